@@ -1,0 +1,3 @@
+#include "core/LiveObjects.h"
+
+volatile ULONG g_cLiveObjects = 0;

@@ -1,0 +1,44 @@
+// Output through a Xerces XMLFormatter into a binary output stream: the
+// target that passes the formatter's bytes to the stream, the formatter
+// output of a CQVXML_String, and the byte-order-mark rule shared by every file
+// the module writes in a named encoding.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+
+#include <xercesc/framework/XMLFormatter.hpp>
+
+#include "core/CQVXML_String.h"
+
+// Allocated through XMemory, from Xerces' memory manager. The stream is not
+// owned: the target neither closes nor deletes it.
+class XMLFormatTargetFile : public XERCES_CPP_NAMESPACE::XMLFormatTarget {
+public:
+    explicit XMLFormatTargetFile(std::ostream* stream);
+    ~XMLFormatTargetFile() override;
+
+    // XMemory's operators, behind the module allocator's check: running out of
+    // memory (or an injected allocation fault) throws std::bad_alloc.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+
+    void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
+                    XERCES_CPP_NAMESPACE::XMLFormatter* const formatter) override;
+
+    XMLFormatTargetFile(const XMLFormatTargetFile&) = delete;
+    XMLFormatTargetFile& operator=(const XMLFormatTargetFile&) = delete;
+
+private:
+    std::ostream* m_stream;
+};
+
+// Writes the handle's text through the formatter with the escape and
+// unrepresentable-character flags in force; the empty text writes nothing.
+XERCES_CPP_NAMESPACE::XMLFormatter& operator<<(XERCES_CPP_NAMESPACE::XMLFormatter& formatter,
+                                               const CQVXML_String& text);
+
+// Writes FF FE for "UTF-16LE", FE FF for "UTF-16BE", EF BB BF for "UTF-8" (the
+// formatter's encoding name, compared without regard to case) straight to the
+// stream; nothing for any other name.
+void WriteByteOrderMark(std::ostream& stream, const XERCES_CPP_NAMESPACE::XMLFormatter& formatter);

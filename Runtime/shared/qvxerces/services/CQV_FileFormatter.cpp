@@ -1,0 +1,61 @@
+#include "services/CQV_FileFormatter.h"
+
+#include <cstddef>
+#include <stdexcept>
+
+#include <xercesc/util/PlatformUtils.hpp>
+
+using XERCES_CPP_NAMESPACE::XMLFormatter;
+using XERCES_CPP_NAMESPACE::XMLPlatformUtils;
+
+namespace {
+
+// The encoding name as Xerces takes it: narrow text in a fixed field whose
+// last byte always stays zero.
+struct EncodingNameField {
+    static constexpr std::size_t kBytes = 50;
+    char text[kBytes] = "UTF-16LE";
+};
+
+// The encoding's text narrowed in the module's current locale, at most 49
+// bytes of it; "UTF-16LE" when there is no text.
+EncodingNameField NarrowEncodingName(IQV_HostString* encoding)
+{
+    EncodingNameField field;
+    if (!encoding)
+        return field;
+    const WCHAR* text = nullptr;
+    encoding->GetText(&text);
+    if (!text)
+        return field;
+    // A failed conversion may have written part of the name over the
+    // default; naming some other encoding by accident must not happen.
+    if (wcstombs(field.text, text, EncodingNameField::kBytes - 1) == static_cast<std::size_t>(-1))
+        throw std::invalid_argument("encoding name cannot be narrowed");
+    return field;
+}
+
+}  // namespace
+
+CQV_FileFormatter::CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding)
+{
+    const EncodingNameField name = NarrowEncodingName(encoding);
+    m_pTarget = new XMLFormatTargetFile(&stream);
+    try {
+        m_pFormatter = new XMLFormatter(name.text, m_pTarget, XMLFormatter::NoEscapes, XMLFormatter::UnRep_Fail,
+                                        XMLPlatformUtils::fgMemoryManager);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+CQV_FileFormatter::~CQV_FileFormatter() { Close(); }
+
+void CQV_FileFormatter::Close() noexcept
+{
+    delete m_pFormatter;
+    m_pFormatter = nullptr;
+    delete m_pTarget;
+    m_pTarget = nullptr;
+}

@@ -1,0 +1,33 @@
+// CQV_FileFormatter: the formatter and output target of one encoded file, for
+// the length of one write.
+#pragma once
+
+#include <ostream>
+
+#include <xercesc/framework/XMLFormatter.hpp>
+
+#include "core/XMLFormatTargetFile.h"
+#include "qvxerces/QVHostInterfaces.h"
+
+class CQV_FileFormatter {
+public:
+    // Makes the target over stream and the formatter for the encoding's text
+    // (UTF-16LE when encoding is null or has no text), escaping nothing and
+    // failing on characters the encoding cannot represent. Throws Xerces'
+    // TranscodingException for an encoding Xerces does not know, and
+    // std::invalid_argument for a name that cannot be narrowed.
+    CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding);
+    ~CQV_FileFormatter();
+
+    CQV_FileFormatter(const CQV_FileFormatter&) = delete;
+    CQV_FileFormatter& operator=(const CQV_FileFormatter&) = delete;
+
+    XERCES_CPP_NAMESPACE::XMLFormatter& Formatter() const noexcept { return *m_pFormatter; }
+
+    // Deletes the formatter, then its target.
+    void Close() noexcept;
+
+private:
+    XERCES_CPP_NAMESPACE::XMLFormatter* m_pFormatter = nullptr;
+    XMLFormatTargetFile* m_pTarget = nullptr;
+};

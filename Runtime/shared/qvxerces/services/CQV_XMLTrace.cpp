@@ -1,0 +1,198 @@
+#include "services/CQV_XMLTrace.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+
+#include "core/QueryInterfaceTable.h"
+#include "qvxerces/QVXMLExports.h"
+
+namespace {
+
+constexpr WCHAR kDefaultFileName[] = u"qvxmltrc.log";
+constexpr WCHAR kNewLine[] = u"\r\n";
+constexpr unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
+
+// Every banner line is this many characters, without its line end.
+constexpr std::size_t kBannerWidth = 55;
+constexpr WCHAR kBannerRule[] = u"/*---------------------------------------------------*/";
+static_assert(std::size(kBannerRule) - 1 == kBannerWidth);
+constexpr WCHAR kBannerDateFormat[] = u"/*                 %s  %5.5s";
+constexpr WCHAR kBannerEnd[] = u"*/";
+
+constexpr InterfaceMapEntry kInterfaces[] = {
+    QV_INTERFACE_ENTRY(CQV_XMLTrace, IUnknown, IQV_XMLTrace),
+    QV_INTERFACE_ENTRY(CQV_XMLTrace, IQV_XMLTrace, IQV_XMLTrace),
+};
+
+}  // namespace
+
+CQV_XMLTrace* CQV_XMLTrace::Create()
+{
+    auto* trace = new CQV_XMLTrace();
+    if (!trace->m_pool) {
+        delete trace;
+        return nullptr;
+    }
+    return trace;
+}
+
+CQV_XMLTrace::CQV_XMLTrace() : m_pool(QVCORE_PoolCreate(0)) {}
+
+CQV_XMLTrace::~CQV_XMLTrace()
+{
+    CloseFile();
+    FreeFileName();
+    if (m_pool)
+        QVCORE_PoolDestroy(m_pool);
+}
+
+HRESULT CQV_XMLTrace::QueryInterface(REFIID riid, void** out)
+{
+    return QueryInterfaceFromTable(this, kInterfaces, riid, out);
+}
+
+ULONG CQV_XMLTrace::AddRef() { return m_cRef.Increment(); }
+
+ULONG CQV_XMLTrace::Release() { return ReleaseReference(this, m_cRef); }
+
+HRESULT CQV_XMLTrace::Open(ULONG mode, const WCHAR* fileName)
+{
+    m_mode = mode;
+    m_bOpenRan = true;
+    CloseFile();
+    FreeFileName();
+
+    const WCHAR* const name = fileName && *fileName ? fileName : kDefaultFileName;
+    m_pFileName = QVCORE_PoolDupString(m_pool, name, m_poolFlags);
+    if (!m_pFileName)
+        return E_FAIL;
+
+    OFSTRUCT status{};
+    m_hFile = QVCORE_OpenFile(m_pFileName, &status, OF_READWRITE);
+    if (m_hFile == HFILE_ERROR)
+        m_hFile = QVCORE_OpenFile(m_pFileName, &status, OF_CREATE | OF_READWRITE);
+    if (m_hFile == HFILE_ERROR)
+        return E_FAIL;
+    if (!PrepareFile())
+        return FailOpen();
+
+    WriteBanner();
+    return S_OK;
+}
+
+bool CQV_XMLTrace::PrepareFile() noexcept
+{
+    const LONG size = _llseek(m_hFile, 0, FILE_END);
+    if (size != 0) {
+        unsigned char mark[2] = {};
+        _llseek(m_hFile, 0, FILE_BEGIN);
+        const UINT read = _lread(m_hFile, mark, sizeof(mark));
+        _llseek(m_hFile, 0, FILE_END);
+        // The calls answer HFILE_ERROR, not a short count, when they fail.
+        return read == sizeof(mark) && std::equal(std::begin(mark), std::end(mark), std::begin(kByteOrderMark));
+    }
+    // A new log is only started while tracing is on.
+    if (m_mode != QVXML_TRACE_ON)
+        return false;
+    return _lwrite(m_hFile, reinterpret_cast<const char*>(kByteOrderMark), sizeof(kByteOrderMark)) ==
+           sizeof(kByteOrderMark);
+}
+
+void CQV_XMLTrace::WriteBanner()
+{
+    WCHAR date[QVCORE_DATETIME_CHARS] = {};
+    WCHAR time[QVCORE_DATETIME_CHARS] = {};
+    QVCORE_GetDateTimeText(date, time);
+    date[QVCORE_DATETIME_CHARS - 1] = 0;
+    time[QVCORE_DATETIME_CHARS - 1] = 0;
+
+    // The date line: the formatted text cut or padded with spaces to its
+    // field, then the closing "*/".
+    constexpr std::size_t kField = kBannerWidth - (std::size(kBannerEnd) - 1);
+    WCHAR dateLine[kBannerWidth + 1];
+    const int formatted = wnsprintfW(dateLine, static_cast<int>(kField + 1), kBannerDateFormat, date, time);
+    const std::size_t length = formatted > 0 ? std::min(static_cast<std::size_t>(formatted), kField) : 0;
+    std::fill(dateLine + length, dateLine + kField, u' ');
+    std::copy(std::begin(kBannerEnd), std::end(kBannerEnd), dateLine + kField);
+
+    // Through the interface, so nothing is written unless tracing is on.
+    Write(kNewLine);
+    for (const WCHAR* line : {kBannerRule, static_cast<const WCHAR*>(dateLine), kBannerRule}) {
+        Write(line);
+        Write(kNewLine);
+    }
+}
+
+HRESULT CQV_XMLTrace::FailOpen() noexcept
+{
+    CloseFile();
+    return E_FAIL;
+}
+
+void CQV_XMLTrace::CloseFile() noexcept
+{
+    if (m_hFile != HFILE_ERROR) {
+        _lclose(m_hFile);
+        m_hFile = HFILE_ERROR;
+    }
+}
+
+void CQV_XMLTrace::FreeFileName() noexcept
+{
+    if (m_pFileName) {
+        QVCORE_PoolFree(m_pool, m_pFileName);
+        m_pFileName = nullptr;
+    }
+}
+
+HRESULT CQV_XMLTrace::Write(const WCHAR* text)
+{
+    if (m_mode != QVXML_TRACE_ON || !m_bOpenRan || !text || !*text)
+        return S_OK;
+    if (m_hFile == HFILE_ERROR)
+        return E_FAIL;
+    const std::size_t bytes = wcslen(text) * sizeof(WCHAR);
+    if (bytes > std::numeric_limits<UINT>::max())
+        return E_FAIL;
+    const UINT written = _lwrite(m_hFile, reinterpret_cast<const char*>(text), static_cast<UINT>(bytes));
+    return written == bytes ? S_OK : E_FAIL;
+}
+
+HRESULT CQV_XMLTrace::PutNewLine()
+{
+    Write(kNewLine);
+    return S_OK;
+}
+
+HRESULT CQV_XMLTrace::SetTraceMode(ULONG mode)
+{
+    m_mode = mode;
+    return S_OK;
+}
+
+HRESULT CQV_XMLTrace::GetTraceMode(ULONG* mode)
+{
+    if (!mode)
+        return E_POINTER;
+    *mode = m_mode;
+    return S_OK;
+}
+
+QVXML_API HRESULT QV_CreateXMLTrace(IQV_XMLTrace** trace)
+{
+    if (!trace)
+        return E_POINTER;
+    *trace = nullptr;
+    try {
+        CQV_XMLTrace* const created = CQV_XMLTrace::Create();
+        if (!created)
+            return E_OUTOFMEMORY;
+        created->AddRef();
+        *trace = created;
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}

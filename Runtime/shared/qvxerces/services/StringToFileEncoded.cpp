@@ -1,0 +1,53 @@
+// QV_StringToFileEncoded: a host string's text written to a file in a named
+// encoding, with the byte-order mark that encoding calls for.
+#include <fstream>
+
+#include "core/CQVXML_String.h"
+#include "core/HostStringConversions.h"
+#include "core/XMLFormatTargetFile.h"
+#include "qvxerces/QVXMLExports.h"
+#include "services/CQV_FileFormatter.h"
+#include "services/ExportGuard.h"
+
+namespace {
+
+// Opens fileName for binary output, emptying the file when it exists.
+bool OpenOutput(IQV_HostString* fileName, std::ofstream& stream)
+{
+    const WCHAR* name = nullptr;
+    fileName->GetText(&name);
+    const auto narrowName = WideToAnsiOwned(name);
+    if (!narrowName)
+        return false;
+    stream.open(narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
+    return stream.is_open();
+}
+
+// Throws whatever the formatter raises; the stream then closes as it
+// unwinds, so the file keeps what reached it.
+HRESULT WriteEncoded(IQV_HostString* text, IQV_HostString* fileName, IQV_HostString* encoding)
+{
+    std::ofstream stream;
+    if (!OpenOutput(fileName, stream))
+        return E_FAIL;
+    {
+        CQV_FileFormatter formatter(stream, encoding);
+        CQVXML_String content;
+        ReadHostString(text, &content);
+        WriteByteOrderMark(stream, formatter.Formatter());
+        formatter.Formatter() << content;
+        stream.close();
+    }
+    // A write that failed, or a close that could not flush, leaves the
+    // failure bits set.
+    return stream.fail() ? E_FAIL : S_OK;
+}
+
+}  // namespace
+
+QVXML_API HRESULT QV_StringToFileEncoded(IQV_HostString* text, IQV_HostString* fileName, IQV_HostString* encoding)
+{
+    if (!fileName)
+        return E_POINTER;
+    return CallGuarded(E_FAIL, [&] { return WriteEncoded(text, fileName, encoding); });
+}

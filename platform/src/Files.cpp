@@ -1,0 +1,301 @@
+// Files: CreateFileW handles, the HFILE calls and the runtime library's file
+// functions.
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "PlatformInternal.h"
+
+namespace qvplatform {
+namespace {
+
+constexpr UINT kAccessMask = 0x0003;
+constexpr UINT kLongError = static_cast<UINT>(HFILE_ERROR);
+
+// Windows system error codes for the errors an open can meet.
+WORD WindowsErrorFor(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return 2;  // ERROR_FILE_NOT_FOUND
+    case ENOTDIR:
+        return 3;  // ERROR_PATH_NOT_FOUND
+    case EMFILE:
+    case ENFILE:
+        return 4;  // ERROR_TOO_MANY_OPEN_FILES
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return 5;  // ERROR_ACCESS_DENIED
+    case EEXIST:
+        return 80;  // ERROR_FILE_EXISTS
+    case ENOSPC:
+        return 112;  // ERROR_DISK_FULL
+    case ENAMETOOLONG:
+        return 206;  // ERROR_FILENAME_EXCED_RANGE
+    case EINVAL:
+        return 87;  // ERROR_INVALID_PARAMETER
+    default:
+        return 31;  // ERROR_GEN_FAILURE
+    }
+}
+
+// Opens a file that is not a folder, as Windows' file calls do.
+int OpenRegularFile(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+struct FileHandle {
+    int fd;
+};
+
+struct FileHandleList {
+    std::mutex lock;
+    std::unordered_set<HANDLE> handles;
+};
+
+FileHandleList& FileHandles()
+{
+    static FileHandleList list;
+    return list;
+}
+
+}  // namespace
+}  // namespace qvplatform
+
+using namespace qvplatform;
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, void* securityAttributes,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile)
+{
+    (void)shareMode, (void)securityAttributes, (void)flagsAndAttributes, (void)templateFile;
+    const std::optional<std::string> path = WideToNativePath(fileName);
+    if (!path)
+        return INVALID_HANDLE_VALUE;
+    const bool read = (desiredAccess & GENERIC_READ) != 0;
+    const bool write = (desiredAccess & GENERIC_WRITE) != 0;
+    int flags = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
+    switch (creationDisposition) {
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        if (!write)
+            return INVALID_HANDLE_VALUE;
+        flags |= O_TRUNC;
+        break;
+    default:
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!PlatformOperationMayProceed(PlatformFault::FileOpen))
+        return INVALID_HANDLE_VALUE;
+    const int fd = OpenRegularFile(*path, flags);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    auto* handle = new (std::nothrow) FileHandle{fd};
+    if (handle == nullptr) {
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    FileHandleList& list = FileHandles();
+    std::lock_guard lock(list.lock);
+    list.handles.insert(handle);
+    return handle;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    FileHandleList& list = FileHandles();
+    {
+        std::lock_guard lock(list.lock);
+        if (list.handles.erase(handle) == 0)
+            return FALSE;
+    }
+    auto* file = static_cast<FileHandle*>(handle);
+    const int result = ::close(file->fd);
+    delete file;
+    return result == 0 ? TRUE : FALSE;
+}
+
+HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style)
+{
+    OFSTRUCT scratch{};
+    OFSTRUCT& status = reOpenBuff != nullptr ? *reOpenBuff : scratch;
+    status = OFSTRUCT{};
+    status.cBytes = sizeof(OFSTRUCT);
+    status.fFixedDisk = 1;
+    auto fail = [&status](WORD error) {
+        status.nErrCode = error;
+        return HFILE_ERROR;
+    };
+    if (fileName == nullptr)
+        return fail(87);
+    std::strncpy(status.szPathName, fileName, sizeof status.szPathName - 1);
+
+    // The name is ANSI text, as every narrow name on Windows.
+    const std::optional<std::u16string> wideName = MultiByteToWide(CP_ACP, fileName);
+    const std::optional<std::string> path = wideName ? WideToNativePath(wideName->c_str()) : std::nullopt;
+    if (!path)
+        return fail(2);
+
+    int flags = 0;
+    switch (style & kAccessMask) {
+    case OF_READ:
+        flags = (style & OF_CREATE) != 0 ? O_RDWR : O_RDONLY;
+        break;
+    case OF_WRITE:
+        flags = O_WRONLY;
+        break;
+    case OF_READWRITE:
+        flags = O_RDWR;
+        break;
+    default:
+        return fail(87);
+    }
+    if ((style & OF_CREATE) != 0)
+        flags |= O_CREAT | O_TRUNC;
+    if (!PlatformOperationMayProceed(PlatformFault::FileOpen))
+        return fail(5);
+    const int fd = OpenRegularFile(*path, flags);
+    if (fd < 0)
+        return fail(WindowsErrorFor(errno));
+    return fd;
+}
+
+UINT _lread(HFILE file, void* buffer, UINT bytes)
+{
+    if (buffer == nullptr && bytes != 0)
+        return kLongError;
+    auto* out = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::read(file, out + done, bytes - done);
+        if (got == 0)
+            break;  // end of file
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return done != 0 ? done : kLongError;
+        }
+        done += static_cast<UINT>(got);
+    }
+    return done;
+}
+
+UINT _lwrite(HFILE file, const char* buffer, UINT bytes)
+{
+    if (buffer == nullptr && bytes != 0)
+        return kLongError;
+    if (!PlatformOperationMayProceed(PlatformFault::FileWrite))
+        return 0;
+    UINT done = 0;
+    while (done < bytes) {
+        const ssize_t put = ::write(file, buffer + done, bytes - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return done != 0 ? done : kLongError;
+        }
+        done += static_cast<UINT>(put);
+    }
+    return done;
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin)
+{
+    int whence = SEEK_SET;
+    switch (origin) {
+    case FILE_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        return HFILE_ERROR;
+    }
+    const off_t position = ::lseek(file, offset, whence);
+    if (position < 0 || position > INT32_MAX)
+        return HFILE_ERROR;
+    return static_cast<LONG>(position);
+}
+
+HFILE _lclose(HFILE file) { return ::close(file) == 0 ? 0 : HFILE_ERROR; }
+
+std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode)
+{
+    const std::optional<std::string> path = WideToNativePath(fileName);
+    if (!path || mode == nullptr || (mode[0] != u'r' && mode[0] != u'w' && mode[0] != u'a')) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // The runtime library's own letters (b, t, N, S, ...) mean nothing here;
+    // a ", ccs=" part is not supported and ends the mode.
+    std::string nativeMode(1, static_cast<char>(mode[0]));
+    for (const WCHAR* letter = mode + 1; *letter != u'\0' && *letter != u','; ++letter)
+        if ((*letter == u'+' || *letter == u'x') && nativeMode.find(static_cast<char>(*letter)) == std::string::npos)
+            nativeMode += static_cast<char>(*letter);
+    nativeMode += 'e';  // close on exec
+    if (!PlatformOperationMayProceed(PlatformFault::FileOpen)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    std::FILE* stream = std::fopen(path->c_str(), nativeMode.c_str());
+    if (stream == nullptr)
+        return nullptr;
+    struct stat info {};
+    if (::fstat(::fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(stream);
+        errno = EACCES;
+        return nullptr;
+    }
+    return stream;
+}
+
+long _filelength(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return -1;
+    return static_cast<long>(info.st_size);
+}
+
+int _fileno(std::FILE* stream) { return stream != nullptr ? ::fileno(stream) : -1; }
+
+int _wremove(const WCHAR* fileName)
+{
+    const std::optional<std::string> path = WideToNativePath(fileName);
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::unlink(path->c_str());
+}

@@ -1,0 +1,63 @@
+// Shared pieces of the platform layer's implementation; nothing here is
+// exported.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <unicode/ucnv.h>
+
+#include "qvplatform/platform.h"
+
+namespace qvplatform {
+
+// ---- Settings (Settings.cpp) ---------------------------------------------
+struct Settings {
+    UINT ansiCodePage = 1252;
+    std::string registryFile;
+    std::string windowsDirectory;
+    // The default Windows directory is created with its "temp" folder; a
+    // directory named by the environment is used as it is.
+    bool windowsDirectoryIsDefault = true;
+};
+
+// Reads the settings from the environment now.
+void ReloadSettings();
+// The settings in force, read on first use when no module has attached yet.
+Settings CurrentSettings();
+UINT CurrentAnsiCodePage();
+
+// Creates the missing folders of path, each owner-only; true when the folder
+// exists afterwards.
+bool MakeFolders(const std::string& path);
+
+// ---- Texts (Text.cpp) --------------------------------------------------------
+std::u16string_view WideView(const WCHAR* text);
+// Strict: an unpaired surrogate gives no result.
+std::optional<std::string> WideToUtf8(std::u16string_view text);
+// Lenient: invalid bytes become U+FFFD.
+std::u16string Utf8ToWide(std::string_view text);
+// A wide path for the operating system: '\' and '/' both become '/'.
+std::optional<std::string> WideToNativePath(const WCHAR* path);
+// Copies text into buffer of `size` characters in the way of
+// GetWindowsDirectoryW: the characters copied without the terminator, or the
+// size needed including it when the buffer is too small.
+UINT CopyPathResult(const std::u16string& text, LPWSTR buffer, UINT size);
+
+// ---- Code pages (CodePages.cpp) ------------------------------------------------
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter for a Windows code page number (CP_ACP for the ANSI code page),
+// or null when the layer cannot convert it.
+ConverterPtr OpenCodePage(UINT codePage);
+bool IsConvertibleCodePage(UINT codePage);
+// Bytes in a code page as UTF-16 (bytes it lacks become U+FFFD); none when the
+// layer cannot convert that code page.
+std::optional<std::u16string> MultiByteToWide(UINT codePage, std::string_view text);
+
+}  // namespace qvplatform

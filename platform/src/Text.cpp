@@ -1,0 +1,83 @@
+// UTF-16 and UTF-8 texts, and the paths handed to the operating system.
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include "PlatformInternal.h"
+
+namespace qvplatform {
+
+std::u16string_view WideView(const WCHAR* text)
+{
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
+std::optional<std::string> WideToUtf8(std::u16string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (U16_IS_SURROGATE(c)) {
+            if (!U16_IS_SURROGATE_LEAD(c) || i + 1 == text.size() || !U16_IS_TRAIL(text[i + 1]))
+                return std::nullopt;
+            c = U16_GET_SUPPLEMENTARY(c, text[i + 1]);
+            ++i;
+        }
+        if (c < 0x80) {
+            result += static_cast<char>(c);
+        } else if (c < 0x800) {
+            result += static_cast<char>(0xC0 | (c >> 6));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            result += static_cast<char>(0xE0 | (c >> 12));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | (c >> 18));
+            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return result;
+}
+
+std::u16string Utf8ToWide(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    std::u16string result(text.size(), u'\0');  // UTF-16 never needs more units than UTF-8 bytes
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(result.data(), static_cast<int32_t>(result.size()), &length, text.data(),
+                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status))
+        return {};
+    result.resize(static_cast<std::size_t>(length));
+    return result;
+}
+
+std::optional<std::string> WideToNativePath(const WCHAR* path)
+{
+    if (path == nullptr)
+        return std::nullopt;
+    std::optional<std::string> native = WideToUtf8(WideView(path));
+    if (!native || native->empty())
+        return std::nullopt;
+    for (char& c : *native)
+        if (c == '\\')
+            c = '/';
+    return native;
+}
+
+UINT CopyPathResult(const std::u16string& text, LPWSTR buffer, UINT size)
+{
+    const auto length = static_cast<UINT>(text.size());
+    if (buffer == nullptr || size <= length)
+        return length + 1;
+    text.copy(buffer, length);
+    buffer[length] = u'\0';
+    return length;
+}
+
+}  // namespace qvplatform

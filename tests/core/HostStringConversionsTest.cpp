@@ -1,0 +1,215 @@
+#include "core/HostStringConversions.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AttachedModuleCode.h"
+#include "core/CQVXML_Exception.h"
+#include "core/ComPtr.h"
+#include "qvcore/qvcore.h"
+#include "qvhost/HostObjectFactory.h"
+#include "qvxerces/QVXMLExports.h"
+
+namespace {
+
+std::u16string TextOf(const CQVXML_String& handle)
+{
+    return handle.Pointer() ? std::u16string(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
+                            : std::u16string();
+}
+
+std::u16string TextOf(IQV_HostString* hostString)
+{
+    const WCHAR* text = nullptr;
+    hostString->GetText(&text);
+    return text ? std::u16string(text) : std::u16string();
+}
+
+// The code that a call throws as CQVXML_Exception, or 0 when it throws none.
+template <class Call>
+std::uint32_t ThrownCode(Call call)
+{
+    try {
+        call();
+    } catch (const CQVXML_Exception& thrown) {
+        return thrown.GetCode();
+    }
+    return 0;
+}
+
+ComPtr<IQV_HostString> MakeHostString(const WCHAR* text)
+{
+    ComPtr<IQV_HostString> made;
+    EXPECT_EQ(QVCORE_CreateString(text, made.Receive()), S_OK);
+    return made;
+}
+
+// A host string whose text is null.
+class NullTextHostString final : public IQV_HostString {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Compare(IQV_HostString*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetText(const WCHAR** text) override
+    {
+        *text = nullptr;
+        return S_OK;
+    }
+    HRESULT GetLength(ULONG* length) override
+    {
+        *length = 0;
+        return S_OK;
+    }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT Substring(ULONG, ULONG, IQV_HostString**) override { return E_NOTIMPL; }
+};
+
+class CreateHostStringTest : public ::testing::Test {
+protected:
+    void SetUp() override { QV_SetObjectFactory(&factory); }
+    void TearDown() override
+    {
+        QV_SetObjectFactory(nullptr);
+        PlatformClearFaults();
+    }
+
+    qvhost::HostObjectFactory factory;
+};
+
+TEST_F(CreateHostStringTest, MakesAHostStringWithACopyOfTheText)
+{
+    ComPtr<IQV_HostString> made;
+    EXPECT_EQ(CreateHostString(u"abc", made.Receive()), 0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(TextOf(made.Get()), u"abc");
+    EXPECT_EQ(factory.CreateStringCalls(), 1u);
+    EXPECT_EQ(factory.NullTextCalls(), 0u);
+}
+
+TEST_F(CreateHostStringTest, ANullTextBecomesAnEmptyHostString)
+{
+    ComPtr<IQV_HostString> made;
+    EXPECT_EQ(CreateHostString(nullptr, made.Receive()), 0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(TextOf(made.Get()), u"");
+    EXPECT_EQ(factory.NullTextCalls(), 0u);
+    EXPECT_EQ(factory.CreatedTexts(), std::vector<std::u16string>{u""});
+}
+
+TEST_F(CreateHostStringTest, ReportsEachFailureWithItsCode)
+{
+    IQV_HostString* out = nullptr;
+    EXPECT_EQ(ThrownCode([] { CreateHostString(u"abc", nullptr); }), QVXML_ERR_INVALID_HOST_STRING);
+
+    factory.FailCreateStringAfter(0);
+    EXPECT_EQ(ThrownCode([&] { CreateHostString(u"abc", &out); }), QVXML_ERR_STRING_CREATION);
+    EXPECT_EQ(ThrownCode([&] { CreateHostString(nullptr, &out); }), QVXML_ERR_STRING_CREATION);
+    EXPECT_EQ(out, nullptr);  // what the failing factory left
+    factory.FailCreateStringAfter(-1);
+
+    const ULONG callsBefore = factory.CreateStringCalls();
+    PlatformInjectFault(PlatformFault::Allocation, 0);
+    EXPECT_EQ(ThrownCode([&] { CreateHostString(u"abc", &out); }), QVXML_ERR_OUT_OF_MEMORY);
+    PlatformClearFaults();
+    EXPECT_EQ(factory.CreateStringCalls(), callsBefore);
+
+    QV_SetObjectFactory(nullptr);
+    EXPECT_EQ(ThrownCode([&] { CreateHostString(u"abc", &out); }), QVXML_ERR_NO_OBJECT_FACTORY);
+    // The missing out pointer is found first.
+    EXPECT_EQ(ThrownCode([] { CreateHostString(u"abc", nullptr); }), QVXML_ERR_INVALID_HOST_STRING);
+}
+
+TEST(ReadHostString, CopiesTheTextOfTheHostString)
+{
+    CQVXML_String target;
+    {
+        const ComPtr<IQV_HostString> hostString = MakeHostString(u"value");
+        EXPECT_EQ(ReadHostString(hostString.Get(), &target), 0);
+    }
+    // The host string is gone; the copy stays.
+    EXPECT_EQ(TextOf(target), u"value");
+}
+
+TEST(ReadHostString, NullAndEmptyHostStringsGiveTheEmptyHandle)
+{
+    const ComPtr<IQV_HostString> empty = MakeHostString(u"");
+    NullTextHostString nullText;
+    IQV_HostString* const sources[] = {nullptr, empty.Get(), &nullText};
+    for (IQV_HostString* source : sources) {
+        CQVXML_String target(u"before");
+        EXPECT_EQ(ReadHostString(source, &target), 0);
+        EXPECT_TRUE(target.IsEmpty());
+        EXPECT_EQ(target.Pointer(), nullptr);
+    }
+}
+
+TEST(ReadHostString, ANullTargetThrows2000)
+{
+    const ComPtr<IQV_HostString> hostString = MakeHostString(u"value");
+    EXPECT_EQ(ThrownCode([&] { ReadHostString(hostString.Get(), nullptr); }), QVXML_ERR_INVALID_HOST_STRING);
+    EXPECT_EQ(ThrownCode([] { ReadHostString(nullptr, nullptr); }), QVXML_ERR_INVALID_HOST_STRING);
+}
+
+// The bytes of the buffer, its terminator and the extra byte after it
+// included: n + 1 bytes for a conversion of n bytes.
+std::vector<unsigned char> AnsiBytes(const WCHAR* text, std::size_t expectedSize)
+{
+    const std::unique_ptr<char[]> converted = WideToAnsiOwned(text);
+    if (!converted)
+        return {};
+    return std::vector<unsigned char>(converted.get(), converted.get() + expectedSize);
+}
+
+using Bytes = std::vector<unsigned char>;
+
+TEST(WideToAnsi, ConvertsIntoTheAnsiCodePageWithTwoTerminatingZeros)
+{
+    ASSERT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(AnsiBytes(u"abc", 5), (Bytes{'a', 'b', 'c', 0, 0}));
+    EXPECT_EQ(AnsiBytes(u"", 2), (Bytes{0, 0}));
+    EXPECT_EQ(AnsiBytes(u"\u00E9\u20AC", 4), (Bytes{0xE9, 0x80, 0, 0}));
+}
+
+TEST(WideToAnsi, ReplacesCharactersThatTheCodePageLacks)
+{
+    const Bytes converted = AnsiBytes(u"a\u4E2Db", 5);
+    ASSERT_EQ(converted.size(), 5u);
+    EXPECT_EQ(converted[0], 'a');
+    EXPECT_EQ(converted[1], '?');
+    EXPECT_EQ(converted[2], 'b');
+    EXPECT_EQ(converted[3], 0);
+    EXPECT_EQ(converted[4], 0);
+}
+
+TEST(WideToAnsi, ANullTextGivesNull)
+{
+    EXPECT_EQ(WideToAnsi(nullptr), nullptr);
+}
+
+TEST(WideToAnsi, RunningOutOfMemoryThrowsBadAlloc)
+{
+    PlatformInjectFault(PlatformFault::Allocation, 0);
+    EXPECT_THROW(WideToAnsi(u"abc"), std::bad_alloc);
+    PlatformClearFaults();
+}
+
+TEST(WideToAnsiOnCodePage932, ConvertsToMultiByteText)
+{
+    const ModuleCodeOnCodePage codePage(932);
+    ASSERT_EQ(GetACP(), 932u);
+    // Two double-byte characters, then the terminator and the extra zero.
+    EXPECT_EQ(AnsiBytes(u"\u65E5\u672C", 6), (Bytes{0x93, 0xFA, 0x96, 0x7B, 0, 0}));
+    EXPECT_EQ(AnsiBytes(u"a\u3042", 5), (Bytes{'a', 0x82, 0xA0, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "qvcore/qvcore.h"
+#include "qvcore/qvcore_testing.h"
+#include "qvx_test.h"
+
+namespace {
+
+// One pool per test, destroyed at the end (the leak gate checks the rest).
+class PoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { pool = QVCORE_PoolCreate(0); }
+    void TearDown() override { QVCORE_PoolDestroy(pool); }
+
+    QVCORE_POOL pool = nullptr;
+};
+
+TEST_F(PoolTest, CountsLiveBlocksAndPoolsAndZeroFillsBlocks)
+{
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(QVCORE_TestLivePools(), 1u);
+    auto* first = static_cast<unsigned char*>(QVCORE_PoolAlloc(pool, 24, 0));
+    void* second = QVCORE_PoolAlloc(pool, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 2u);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(first[i], 0) << "byte " << i;
+    QVCORE_PoolFree(pool, first);
+    QVCORE_PoolFree(pool, nullptr);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 1u);
+    QVCORE_PoolFree(pool, second);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 0u);
+    EXPECT_EQ(QVCORE_TestMisuses(), 0u);
+}
+
+TEST_F(PoolTest, ReallocKeepsContentsWhenGrowingAndShrinking)
+{
+    auto* block = static_cast<char*>(QVCORE_PoolRealloc(pool, nullptr, 8, 0));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "abcdefg", 8);
+    block = static_cast<char*>(QVCORE_PoolRealloc(pool, block, 4096, 0));
+    ASSERT_NE(block, nullptr);
+    EXPECT_STREQ(block, "abcdefg");
+    EXPECT_EQ(block[4095], 0) << "the grown part is zero-filled";
+    block = static_cast<char*>(QVCORE_PoolRealloc(pool, block, 3, 0));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(block, 3), "abc");
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 1u);
+    QVCORE_PoolFree(pool, block);
+    EXPECT_EQ(QVCORE_TestMisuses(), 0u);
+}
+
+TEST_F(PoolTest, DestroyFreesAndCountsTheBlocksLeft)
+{
+    QVCORE_POOL other = QVCORE_PoolCreate(0);
+    QVCORE_PoolAlloc(other, 16, 0);
+    QVCORE_PoolDupString(other, u"left", 0);
+    QVCORE_PoolAlloc(pool, 16, 0);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 3u);
+    QVCORE_PoolDestroy(other);
+    EXPECT_EQ(QVCORE_TestLivePools(), 1u);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 1u);
+    EXPECT_EQ(QVCORE_TestBlocksLeftAtDestroy(), 2u);
+    EXPECT_EQ(QVCORE_TestMisuses(), 0u);
+    QVCORE_PoolDestroy(pool);
+    pool = nullptr;
+    EXPECT_EQ(QVCORE_TestBlocksLeftAtDestroy(), 3u);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 0u);
+    // Left on purpose here; the leak gate would report it.
+    QVCORE_TestResetCounters();
+}
+
+TEST_F(PoolTest, WrongHandlesAreCountedAndChangeNothing)
+{
+    QVCORE_POOL other = QVCORE_PoolCreate(0);
+    void* block = QVCORE_PoolAlloc(pool, 16, 0);
+    std::memcpy(block, "kept", 5);
+    int notABlock = 0;
+
+    QVCORE_PoolFree(other, block);
+    QVCORE_PoolFree(pool, &notABlock);
+    EXPECT_EQ(QVCORE_PoolRealloc(other, block, 32, 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolAlloc(nullptr, 8, 0), nullptr);
+    QVCORE_PoolDestroy(other);
+    EXPECT_EQ(QVCORE_PoolAlloc(other, 8, 0), nullptr) << "a destroyed pool";
+    EXPECT_EQ(QVCORE_TestMisuses(), 5u);
+
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 1u);
+    EXPECT_STREQ(static_cast<char*>(block), "kept");
+    QVCORE_PoolFree(pool, block);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 0u);
+    QVCORE_TestResetCounters();
+}
+
+TEST_F(PoolTest, EveryAllocationFailsAfterTheInjectedNumberOfSuccesses)
+{
+    QVCORE_TestFailAllocationsAfter(2);
+    void* first = QVCORE_PoolAlloc(pool, 8, 0);
+    WCHAR* copy = QVCORE_PoolDupText(pool, u"copy", 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(copy, nullptr);
+
+    EXPECT_EQ(QVCORE_PoolAlloc(pool, 8, 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolRealloc(pool, copy, 64, 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolDupString(pool, u"x", 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolDupText(pool, u"x", 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolDupValue(pool, u"x", 0), nullptr);
+    EXPECT_EQ(QVCORE_ListCreate(pool, 0), nullptr);
+    IQV_HostString* string = reinterpret_cast<IQV_HostString*>(&first);
+    EXPECT_HR(E_OUTOFMEMORY, QVCORE_CreateString(u"x", &string));
+    EXPECT_EQ(string, nullptr);
+    WCHAR* buffer = nullptr;
+    std::uint32_t capacity = 0;
+    std::uint32_t length = 0;
+    QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, u"abc");
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(length, 0u);
+
+    EXPECT_EQ(std::u16string(copy), u"copy") << "a failed reallocation leaves the block as it was";
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 2u);
+
+    QVCORE_TestFailAllocationsAfter(-1);
+    void* again = QVCORE_PoolAlloc(pool, 8, 0);
+    EXPECT_NE(again, nullptr);
+    QVCORE_PoolFree(pool, again);
+    QVCORE_PoolFree(pool, copy);
+    QVCORE_PoolFree(pool, first);
+    EXPECT_EQ(QVCORE_TestMisuses(), 0u);
+}
+
+struct DupCase {
+    const char* name;
+    WCHAR* (*dup)(QVCORE_POOL, const WCHAR*, std::uint32_t);
+};
+
+class PoolDupTest : public PoolTest, public ::testing::WithParamInterface<DupCase> {};
+
+TEST_P(PoolDupTest, CopiesTheTextWithItsTerminatorAndGivesNullForNull)
+{
+    const auto dup = GetParam().dup;
+    const WCHAR text[] = u"t\u00E9xt";
+    WCHAR* copy = dup(pool, text, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, text);
+    EXPECT_EQ(std::u16string(copy), std::u16string(text));
+    copy[0] = u'T';  // writable
+    EXPECT_EQ(text[0], u't');
+    WCHAR* empty = dup(pool, u"", 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty[0], 0);
+    EXPECT_EQ(dup(pool, nullptr, 0), nullptr);
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 2u);
+    QVCORE_PoolFree(pool, copy);
+    QVCORE_PoolFree(pool, empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCopies, PoolDupTest,
+                         ::testing::Values(DupCase{"DupString", &QVCORE_PoolDupString},
+                                           DupCase{"DupText", &QVCORE_PoolDupText},
+                                           DupCase{"DupValue", &QVCORE_PoolDupValue}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PoolTest, AppendTextGrowsTheBufferAndKeepsATerminator)
+{
+    WCHAR* buffer = nullptr;
+    std::uint32_t capacity = 0;
+    std::uint32_t length = 0;
+    QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, nullptr);
+    ASSERT_NE(buffer, nullptr) << "a null text still makes the buffer";
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(buffer[0], 0);
+
+    std::u16string expected;
+    const std::u16string piece = u"/element";
+    for (int i = 0; i < 40; ++i) {
+        QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, piece.c_str());
+        expected += piece;
+        ASSERT_EQ(length, expected.size());
+        ASSERT_GT(capacity, length);
+        ASSERT_EQ(std::u16string(buffer), expected) << "after " << i + 1 << " appends";
+    }
+    // Appending at a shorter stored length overwrites the tail, as a path does.
+    length = 8;
+    QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, u"/x");
+    EXPECT_EQ(std::u16string(buffer), u"/element/x");
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 1u);
+    QVCORE_PoolFree(pool, buffer);
+    EXPECT_EQ(QVCORE_TestMisuses(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The module's entry and object-factory hook, seen from the host: a real load
+// of the library, its exports called by name.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qvx_test.h"
+
+namespace {
+
+using qvx::test::HostStringPtr;
+using qvx::test::ModuleTest;
+
+// A factory that records the order of the module's calls on it.
+class RecordingFactory final : public IQV_ObjectFactory {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        calls.emplace_back("QueryInterface");
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override
+    {
+        calls.emplace_back("AddRef");
+        return ++references;
+    }
+    ULONG Release() override
+    {
+        calls.emplace_back("Release");
+        return --references;
+    }
+    HRESULT CreateString(const WCHAR*, IQV_HostString** result) override
+    {
+        calls.emplace_back("CreateString");
+        *result = nullptr;
+        return E_FAIL;
+    }
+    HRESULT CreateCollection(IQV_HostCollection** result) override
+    {
+        calls.emplace_back("CreateCollection");
+        *result = nullptr;
+        return E_FAIL;
+    }
+
+    std::vector<std::string> calls;
+    ULONG references = 1;  // the test's own
+};
+
+using Calls = std::vector<std::string>;
+
+class ObjectFactoryHookTest : public ModuleTest {
+protected:
+    bool RegisterFactoryAtSetUp() const override { return false; }
+
+    RecordingFactory first;
+    RecordingFactory second;
+};
+
+TEST_F(ObjectFactoryHookTest, ASecondFactoryReplacesTheFirstAndUnloadReleasesIt)
+{
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(&first));
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(&second));
+    EXPECT_EQ(first.calls, (Calls{"AddRef", "Release"}));
+    EXPECT_EQ(second.calls, (Calls{"AddRef"}));
+    EXPECT_EQ(second.references, 2u);
+
+    EXPECT_TRUE(module.Unload());
+    EXPECT_EQ(first.calls, (Calls{"AddRef", "Release"}));
+    EXPECT_EQ(second.calls, (Calls{"AddRef", "Release"}));
+    EXPECT_EQ(second.references, 1u);
+}
+
+TEST_F(ObjectFactoryHookTest, RegisteringTheSameFactoryAgainKeepsOneReference)
+{
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(&first));
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(&first));
+    EXPECT_EQ(first.calls, (Calls{"AddRef", "Release", "AddRef"}));
+    EXPECT_EQ(first.references, 2u);
+    EXPECT_TRUE(module.Unload());
+    EXPECT_EQ(first.references, 1u);
+}
+
+TEST_F(ObjectFactoryHookTest, NullUnregistersAndReleasesTheFactoryOnce)
+{
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(&first));
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(nullptr));
+    EXPECT_EQ(first.calls, (Calls{"AddRef", "Release"}));
+    EXPECT_EQ(first.references, 1u);
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(nullptr));
+
+    // Nothing is registered: a call that must make a host string fails
+    // without reaching the old factory.
+    IQV_HostString* encoding = nullptr;
+    EXPECT_TRUE(FAILED(module->QV_GetDefaultEncoding(&encoding)));
+    EXPECT_EQ(encoding, nullptr);
+
+    EXPECT_TRUE(module.Unload());
+    EXPECT_EQ(first.calls, (Calls{"AddRef", "Release"}));
+}
+
+TEST_F(ObjectFactoryHookTest, UnloadingWithoutAFactoryCallsNone)
+{
+    EXPECT_TRUE(module.Unload());
+    EXPECT_TRUE(first.calls.empty());
+    EXPECT_TRUE(second.calls.empty());
+}
+
+TEST_F(ObjectFactoryHookTest, TheHostsFactoryMakesTheModulesHostStrings)
+{
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(&factory));
+    EXPECT_REF(&factory, 2u);
+    HostStringPtr encoding;
+    EXPECT_HR(S_OK, module->QV_GetDefaultEncoding(encoding.Receive()));
+    EXPECT_EQ(factory.CreateStringCalls(), 1u);
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(nullptr));
+    EXPECT_REF(&factory, 1u);
+}
+
+// The runtime locale is the platform layer's, one copy in the process, so the
+// test sees the locale that the module set at its attach.
+class ModuleLocaleTest : public ModuleTest, public ::testing::WithParamInterface<UINT> {
+protected:
+    UINT CodePage() const override { return GetParam(); }
+    void SetUp() override
+    {
+        _wsetlocale(CRT_LC_ALL, u"C");
+        ModuleTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ModuleTest::TearDown();
+        _wsetlocale(CRT_LC_ALL, u"C");
+    }
+};
+
+TEST_P(ModuleLocaleTest, AttachSetsTheLocaleOfTheAnsiCodePage)
+{
+    const std::u16string expected = u"." + [] {
+        const std::string digits = std::to_string(GetParam());
+        return std::u16string(digits.begin(), digits.end());
+    }();
+    const WCHAR* const inForce = _wsetlocale(CRT_LC_ALL, nullptr);
+    ASSERT_NE(inForce, nullptr);
+    EXPECT_U16_EQ(expected, std::u16string(inForce));
+
+    HostStringPtr locale;
+    EXPECT_HR(S_OK, module->QV_GetLocale(CRT_LC_ALL, locale.Receive()));
+    EXPECT_HOST_TEXT(expected, locale);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, ModuleLocaleTest, ::testing::Values(1252u, 932u));
+
+TEST_F(ObjectFactoryHookTest, AModuleWithoutObjectsCanBeUnloaded)
+{
+    EXPECT_HR(S_OK, module->DllCanUnloadNow());
+    // The trace log is not a counted object.
+    ComPtr<IQV_XMLTrace> trace;
+    ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
+    EXPECT_HR(S_OK, module->DllCanUnloadNow());
+}
+
+}  // namespace
+
+namespace {
+
+// The names between "global:" and "local:" of the module's version script.
+std::vector<std::string> ExportsOfVersionScript()
+{
+    std::ifstream map(QVX_EXPORT_MAP);
+    std::string text;
+    for (std::string line; std::getline(map, line);)
+        text += line + '\n';
+    const std::size_t global = text.find("global:");
+    const std::size_t local = text.find("local:");
+    std::vector<std::string> names;
+    if (global == std::string::npos || local == std::string::npos)
+        return names;
+    std::istringstream part(text.substr(global + 7, local - global - 7));
+    std::string word;
+    while (part >> word) {
+        if (!word.empty() && word.back() == ';')
+            word.pop_back();
+        if (!word.empty())
+            names.push_back(word);
+    }
+    return names;
+}
+
+TEST_F(ObjectFactoryHookTest, ResolvesEveryExportOfTheVersionScriptAndNoInternalName)
+{
+    const std::vector<std::string> exports = ExportsOfVersionScript();
+    ASSERT_FALSE(exports.empty());
+    for (const std::string& name : exports)
+        EXPECT_NE(module.Symbol(name.c_str()), nullptr) << name;
+    for (const char* internal : {"g_hModule", "g_pObjectFactory", "g_csObjectFactory", "g_cLiveObjects",
+                                 "g_ModuleResources", "DllMain", "_Z7DllMainP16PLATFORM_MODULEjPv"})
+        EXPECT_EQ(module.Symbol(internal), nullptr) << internal;
+}
+
+}  // namespace

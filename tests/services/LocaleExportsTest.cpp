@@ -1,0 +1,117 @@
+// Reading and setting the module's runtime-library locale.
+#include <string>
+
+#include "qvx_test.h"
+
+namespace {
+
+using qvx::test::HostStringPtr;
+using qvx::test::MakeHostString;
+
+class LocaleExportsTest : public qvx::test::ModuleTest {
+protected:
+    std::u16string Locale(LONG category)
+    {
+        HostStringPtr name;
+        EXPECT_HR(S_OK, module->QV_GetLocale(category, name.Receive()));
+        return name ? qvx::test::TextOf(name) : std::u16string();
+    }
+};
+
+TEST_F(LocaleExportsTest, IsTheAnsiCodePageAfterLoad)
+{
+    for (LONG category = CRT_LC_ALL; category <= CRT_LC_TIME; ++category) {
+        SCOPED_TRACE("category " + std::to_string(category));
+        EXPECT_U16_EQ(u".1252", Locale(category));
+    }
+}
+
+TEST_F(LocaleExportsTest, SetThenGet)
+{
+    EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(u"C").Get()));
+    EXPECT_U16_EQ(u"C", Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(u"C", Locale(CRT_LC_NUMERIC));
+
+    // One category alone.
+    EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_TIME, MakeHostString(u".1252").Get()));
+    EXPECT_U16_EQ(u".1252", Locale(CRT_LC_TIME));
+    EXPECT_U16_EQ(u"C", Locale(CRT_LC_COLLATE));
+}
+
+TEST_F(LocaleExportsTest, BadCategoriesFail)
+{
+    for (const LONG category : {6, -1, 100, static_cast<LONG>(0x80000000u)}) {
+        SCOPED_TRACE("category " + std::to_string(category));
+        HostStringPtr name;
+        EXPECT_HR(E_FAIL, module->QV_GetLocale(category, name.Receive()));
+        EXPECT_FALSE(name);
+        EXPECT_HR(E_FAIL, module->QV_SetLocale(category, MakeHostString(u"C").Get()));
+    }
+    EXPECT_U16_EQ(u".1252", Locale(CRT_LC_ALL));
+    EXPECT_EQ(1u, factory.CreateStringCalls());
+}
+
+TEST_F(LocaleExportsTest, RefusedNameChangesNothing)
+{
+    for (const std::u16string_view name : {u"Klingon_Qo'noS.1252", u".99999", u"xx"}) {
+        SCOPED_TRACE(qvx::test::Utf8(name));
+        EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(name).Get()));
+        EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_CTYPE, MakeHostString(name).Get()));
+        EXPECT_U16_EQ(u".1252", Locale(CRT_LC_ALL));
+    }
+}
+
+// A host string whose text is null.
+class NullTextHostString final : public IQV_HostString {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Compare(IQV_HostString*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetText(const WCHAR** text) override
+    {
+        *text = nullptr;
+        return S_OK;
+    }
+    HRESULT GetLength(ULONG* length) override
+    {
+        *length = 0;
+        return S_OK;
+    }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT Substring(ULONG, ULONG, IQV_HostString**) override { return E_NOTIMPL; }
+};
+
+TEST_F(LocaleExportsTest, MissingNameFails)
+{
+    EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, nullptr));
+    NullTextHostString nullText;
+    EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, &nullText));
+    EXPECT_U16_EQ(u".1252", Locale(CRT_LC_ALL));
+}
+
+TEST_F(LocaleExportsTest, PassesTheFactoryFailureOn)
+{
+    factory.FailCreateStringAfter(0, E_OUTOFMEMORY);
+    HostStringPtr name;
+    EXPECT_HR(E_OUTOFMEMORY, module->QV_GetLocale(CRT_LC_ALL, name.Receive()));
+    EXPECT_FALSE(name);
+}
+
+class LocaleOnMultiByteCodePageTest : public LocaleExportsTest {
+protected:
+    UINT CodePage() const override { return 932; }
+};
+
+TEST_F(LocaleOnMultiByteCodePageTest, IsTheAnsiCodePageAfterLoad)
+{
+    EXPECT_U16_EQ(u".932", Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(u".932", Locale(CRT_LC_CTYPE));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// QV_StringToFileEncoded: the files it writes, byte for byte, and its answers
+// when a file or an encoding fails.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "qvx_test.h"
+
+namespace {
+
+using namespace std::string_literals;
+using qvx::test::HexBytes;
+using qvx::test::HostStringPtr;
+using qvx::test::MakeHostString;
+using qvx::test::ReadFileBytes;
+using qvx::test::Utf16LeBytes;
+
+constexpr std::u16string_view kMarkup = u"a&b<c>\u00E9\u20AC";
+const std::string kUtf16LeMark = "\xFF\xFE"s;
+const std::string kUtf16BeMark = "\xFE\xFF"s;
+const std::string kUtf8Mark = "\xEF\xBB\xBF"s;
+
+std::string Utf16BeBytes(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit >> 8);
+        bytes += static_cast<char>(unit & 0xFF);
+    }
+    return bytes;
+}
+
+class StringToFileEncodedTest : public qvx::test::ModuleTest {
+protected:
+    // Writes text (null when absent) into the test folder's file name in
+    // encoding (null when absent).
+    HRESULT WriteFile(const std::filesystem::path& path, const char16_t* text, const char16_t* encoding)
+    {
+        const std::string narrowPath = path.string();
+        const HostStringPtr name = MakeHostString(std::u16string(narrowPath.begin(), narrowPath.end()));
+        const HostStringPtr textString = text ? MakeHostString(text) : HostStringPtr();
+        const HostStringPtr encodingString = encoding ? MakeHostString(encoding) : HostStringPtr();
+        return module->QV_StringToFileEncoded(textString.Get(), name.Get(), encodingString.Get());
+    }
+
+    std::string Bytes(const std::filesystem::path& path)
+    {
+        const auto bytes = ReadFileBytes(path);
+        EXPECT_TRUE(bytes.has_value()) << path << " cannot be read";
+        return bytes.value_or("");
+    }
+
+    const std::u16string markup{kMarkup};
+};
+
+TEST_F(StringToFileEncodedTest, WritesEachEncodingWithItsMark)
+{
+    struct Case {
+        const char16_t* encoding;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, kUtf16LeMark + Utf16LeBytes(kMarkup)},
+        {u"UTF-16LE", kUtf16LeMark + Utf16LeBytes(kMarkup)},
+        {u"utf-16le", kUtf16LeMark + Utf16LeBytes(kMarkup)},
+        {u"UTF-8", kUtf8Mark + "a&b<c>\xC3\xA9\xE2\x82\xAC"s},
+        {u"utf-16be", kUtf16BeMark + Utf16BeBytes(kMarkup)},
+        {u"UTF-16BE", kUtf16BeMark + Utf16BeBytes(kMarkup)},
+        // Other names of the same encodings get no mark.
+        {u"UTF8", "a&b<c>\xC3\xA9\xE2\x82\xAC"s},
+        {u"UTF-16 (LE)", Utf16LeBytes(kMarkup)},
+        // Single-byte encodings Xerces knows, without a mark.
+        {u"windows-1252", "a&b<c>\xE9\x80"s},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.encoding ? qvx::test::Utf8(each.encoding) : "null encoding");
+        const auto path = TempPath("out.txt");
+        EXPECT_HR(S_OK, WriteFile(path, markup.c_str(), each.encoding));
+        EXPECT_EQ(HexBytes(each.expected), HexBytes(Bytes(path)));
+    }
+}
+
+TEST_F(StringToFileEncodedTest, Latin1WithoutMark)
+{
+    const auto path = TempPath("latin1.txt");
+    EXPECT_HR(S_OK, WriteFile(path, u"a&<\u00E9\u00FF", u"ISO-8859-1"));
+    EXPECT_EQ(HexBytes("a&<\xE9\xFF"s), HexBytes(Bytes(path)));
+}
+
+TEST_F(StringToFileEncodedTest, KeepsLineEndsAndAddsNothing)
+{
+    const auto path = TempPath("lines.txt");
+    EXPECT_HR(S_OK, WriteFile(path, u"one\r\ntwo\nthree\r", u"UTF-8"));
+    EXPECT_EQ(HexBytes(kUtf8Mark + "one\r\ntwo\nthree\r"), HexBytes(Bytes(path)));
+    EXPECT_HR(S_OK, WriteFile(path, u"one\r\ntwo\n", nullptr));
+    EXPECT_EQ(HexBytes(kUtf16LeMark + Utf16LeBytes(u"one\r\ntwo\n")), HexBytes(Bytes(path)));
+}
+
+TEST_F(StringToFileEncodedTest, EmptyOrNullTextGivesTheMarkAlone)
+{
+    const auto path = TempPath("empty.txt");
+    EXPECT_HR(S_OK, WriteFile(path, u"", u"UTF-8"));
+    EXPECT_EQ(HexBytes(kUtf8Mark), HexBytes(Bytes(path)));
+    EXPECT_HR(S_OK, WriteFile(path, nullptr, nullptr));
+    EXPECT_EQ(HexBytes(kUtf16LeMark), HexBytes(Bytes(path)));
+    EXPECT_HR(S_OK, WriteFile(path, nullptr, u"ISO-8859-1"));
+    EXPECT_EQ("", HexBytes(Bytes(path)));
+}
+
+TEST_F(StringToFileEncodedTest, EmptiesAndRewritesAnExistingFile)
+{
+    const auto path = TempPath("existing.txt");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(path, std::string(1000, 'z')));
+    EXPECT_HR(S_OK, WriteFile(path, u"new", u"UTF-8"));
+    EXPECT_EQ(HexBytes(kUtf8Mark + "new"), HexBytes(Bytes(path)));
+}
+
+TEST_F(StringToFileEncodedTest, NullFileNameTouchesNothing)
+{
+    EXPECT_HR(E_POINTER, module->QV_StringToFileEncoded(MakeHostString(u"text").Get(), nullptr, nullptr));
+    EXPECT_HR(E_POINTER, module->QV_StringToFileEncoded(nullptr, nullptr, MakeHostString(u"UTF-8").Get()));
+}
+
+TEST_F(StringToFileEncodedTest, FileThatCannotBeOpenedFails)
+{
+    const auto missingFolder = TempPath("missing");
+    EXPECT_HR(E_FAIL, WriteFile(missingFolder / "out.txt", u"text", nullptr));
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+
+    // A folder is no file.
+    EXPECT_HR(E_FAIL, WriteFile(Folder(), u"text", nullptr));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder()));
+
+    // An empty name names no file.
+    EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(u"text").Get(), MakeHostString(u"").Get(),
+                                                     nullptr));
+}
+
+TEST_F(StringToFileEncodedTest, FailedWriteIsReported)
+{
+    // Every write to this device fails for want of space.
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_HR(E_FAIL, WriteFile("/dev/full", u"text", u"UTF-8"));
+}
+
+TEST_F(StringToFileEncodedTest, UnknownEncodingFailsAndLeavesTheFileEmptied)
+{
+    const auto path = TempPath("unknown.txt");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(path, "old content"));
+    for (const char16_t* encoding : {u"no-such-encoding", u"", u"UTF-9"}) {
+        SCOPED_TRACE(qvx::test::Utf8(encoding));
+        EXPECT_HR(E_FAIL, WriteFile(path, u"text", encoding));
+        EXPECT_EQ("", HexBytes(Bytes(path)));
+    }
+}
+
+TEST_F(StringToFileEncodedTest, EncodingNameThatCannotBeNarrowedFails)
+{
+    // In the module's locale (code page 1252) U+4E00 has no byte; a part of
+    // the name must not select an encoding.
+    const auto path = TempPath("narrow.txt");
+    EXPECT_HR(E_FAIL, WriteFile(path, u"text", u"UTF-8\u4E00"));
+    EXPECT_EQ("", HexBytes(Bytes(path)));
+}
+
+TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
+{
+    // Xerces' converters ignore hyphens in names, so "UTF-8" padded with
+    // hyphens to 49 characters still names UTF-8; whatever follows the 49th
+    // character must never reach Xerces. The name is not "UTF-8" itself, so
+    // there is no mark.
+    const std::u16string first49 = u"UTF-8" + std::u16string(44, u'-');
+    ASSERT_EQ(49u, first49.size());
+    const auto path = TempPath("cut.txt");
+    for (const std::u16string& encoding : {first49 + u"0123456789X", first49 + u"X", first49}) {
+        SCOPED_TRACE(qvx::test::Utf8(encoding));
+        EXPECT_HR(S_OK, WriteFile(path, u"a\u00E9", encoding.c_str()));
+        EXPECT_EQ(HexBytes("a\xC3\xA9"s), HexBytes(Bytes(path)));
+    }
+
+    // A name whose 49th character spoils it is refused, 60 characters or not.
+    const std::u16string spoiled = u"UTF-8" + std::u16string(43, u'-') + u"X" + std::u16string(11, u'-');
+    ASSERT_EQ(60u, spoiled.size());
+    EXPECT_HR(E_FAIL, WriteFile(path, u"a", spoiled.c_str()));
+    EXPECT_EQ("", HexBytes(Bytes(path)));
+}
+
+TEST_F(StringToFileEncodedTest, LongEncodingNamesDoNotOverflow)
+{
+    const auto path = TempPath("long.txt");
+    for (const std::size_t length : {49u, 50u, 60u, 4000u}) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        EXPECT_HR(E_FAIL, WriteFile(path, u"a", std::u16string(length, u'Z').c_str()));
+    }
+}
+
+TEST_F(StringToFileEncodedTest, UnrepresentableCharacterFails)
+{
+    const auto path = TempPath("unrepresentable.txt");
+    for (const char16_t* encoding : {u"US-ASCII", u"ISO-8859-1", u"windows-1252"}) {
+        SCOPED_TRACE(qvx::test::Utf8(encoding));
+        EXPECT_HR(E_FAIL, WriteFile(path, u"ab\u4E00cd", encoding));
+        EXPECT_EQ("", HexBytes(Bytes(path)));
+    }
+}
+
+TEST_F(StringToFileEncodedTest, FileKeepsWhatWasWrittenBeforeTheFailure)
+{
+    // Xerces transcodes in pieces: the pieces before the unrepresentable
+    // character reach the file, nothing after it does.
+    const std::u16string text = std::u16string(40000, u'a') + u"\u4E00" + u"tail";
+    const auto path = TempPath("partial.txt");
+    EXPECT_HR(E_FAIL, WriteFile(path, text.c_str(), u"US-ASCII"));
+    const std::string written = Bytes(path);
+    EXPECT_GT(written.size(), 0u);
+    EXPECT_LT(written.size(), 40000u + 1);
+    EXPECT_EQ(std::string(written.size(), 'a'), written);
+}
+
+}  // namespace

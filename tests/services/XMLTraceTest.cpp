@@ -1,0 +1,374 @@
+// The trace log: the object, the mode rules of Open and Write, and the log
+// file byte for byte.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "qvcore/qvcore_testing.h"
+#include "qvx_test.h"
+#include "qvxerces/IQV_XMLTrace.h"
+
+namespace {
+
+using namespace std::string_literals;
+using qvx::test::HexBytes;
+using qvx::test::ReadFileBytes;
+using qvx::test::Utf16LeBytes;
+using TracePtr = ComPtr<IQV_XMLTrace>;
+
+const std::string kMark = "\xFF\xFE"s;
+
+// The file descriptors this process holds open.
+std::size_t OpenFileCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// The banner for the date and time that the tests fix.
+std::u16string Banner(std::u16string_view dateLine)
+{
+    const std::u16string rule = u"/*" + std::u16string(51, u'-') + u"*/";
+    return u"\r\n" + rule + u"\r\n" + std::u16string(dateLine) + u"\r\n" + rule + u"\r\n";
+}
+
+// "/*", 17 spaces, the date, two spaces, the time in five positions, padded
+// to 53 characters, then "*/".
+std::u16string DateLine(std::u16string_view date, std::u16string_view time5)
+{
+    std::u16string line = u"/*" + std::u16string(17, u' ') + std::u16string(date) + u"  " + std::u16string(time5);
+    line.resize(53, u' ');
+    return line + u"*/";
+}
+
+class XMLTraceTest : public qvx::test::ModuleTest {
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QVCORE_TestSetDateTime(u"2024-03-05", u"14:07:59");
+        ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
+        ASSERT_TRUE(trace);
+    }
+
+    void TearDown() override
+    {
+        trace.Reset();
+        ModuleTest::TearDown();
+    }
+
+    std::u16string PathText(const std::filesystem::path& path) const
+    {
+        const std::string narrow = path.string();
+        return std::u16string(narrow.begin(), narrow.end());
+    }
+
+    HRESULT Open(ULONG mode, const std::filesystem::path& path)
+    {
+        return trace->Open(mode, PathText(path).c_str());
+    }
+
+    std::string Bytes(const std::filesystem::path& path)
+    {
+        const auto bytes = ReadFileBytes(path);
+        EXPECT_TRUE(bytes.has_value()) << path << " cannot be read";
+        return bytes.value_or("");
+    }
+
+    const std::u16string banner = Banner(DateLine(u"2024-03-05", u"14:07"));
+    const std::filesystem::path log = TempPath("trace.log");
+    TracePtr trace;
+};
+
+TEST_F(XMLTraceTest, NewLogHoldsTheMarkAndTheBanner)
+{
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    const std::string bytes = Bytes(log);
+    EXPECT_EQ(348u, bytes.size());
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(bytes));
+
+    // The date line, spelled out.
+    const std::u16string expectedLine = u"/*                 2024-03-05  14:07                 */";
+    EXPECT_EQ(55u, expectedLine.size());
+    EXPECT_NE(std::string::npos, bytes.find(Utf16LeBytes(expectedLine + u"\r\n")));
+}
+
+TEST_F(XMLTraceTest, BannerFieldsAreCutAndAligned)
+{
+    struct Case {
+        const char16_t* date;
+        const char16_t* time;
+        std::u16string line;
+    };
+    const Case cases[] = {
+        // The time is cut to five characters, and right-aligned when shorter.
+        {u"05.03.2024", u"2:07:59 PM", DateLine(u"05.03.2024", u"2:07:")},
+        {u"2024-03-05", u"9:05", DateLine(u"2024-03-05", u" 9:05")},
+        // The longest date QVCORE may give (19 characters) still fits.
+        {u"Tuesday, 5 Mar 2024", u"14:07:59", DateLine(u"Tuesday, 5 Mar 2024", u"14:07")},
+        {u"", u"", DateLine(u"", u"     ")},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(qvx::test::Utf8(each.date) + " " + qvx::test::Utf8(each.time));
+        QVCORE_TestSetDateTime(each.date, each.time);
+        std::filesystem::remove(log);
+        EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+        EXPECT_EQ(55u, each.line.size());
+        EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(Banner(each.line))), HexBytes(Bytes(log)));
+    }
+}
+
+TEST_F(XMLTraceTest, NullOrEmptyNameIsTheDefaultLogInTheCurrentFolder)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder());
+    for (const char16_t* name : {static_cast<const char16_t*>(nullptr), u""}) {
+        SCOPED_TRACE(name ? "empty name" : "null name");
+        std::filesystem::remove(Folder() / "qvxmltrc.log");
+        EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, name));
+        EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(Folder() / "qvxmltrc.log")));
+    }
+    // Written at Open's time, so the file ends with the banner whatever the
+    // current folder is now.
+    trace.Reset();
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(XMLTraceTest, OpeningAnExistingLogAppendsABanner)
+{
+    const std::string old = kMark + Utf16LeBytes(u"earlier lines");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(log, old));
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    EXPECT_EQ(HexBytes(old + Utf16LeBytes(banner)), HexBytes(Bytes(log)));
+
+    // Every opening adds one more.
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    EXPECT_HR(S_OK, trace->Write(u"x"));
+    EXPECT_EQ(HexBytes(old + Utf16LeBytes(banner + banner + u"x")), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, TracingOffCannotStartANewLog)
+{
+    EXPECT_HR(E_FAIL, Open(QVXML_TRACE_OFF, log));
+    EXPECT_EQ("", HexBytes(Bytes(log)));
+    // The log has a name but no file now.
+    EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
+    EXPECT_HR(E_FAIL, trace->Write(u"lost"));
+    EXPECT_HR(S_OK, trace->PutNewLine());
+    EXPECT_EQ("", HexBytes(Bytes(log)));
+
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, TracingOffOnAnExistingLogWritesNothingUntilSwitchedOn)
+{
+    ASSERT_TRUE(qvx::test::WriteFileBytes(log, kMark));
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_OFF, log));
+    EXPECT_HR(S_OK, trace->Write(u"ignored"));
+    EXPECT_HR(S_OK, trace->PutNewLine());
+    EXPECT_EQ(HexBytes(kMark), HexBytes(Bytes(log)));
+
+    EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
+    EXPECT_HR(S_OK, trace->Write(u"on"));
+    EXPECT_HR(S_OK, trace->PutNewLine());
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(u"on\r\n")), HexBytes(Bytes(log)));
+
+    // Only mode 1 traces.
+    EXPECT_HR(S_OK, trace->SetTraceMode(2));
+    EXPECT_HR(S_OK, trace->Write(u"two"));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(u"on\r\n")), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
+{
+    const std::size_t openBefore = OpenFileCount();
+    for (const std::string& start : {"\xFF\x00"s, "\x00\xFE"s, "\xFE\xFF"s, "\xFF"s, "ab"s}) {
+        SCOPED_TRACE(HexBytes(start));
+        const std::string content = start + "more";
+        ASSERT_TRUE(qvx::test::WriteFileBytes(log, content));
+        EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
+        ULONG mode = 0;
+        EXPECT_HR(S_OK, trace->GetTraceMode(&mode));
+        EXPECT_EQ(QVXML_TRACE_ON, mode);
+        EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+        EXPECT_EQ(HexBytes(content), HexBytes(Bytes(log)));
+        // The refused file is closed again.
+        EXPECT_EQ(openBefore, OpenFileCount());
+    }
+    // A file of one byte is no log either.
+    ASSERT_TRUE(qvx::test::WriteFileBytes(log, "\xFF"s));
+    EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
+    EXPECT_EQ(HexBytes("\xFF"s), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, WriteAppendsExactlyTheCodeUnits)
+{
+    ASSERT_TRUE(qvx::test::WriteFileBytes(log, kMark));
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_OFF, log));
+    EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
+    EXPECT_HR(S_OK, trace->Write(u"abc"));
+    EXPECT_EQ(HexBytes(kMark + "a\0b\0c\0"s), HexBytes(Bytes(log)));
+    EXPECT_HR(S_OK, trace->Write(u"\u00E9\u4E00"));
+    EXPECT_EQ(HexBytes(kMark + "a\0b\0c\0\xE9\x00\x00\x4E"s), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, WriteWithoutSomethingToWriteWritesNothing)
+{
+    // Before any Open.
+    EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
+    EXPECT_HR(S_OK, trace->Write(u"abc"));
+    EXPECT_HR(S_OK, trace->PutNewLine());
+
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    const std::string opened = Bytes(log);
+    EXPECT_HR(S_OK, trace->Write(u""));
+    EXPECT_HR(S_OK, trace->Write(nullptr));
+    EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_OFF));
+    EXPECT_HR(S_OK, trace->Write(u"abc"));
+    EXPECT_HR(S_OK, trace->PutNewLine());
+    EXPECT_EQ(HexBytes(opened), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, OpenOnAnotherFileLeavesTheFirst)
+{
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    const auto second = TempPath("second.log");
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, second));
+    EXPECT_HR(S_OK, trace->Write(u"z"));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(log)));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner + u"z")), HexBytes(Bytes(second)));
+}
+
+TEST_F(XMLTraceTest, FileThatCannotBeOpenedFailsOpenAndWrite)
+{
+    EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, TempPath("missing") / "trace.log"));
+    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    EXPECT_FALSE(std::filesystem::exists(TempPath("missing")));
+
+    PlatformInjectFault(PlatformFault::FileOpen, 0);
+    EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
+    PlatformClearFaults();
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+}
+
+TEST_F(XMLTraceTest, FailedWritesAreReported)
+{
+    // The mark of a new log cannot be written.
+    PlatformInjectFault(PlatformFault::FileWrite, 0);
+    EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
+    PlatformClearFaults();
+    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+
+    // A write to an open log fails.
+    std::filesystem::remove(log);
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    PlatformInjectFault(PlatformFault::FileWrite, 0);
+    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    EXPECT_HR(S_OK, trace->PutNewLine());
+    PlatformClearFaults();
+    EXPECT_HR(S_OK, trace->Write(u"abc"));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner + u"abc")), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, NameThatCannotBeCopiedFailsOpen)
+{
+    QVCORE_TestFailAllocationsAfter(0);
+    EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
+    QVCORE_TestFailAllocationsAfter(-1);
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(log)));
+}
+
+TEST_F(XMLTraceTest, TraceModeRoundTrips)
+{
+    ULONG mode = 99;
+    EXPECT_HR(S_OK, trace->GetTraceMode(&mode));
+    EXPECT_EQ(0u, mode);
+    for (const ULONG each : {1u, 0u, 7u, 0xFFFFFFFFu}) {
+        EXPECT_HR(S_OK, trace->SetTraceMode(each));
+        EXPECT_HR(S_OK, trace->GetTraceMode(&mode));
+        EXPECT_EQ(each, mode);
+    }
+    EXPECT_HR(E_POINTER, trace->GetTraceMode(nullptr));
+    // Open stores its mode, whatever it answers.
+    EXPECT_HR(E_FAIL, Open(5, log));
+    EXPECT_HR(S_OK, trace->GetTraceMode(&mode));
+    EXPECT_EQ(5u, mode);
+}
+
+TEST_F(XMLTraceTest, AnswersItsTwoInterfaces)
+{
+    EXPECT_REF(trace, 1u);
+    EXPECT_SUPPORTS(trace, IID_IUnknown);
+    EXPECT_SUPPORTS(trace, IID_IQV_XMLTrace);
+    EXPECT_NOT_SUPPORTS(trace, IID_IQV_XMLSAXError);
+    EXPECT_NOT_SUPPORTS(trace, IID_IClassFactory);
+    EXPECT_HR(E_POINTER, trace->QueryInterface(IID_IUnknown, nullptr));
+
+    void* unknown = nullptr;
+    EXPECT_HR(S_OK, trace->QueryInterface(IID_IUnknown, &unknown));
+    EXPECT_EQ(static_cast<void*>(static_cast<IUnknown*>(trace.Get())), unknown);
+    EXPECT_REF(trace, 2u);
+    static_cast<IUnknown*>(unknown)->Release();
+    EXPECT_REF(trace, 1u);
+}
+
+class CreateXMLTraceTest : public qvx::test::ModuleTest {};
+
+TEST_F(CreateXMLTraceTest, FirstReleaseDestroys)
+{
+    IQV_XMLTrace* trace = nullptr;
+    const std::uint32_t poolsBefore = QVCORE_TestLivePools();
+    ASSERT_HR(S_OK, module->QV_CreateXMLTrace(&trace));
+    ASSERT_NE(nullptr, trace);
+    ULONG mode = 99;
+    EXPECT_HR(S_OK, trace->GetTraceMode(&mode));
+    EXPECT_EQ(0u, mode);
+    EXPECT_EQ(poolsBefore + 1, QVCORE_TestLivePools());
+    // Trace logs do not hold the module loaded.
+    EXPECT_HR(S_OK, module->DllCanUnloadNow());
+    EXPECT_EQ(2u, trace->AddRef());
+    EXPECT_EQ(1u, trace->Release());
+    EXPECT_EQ(0u, trace->Release());
+    EXPECT_EQ(poolsBefore, QVCORE_TestLivePools());
+}
+
+TEST_F(CreateXMLTraceTest, DestroyingAnOpenLogClosesItsFile)
+{
+    IQV_XMLTrace* trace = nullptr;
+    ASSERT_HR(S_OK, module->QV_CreateXMLTrace(&trace));
+    const std::size_t openBefore = OpenFileCount();
+    const std::string path = TempPath("closed.log").string();
+    EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, std::u16string(path.begin(), path.end()).c_str()));
+    EXPECT_EQ(openBefore + 1, OpenFileCount());
+    EXPECT_EQ(0u, trace->Release());
+    EXPECT_EQ(openBefore, OpenFileCount());
+}
+
+TEST_F(CreateXMLTraceTest, NullOutPointer)
+{
+    const std::uint32_t poolsBefore = QVCORE_TestLivePools();
+    EXPECT_HR(E_POINTER, module->QV_CreateXMLTrace(nullptr));
+    EXPECT_EQ(poolsBefore, QVCORE_TestLivePools());
+}
+
+TEST_F(CreateXMLTraceTest, OutOfMemory)
+{
+    int marker = 0;
+    auto* trace = reinterpret_cast<IQV_XMLTrace*>(&marker);
+    PlatformInjectFault(PlatformFault::Allocation, 0);
+    EXPECT_HR(E_OUTOFMEMORY, module->QV_CreateXMLTrace(&trace));
+    PlatformClearFaults();
+    EXPECT_EQ(nullptr, trace);
+}
+
+}  // namespace

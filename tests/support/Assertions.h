@@ -1,0 +1,97 @@
+// Domain assertions: HRESULTs by name, reference counts, interface support.
+//
+//   EXPECT_HR(S_OK, object->Method());         ASSERT_HR(...)
+//   EXPECT_REF(object, 2);                     the current reference count
+//   EXPECT_SUPPORTS(object, IID_IUnknown);     QueryInterface succeeds
+//   EXPECT_NOT_SUPPORTS(object, IID_IClassFactory);  E_NOINTERFACE, out null
+//
+// The object may be a raw interface pointer or a ComPtr.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/ComPtr.h"
+#include "qvplatform/platform.h"
+
+namespace qvx::test {
+
+// "E_FAIL (0x80004005)"; unknown values give the hexadecimal form alone.
+std::string DescribeHResult(HRESULT hr);
+// "{AD5ECE7F-BB64-41AF-929F-396AF24A624D}"
+std::string DescribeGuid(REFGUID guid);
+
+::testing::AssertionResult AssertHResultEquals(const char* expectedText, const char* actualText, HRESULT expected,
+                                               HRESULT actual);
+
+// The current count: a host object's own record, otherwise AddRef then Release
+// (the count that Release answers), as Wine's tests read it.
+template <class T>
+ULONG CurrentRefCount(T* object)
+{
+    if constexpr (requires { object->RefCount(); }) {
+        return object->RefCount();
+    } else {
+        object->AddRef();
+        return object->Release();
+    }
+}
+
+template <class T>
+::testing::AssertionResult AssertRefCount(const char* objectText, const char* expectedText, T* object,
+                                          ULONG expected)
+{
+    if (object == nullptr)
+        return ::testing::AssertionFailure() << objectText << " is null; expected a reference count of "
+                                             << expectedText;
+    const ULONG actual = CurrentRefCount(object);
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "reference count of " << objectText << " is " << actual
+                                         << ", expected " << expectedText << " (" << expected << ")";
+}
+
+template <class T>
+::testing::AssertionResult AssertRefCount(const char* objectText, const char* expectedText,
+                                          const ComPtr<T>& object, ULONG expected)
+{
+    return AssertRefCount(objectText, expectedText, object.Get(), expected);
+}
+
+::testing::AssertionResult AssertSupportsUnknown(const char* objectText, const char* iidText, IUnknown* object,
+                                                 REFIID iid);
+::testing::AssertionResult AssertNotSupportsUnknown(const char* objectText, const char* iidText, IUnknown* object,
+                                                    REFIID iid);
+
+template <class T>
+::testing::AssertionResult AssertSupports(const char* objectText, const char* iidText, T* object, REFIID iid)
+{
+    return AssertSupportsUnknown(objectText, iidText, object, iid);
+}
+template <class T>
+::testing::AssertionResult AssertSupports(const char* objectText, const char* iidText, const ComPtr<T>& object,
+                                          REFIID iid)
+{
+    return AssertSupportsUnknown(objectText, iidText, object.Get(), iid);
+}
+template <class T>
+::testing::AssertionResult AssertNotSupports(const char* objectText, const char* iidText, T* object, REFIID iid)
+{
+    return AssertNotSupportsUnknown(objectText, iidText, object, iid);
+}
+template <class T>
+::testing::AssertionResult AssertNotSupports(const char* objectText, const char* iidText, const ComPtr<T>& object,
+                                             REFIID iid)
+{
+    return AssertNotSupportsUnknown(objectText, iidText, object.Get(), iid);
+}
+
+}  // namespace qvx::test
+
+#define EXPECT_HR(expected, expression) EXPECT_PRED_FORMAT2(::qvx::test::AssertHResultEquals, expected, expression)
+#define ASSERT_HR(expected, expression) ASSERT_PRED_FORMAT2(::qvx::test::AssertHResultEquals, expected, expression)
+#define EXPECT_REF(object, expected) EXPECT_PRED_FORMAT2(::qvx::test::AssertRefCount, object, expected)
+#define ASSERT_REF(object, expected) ASSERT_PRED_FORMAT2(::qvx::test::AssertRefCount, object, expected)
+#define EXPECT_SUPPORTS(object, iid) EXPECT_PRED_FORMAT2(::qvx::test::AssertSupports, object, iid)
+#define EXPECT_NOT_SUPPORTS(object, iid) EXPECT_PRED_FORMAT2(::qvx::test::AssertNotSupports, object, iid)

@@ -1,0 +1,93 @@
+#include "HostStrings.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Assertions.h"
+#include "qvcore/qvcore.h"
+
+namespace qvx::test {
+
+HostStringPtr MakeHostString(std::u16string_view text)
+{
+    if (text.find(u'\0') != std::u16string_view::npos) {
+        ADD_FAILURE() << "MakeHostString: the text holds a NUL, which would end the host string early";
+        return {};
+    }
+    const std::u16string terminated(text);
+    HostStringPtr string;
+    const HRESULT hr = QVCORE_CreateString(terminated.c_str(), string.Receive());
+    if (FAILED(hr) || !string) {
+        ADD_FAILURE() << "MakeHostString(\"" << Utf8(text) << "\") failed: " << DescribeHResult(hr);
+        return {};
+    }
+    return string;
+}
+
+std::u16string TextOf(IQV_HostString* string)
+{
+    if (string == nullptr) {
+        ADD_FAILURE() << "TextOf: the host string is null";
+        return {};
+    }
+    const WCHAR* text = nullptr;
+    const HRESULT hr = string->GetText(&text);
+    if (FAILED(hr)) {
+        ADD_FAILURE() << "TextOf: GetText failed: " << DescribeHResult(hr);
+        return {};
+    }
+    return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+std::u16string TextOf(const HostStringPtr& string) { return TextOf(string.Get()); }
+
+std::string Utf8(std::u16string_view text)
+{
+    // Through QVCORE, which needs a terminated text; a NUL shows as "\0".
+    std::string bytes;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find(u'\0', start), text.size());
+        const std::u16string piece(text.substr(start, end - start));
+        const std::int32_t size = QVCORE_WideToUTF8(nullptr, piece.c_str(), 0);
+        std::string converted(static_cast<std::size_t>(size), '\0');
+        QVCORE_WideToUTF8(converted.data(), piece.c_str(), size);
+        bytes += converted;
+        if (end == text.size())
+            break;
+        bytes += "\\0";
+        start = end + 1;
+    }
+    return bytes;
+}
+
+std::string Utf8(const char16_t* text) { return text != nullptr ? Utf8(std::u16string_view(text)) : "(null)"; }
+
+::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText,
+                                          std::u16string_view expected, std::u16string_view actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actualText << "\n      is: \"" << Utf8(actual) << "\" ("
+                                         << actual.size() << " units)\n  expected: \"" << Utf8(expected)
+                                         << "\" (" << expected.size() << " units, " << expectedText << ")";
+}
+
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
+                                          std::u16string_view expected, IQV_HostString* string)
+{
+    if (string == nullptr)
+        return ::testing::AssertionFailure() << stringText << " is a null host string; expected \""
+                                             << Utf8(expected) << "\"";
+    const WCHAR* text = nullptr;
+    string->GetText(&text);
+    return AssertU16Equal(expectedText, stringText, expected, text != nullptr ? text : u"");
+}
+
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
+                                          std::u16string_view expected, const HostStringPtr& string)
+{
+    return AssertHostText(expectedText, stringText, expected, string.Get());
+}
+
+}  // namespace qvx::test

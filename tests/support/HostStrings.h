@@ -1,0 +1,46 @@
+// Host strings in tests: make one from a literal, read one back, print UTF-16
+// texts readably.
+//
+//   HostStringPtr name = MakeHostString(u"UTF-8");
+//   EXPECT_HOST_TEXT(u"UTF-16LE", encoding);   compares and prints in UTF-8
+//   EXPECT_U16_EQ(u"abc", TextOf(string));
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "core/ComPtr.h"
+#include "qvxerces/QVHostInterfaces.h"
+
+namespace qvx::test {
+
+using HostStringPtr = ComPtr<IQV_HostString>;
+
+// A new host string (QVCORE_CreateString) owning one reference. The text must
+// hold no NUL (a host string ends at its first); a failure fails the test and
+// gives a null holder.
+HostStringPtr MakeHostString(std::u16string_view text);
+
+// The text of a host string; a null string fails the test and gives "".
+std::u16string TextOf(IQV_HostString* string);
+std::u16string TextOf(const HostStringPtr& string);
+
+// UTF-8 for messages; a null text gives "(null)".
+std::string Utf8(std::u16string_view text);
+std::string Utf8(const char16_t* text);
+
+::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText,
+                                          std::u16string_view expected, std::u16string_view actual);
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
+                                          std::u16string_view expected, IQV_HostString* string);
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
+                                          std::u16string_view expected, const HostStringPtr& string);
+
+}  // namespace qvx::test
+
+#define EXPECT_U16_EQ(expected, actual) EXPECT_PRED_FORMAT2(::qvx::test::AssertU16Equal, expected, actual)
+#define ASSERT_U16_EQ(expected, actual) ASSERT_PRED_FORMAT2(::qvx::test::AssertU16Equal, expected, actual)
+#define EXPECT_HOST_TEXT(expected, string) EXPECT_PRED_FORMAT2(::qvx::test::AssertHostText, expected, string)
+#define ASSERT_HOST_TEXT(expected, string) ASSERT_PRED_FORMAT2(::qvx::test::AssertHostText, expected, string)

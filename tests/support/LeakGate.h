@@ -1,0 +1,42 @@
+// The leak gate: after every test, everything that the stand-in host counts is
+// back where it was when the test started (zero, unless an earlier test of the
+// same run leaked), nothing was left in a destroyed pool, no QVCORE handle or
+// host object was misused, and the module is not left loaded. A test that
+// leaks fails, by name.
+//
+// qvx_test_main installs it; a test binary with its own main calls
+// InstallLeakGate() after InitGoogleTest. Before each test it also resets the
+// counters and clears every injected fault (platform and QVCORE) and a fixed
+// QVCORE date and time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvx::test {
+
+struct LeakSnapshot {
+    std::uint32_t blocks = 0;
+    std::uint32_t pools = 0;
+    std::uint32_t lists = 0;
+    std::uint32_t hostStrings = 0;
+    std::uint32_t hostObjects = 0;  // released host objects still alive (collections)
+};
+
+class LeakGate {
+public:
+    // What is alive now.
+    static LeakSnapshot Snapshot();
+    // Resets the event counters (blocks left at destroy, misuses, host-object
+    // findings) and clears the faults; what a test starts with.
+    static void PrepareForTest();
+    // One line per problem found against the start of the test; empty when
+    // clean.
+    static std::vector<std::string> FindProblems(const LeakSnapshot& atStart);
+};
+
+// Appends the gate to gtest's listeners.
+void InstallLeakGate();
+
+}  // namespace qvx::test

@@ -1,0 +1,74 @@
+// The module loaded as the host loads it: dlopen, exports by name. Unload
+// checks that the library really left the process, so that the next Load runs
+// the module's process attach (and its static initialisers) again.
+//
+//   ModuleLibrary module;
+//   ASSERT_TRUE(module.Load());
+//   module->QV_SetObjectFactory(&factory);
+//   ...
+//   EXPECT_TRUE(module.Unload());
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "qvxerces/QVXMLExports.h"
+
+// Every export of qvxerces/QVXMLExports.h; a new export is one more line.
+#define QVX_MODULE_EXPORTS(X)   \
+    X(QV_SetObjectFactory)      \
+    X(DllCanUnloadNow)          \
+    X(QV_GetSupportedEncodings) \
+    X(QV_IsEncodingSupported)   \
+    X(QV_GetDefaultEncoding)    \
+    X(QV_GetAnsiEncoding)       \
+    X(QV_GetLocale)             \
+    X(QV_SetLocale)             \
+    X(QV_StringToFileEncoded)   \
+    X(QV_CreateXMLTrace)
+
+namespace qvx::test {
+
+// The exports, each a function pointer of its PFN_ type named like the export.
+struct ModuleExports {
+#define QVX_DECLARE_EXPORT(name) PFN_##name name = nullptr;
+    QVX_MODULE_EXPORTS(QVX_DECLARE_EXPORT)
+#undef QVX_DECLARE_EXPORT
+};
+
+class ModuleLibrary {
+public:
+    // The module that the build made (QVX_MODULE_PATH).
+    static const char* DefaultPath();
+    // True while the library at path is loaded in this process.
+    static bool IsResident(const std::string& path);
+
+    explicit ModuleLibrary(std::string path = DefaultPath());
+    // Unloads without the checks of Unload when still loaded.
+    ~ModuleLibrary();
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+    // Loads and resolves every export. Fails when the library is already
+    // loaded (its attach would not run again), cannot be loaded, or lacks an
+    // export; nothing stays loaded then.
+    ::testing::AssertionResult Load();
+    // dlclose, then fails when the library is still in the process.
+    ::testing::AssertionResult Unload();
+
+    bool IsLoaded() const { return m_handle != nullptr; }
+    const std::string& Path() const { return m_path; }
+    // The resolved exports; all null while not loaded.
+    const ModuleExports& Exports() const { return m_exports; }
+    const ModuleExports* operator->() const { return &m_exports; }
+    // Any other symbol by name, or null.
+    void* Symbol(const char* name) const;
+
+private:
+    std::string m_path;
+    void* m_handle = nullptr;
+    ModuleExports m_exports;
+};
+
+}  // namespace qvx::test
