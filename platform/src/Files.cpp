@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <mutex>
-#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,15 +64,10 @@ struct FileHandle {
     int fd;
 };
 
-struct FileHandleList {
-    std::mutex lock;
-    std::unordered_set<HANDLE> handles;
-};
-
-FileHandleList& FileHandles()
+LiveHandles<FileHandle>& FileHandles()
 {
-    static FileHandleList list;
-    return list;
+    static LiveHandles<FileHandle> handles;
+    return handles;
 }
 
 }  // namespace
@@ -122,21 +115,15 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, void*
         ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    FileHandleList& list = FileHandles();
-    std::lock_guard lock(list.lock);
-    list.handles.insert(handle);
+    FileHandles().Add(handle);
     return handle;
 }
 
 BOOL CloseHandle(HANDLE handle)
 {
-    FileHandleList& list = FileHandles();
-    {
-        std::lock_guard lock(list.lock);
-        if (list.handles.erase(handle) == 0)
-            return FALSE;
-    }
     auto* file = static_cast<FileHandle*>(handle);
+    if (!FileHandles().Remove(file))
+        return FALSE;
     const int result = ::close(file->fd);
     delete file;
     return result == 0 ? TRUE : FALSE;

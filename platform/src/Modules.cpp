@@ -2,9 +2,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <unordered_set>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -19,24 +17,16 @@ struct PLATFORM_MODULE {
 namespace qvplatform {
 namespace {
 
-// The modules attached now, so that a stale or foreign handle is refused
-// rather than followed.
-struct ModuleList {
-    std::mutex lock;
-    std::unordered_set<const PLATFORM_MODULE*> modules;
-};
-
-ModuleList& Modules()
+// The modules attached now.
+LiveHandles<PLATFORM_MODULE>& Modules()
 {
-    static ModuleList list;
-    return list;
+    static LiveHandles<PLATFORM_MODULE> modules;
+    return modules;
 }
 
 bool IsAttached(HMODULE module)
 {
-    ModuleList& list = Modules();
-    std::lock_guard lock(list.lock);
-    return list.modules.count(module) != 0;
+    return Modules().Contains(module);
 }
 
 std::string AbsolutePath(const char* path)
@@ -76,9 +66,7 @@ HMODULE PlatformAttachModule(const void* addressInModule, const MODULE_RESOURCES
     auto* module = new (std::nothrow) PLATFORM_MODULE{Utf8ToWide(path), resources};
     if (module == nullptr)
         return nullptr;
-    ModuleList& list = Modules();
-    std::lock_guard lock(list.lock);
-    list.modules.insert(module);
+    Modules().Add(module);
     return module;
 }
 
@@ -86,12 +74,8 @@ void PlatformDetachModule(HMODULE module)
 {
     if (module == nullptr)
         return;
-    ModuleList& list = Modules();
-    {
-        std::lock_guard lock(list.lock);
-        if (list.modules.erase(module) == 0)
-            return;
-    }
+    if (!Modules().Remove(module))
+        return;
     delete module;
 }
 
@@ -103,11 +87,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR filename, DWORD size)
     if (module == nullptr) {
         path = Utf8ToWide(ExecutablePath());  // as on Windows: the program itself
     } else {
-        ModuleList& list = Modules();
-        std::lock_guard lock(list.lock);
-        if (list.modules.count(module) == 0)
+        if (!Modules().Read(module, [&path](const PLATFORM_MODULE& attached) { path = attached.path; }))
             return 0;
-        path = module->path;
     }
     const std::size_t copied = std::min<std::size_t>(path.size(), size - 1);
     path.copy(filename, copied);

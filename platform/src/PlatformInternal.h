@@ -3,15 +3,55 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <unicode/ucnv.h>
 
 #include "qvplatform/platform.h"
 
 namespace qvplatform {
+
+// The handles of one kind that are open now, so that a closed or foreign
+// handle is refused rather than followed.
+template <class Handle>
+class LiveHandles {
+public:
+    void Add(const Handle* handle)
+    {
+        std::lock_guard guard(m_lock);
+        m_handles.insert(handle);
+    }
+    // False when the handle was not open.
+    bool Remove(const Handle* handle)
+    {
+        std::lock_guard guard(m_lock);
+        return m_handles.erase(handle) != 0;
+    }
+    bool Contains(const Handle* handle)
+    {
+        std::lock_guard guard(m_lock);
+        return m_handles.count(handle) != 0;
+    }
+    // Runs use(*handle) under the lock when the handle is open; false when it
+    // is not.
+    template <class Use>
+    bool Read(const Handle* handle, Use&& use)
+    {
+        std::lock_guard guard(m_lock);
+        if (m_handles.count(handle) == 0)
+            return false;
+        use(*handle);
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    std::unordered_set<const Handle*> m_handles;
+};
 
 // ---- Settings (Settings.cpp) ---------------------------------------------
 struct Settings {

@@ -1,6 +1,4 @@
 // The registry calls, on the file store of HKEY_CLASSES_ROOT.
-#include <mutex>
-#include <unordered_set>
 
 #include "RegistryStore.h"
 
@@ -22,17 +20,10 @@ namespace {
 
 constexpr std::size_t kMaxKeyNameLength = 255;
 
-// Open handles, so that a closed or foreign handle is refused rather than
-// followed.
-struct HandleList {
-    std::mutex lock;
-    std::unordered_set<const PLATFORM_REGISTRY_KEY*> keys;
-};
-
-HandleList& Handles()
+LiveHandles<PLATFORM_REGISTRY_KEY>& Handles()
 {
-    static HandleList list;
-    return list;
+    static LiveHandles<PLATFORM_REGISTRY_KEY> handles;
+    return handles;
 }
 
 // A copy of what the handle names; none for a handle that is not open.
@@ -40,11 +31,9 @@ std::optional<PLATFORM_REGISTRY_KEY> Resolve(HKEY key)
 {
     if (key == HKEY_CLASSES_ROOT)
         return g_classesRoot;
-    HandleList& list = Handles();
-    std::lock_guard lock(list.lock);
-    if (key == nullptr || list.keys.count(key) == 0)
-        return std::nullopt;
-    return *key;
+    std::optional<PLATFORM_REGISTRY_KEY> copy;
+    Handles().Read(key, [&copy](const PLATFORM_REGISTRY_KEY& open) { copy = open; });
+    return copy;
 }
 
 HKEY NewHandle(RegistryPath path, REGSAM access)
@@ -52,9 +41,7 @@ HKEY NewHandle(RegistryPath path, REGSAM access)
     auto* key = new (std::nothrow) PLATFORM_REGISTRY_KEY{std::move(path), access};
     if (key == nullptr)
         return nullptr;
-    HandleList& list = Handles();
-    std::lock_guard lock(list.lock);
-    list.keys.insert(key);
+    Handles().Add(key);
     return key;
 }
 
@@ -253,12 +240,8 @@ LSTATUS RegCloseKey(HKEY key)
 {
     if (key == HKEY_CLASSES_ROOT)
         return ERROR_SUCCESS;  // a predefined key is never closed
-    HandleList& list = Handles();
-    {
-        std::lock_guard lock(list.lock);
-        if (key == nullptr || list.keys.erase(key) == 0)
-            return ERROR_INVALID_HANDLE;
-    }
+    if (!Handles().Remove(key))
+        return ERROR_INVALID_HANDLE;
     delete key;
     return ERROR_SUCCESS;
 }

@@ -14,7 +14,7 @@ std::size_t wcslen(const WCHAR* text) { return WideView(text).size(); }
 
 WCHAR* _wcsdup(const WCHAR* text)
 {
-    if (text == nullptr)
+    if (text == nullptr || !PlatformOperationMayProceed(PlatformFault::Allocation))
         return nullptr;
     const std::size_t bytes = (wcslen(text) + 1) * sizeof(WCHAR);
     auto* copy = static_cast<WCHAR*>(std::malloc(bytes));

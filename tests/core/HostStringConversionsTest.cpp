@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AttachedModuleCode.h"
+#include "HostStrings.h"
 #include "core/CQVXML_Exception.h"
 #include "core/ComPtr.h"
 #include "qvcore/qvcore.h"
@@ -16,18 +17,16 @@
 
 namespace {
 
+using qvx::test::MakeHostString;
+using qvx::test::NullTextHostString;
+using qvx::test::TextOf;
+
 std::u16string TextOf(const CQVXML_String& handle)
 {
     return handle.Pointer() ? std::u16string(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
                             : std::u16string();
 }
 
-std::u16string TextOf(IQV_HostString* hostString)
-{
-    const WCHAR* text = nullptr;
-    hostString->GetText(&text);
-    return text ? std::u16string(text) : std::u16string();
-}
 
 // The code that a call throws as CQVXML_Exception, or 0 when it throws none.
 template <class Call>
@@ -41,38 +40,6 @@ std::uint32_t ThrownCode(Call call)
     return 0;
 }
 
-ComPtr<IQV_HostString> MakeHostString(const WCHAR* text)
-{
-    ComPtr<IQV_HostString> made;
-    EXPECT_EQ(QVCORE_CreateString(text, made.Receive()), S_OK);
-    return made;
-}
-
-// A host string whose text is null.
-class NullTextHostString final : public IQV_HostString {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Compare(IQV_HostString*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetText(const WCHAR** text) override
-    {
-        *text = nullptr;
-        return S_OK;
-    }
-    HRESULT GetLength(ULONG* length) override
-    {
-        *length = 0;
-        return S_OK;
-    }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Substring(ULONG, ULONG, IQV_HostString**) override { return E_NOTIMPL; }
-};
 
 class CreateHostStringTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@ namespace {
 
 using qvx::test::HostStringPtr;
 using qvx::test::MakeHostString;
+using qvx::test::NullTextHostString;
 
 class LocaleExportsTest : public qvx::test::ModuleTest {
 protected:
@@ -60,32 +61,6 @@ TEST_F(LocaleExportsTest, RefusedNameChangesNothing)
         EXPECT_U16_EQ(u".1252", Locale(CRT_LC_ALL));
     }
 }
-
-// A host string whose text is null.
-class NullTextHostString final : public IQV_HostString {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Compare(IQV_HostString*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetText(const WCHAR** text) override
-    {
-        *text = nullptr;
-        return S_OK;
-    }
-    HRESULT GetLength(ULONG* length) override
-    {
-        *length = 0;
-        return S_OK;
-    }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Substring(ULONG, ULONG, IQV_HostString**) override { return E_NOTIMPL; }
-};
 
 TEST_F(LocaleExportsTest, MissingNameFails)
 {

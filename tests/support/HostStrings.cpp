@@ -90,4 +90,28 @@ std::string Utf8(const char16_t* text) { return text != nullptr ? Utf8(std::u16s
     return AssertHostText(expectedText, stringText, expected, string.Get());
 }
 
+HRESULT NullTextHostString::QueryInterface(REFIID, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT NullTextHostString::GetText(const WCHAR** text)
+{
+    if (text == nullptr)
+        return E_POINTER;
+    *text = nullptr;
+    return S_OK;
+}
+
+HRESULT NullTextHostString::GetLength(ULONG* length)
+{
+    if (length == nullptr)
+        return E_POINTER;
+    *length = 0;
+    return S_OK;
+}
+
 }  // namespace qvx::test

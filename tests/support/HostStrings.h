@@ -38,6 +38,21 @@ std::string Utf8(const char16_t* text);
 ::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
                                           std::u16string_view expected, const HostStringPtr& string);
 
+// A host string that answers GetText with null, which no QVCORE string does;
+// it lives on the stack and ignores its reference count.
+class NullTextHostString final : public IQV_HostString {
+public:
+    HRESULT QueryInterface(REFIID riid, void** out) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Compare(IQV_HostString*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetText(const WCHAR** text) override;
+    HRESULT GetLength(ULONG* length) override;
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT Substring(ULONG, ULONG, IQV_HostString**) override { return E_NOTIMPL; }
+};
+
 }  // namespace qvx::test
 
 #define EXPECT_U16_EQ(expected, actual) EXPECT_PRED_FORMAT2(::qvx::test::AssertU16Equal, expected, actual)

@@ -405,7 +405,7 @@ QVPLATFORM_API int _wremove(const WCHAR* fileName);
 // Fault injection, for tests
 // ---------------------------------------------------------------------------
 enum class PlatformFault {
-    Allocation,     // the module's allocator asks before each allocation
+    Allocation,     // the module's allocator asks before each allocation; _wcsdup too
     FileOpen,       // OpenFile, CreateFileW, _wfopen, GetTempFileNameW (unique 0)
     FileWrite,      // _lwrite (writes nothing and returns 0)
     RegistryWrite,  // RegCreateKeyExW, RegSetValueExW, RegDeleteKeyW

@@ -13,15 +13,6 @@ struct RuntimeHeapFree {
     void operator()(WCHAR* text) const noexcept { std::free(text); }
 };
 
-// _wcsdup on the runtime heap; null when it fails, also when a test makes the
-// module's allocations fail.
-WCHAR* DuplicateOnRuntimeHeap(const WCHAR* text)
-{
-    if (!PlatformOperationMayProceed(PlatformFault::Allocation))
-        return nullptr;
-    return _wcsdup(text);
-}
-
 }  // namespace
 
 int CreateHostString(const XMLCh* text, IQV_HostString** result)
@@ -38,7 +29,7 @@ int CreateHostString(const XMLCh* text, IQV_HostString** result)
     } else {
         // The factory gets a copy on the runtime heap; it is freed right after
         // the call, whatever the factory answered.
-        const std::unique_ptr<WCHAR, RuntimeHeapFree> copy(DuplicateOnRuntimeHeap(text));
+        const std::unique_ptr<WCHAR, RuntimeHeapFree> copy(_wcsdup(text));
         if (!copy)
             throw CQVXML_Exception(QVXML_ERR_OUT_OF_MEMORY);
         created = factory->CreateString(copy.get(), result);
