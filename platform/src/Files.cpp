@@ -237,6 +237,18 @@ LONG _llseek(HFILE file, LONG offset, int origin)
 
 HFILE _lclose(HFILE file) { return ::close(file) == 0 ? 0 : HFILE_ERROR; }
 
+void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::openmode mode)
+{
+    const std::optional<std::u16string> wideName =
+        ansiName != nullptr ? MultiByteToWide(CP_ACP, ansiName) : std::nullopt;
+    const std::optional<std::string> path = wideName ? WideToNativePath(wideName->c_str()) : std::nullopt;
+    if (!path || !PlatformOperationMayProceed(PlatformFault::FileOpen)) {
+        stream.setstate(std::ios::failbit);
+        return;
+    }
+    stream.open(*path, mode);
+}
+
 std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode)
 {
     const std::optional<std::string> path = WideToNativePath(fileName);

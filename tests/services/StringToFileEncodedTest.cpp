@@ -136,6 +136,29 @@ TEST_F(StringToFileEncodedTest, FileThatCannotBeOpenedFails)
                                                      nullptr));
 }
 
+// The name travels through the ANSI code page and must still name the file the
+// host asked for.
+TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
+{
+    struct Case {
+        UINT codePage;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {1252, u"caf\u00E9.txt"},
+        {932, u"\u65E5\u672C.txt"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.codePage);
+        ReloadModule(each.codePage);
+        const std::filesystem::path expected = Folder() / each.name;
+        const HostStringPtr name = MakeHostString((Folder() / each.name).u16string());
+        EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(u"x").Get(), name.Get(),
+                                                       MakeHostString(u"UTF-8").Get()));
+        EXPECT_EQ(HexBytes(kUtf8Mark + "x"), HexBytes(Bytes(expected)));
+    }
+}
+
 TEST_F(StringToFileEncodedTest, FailedWriteIsReported)
 {
     // Every write to this device fails for want of space.

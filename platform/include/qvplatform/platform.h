@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 
 // The layer is one shared library for the whole process (as kernel32 and the
 // C runtime are on Windows); these are its exported entry points.
@@ -397,6 +398,11 @@ QVPLATFORM_API int _wcsicmp(const WCHAR* a, const WCHAR* b);
 QVPLATFORM_API std::size_t wcslen(const WCHAR* text);
 
 QVPLATFORM_API std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode);
+// Opens a runtime-library file stream on a name in the ANSI code page, the way
+// the Windows runtime opens a narrow name, so that it names the same file as
+// the wide name it was converted from. On failure the stream is left closed,
+// with its failure bit set.
+QVPLATFORM_API void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::openmode mode);
 QVPLATFORM_API long _filelength(int fd);
 QVPLATFORM_API int _fileno(std::FILE* stream);
 QVPLATFORM_API int _wremove(const WCHAR* fileName);
@@ -406,7 +412,7 @@ QVPLATFORM_API int _wremove(const WCHAR* fileName);
 // ---------------------------------------------------------------------------
 enum class PlatformFault {
     Allocation,     // the module's allocator asks before each allocation; _wcsdup too
-    FileOpen,       // OpenFile, CreateFileW, _wfopen, GetTempFileNameW (unique 0)
+    FileOpen,       // OpenFile, CreateFileW, _wfopen, OpenAnsiFileStream, GetTempFileNameW (unique 0)
     FileWrite,      // _lwrite (writes nothing and returns 0)
     RegistryWrite,  // RegCreateKeyExW, RegSetValueExW, RegDeleteKeyW
     Count

@@ -19,7 +19,7 @@ bool OpenOutput(IQV_HostString* fileName, std::ofstream& stream)
     const auto narrowName = WideToAnsiOwned(name);
     if (!narrowName)
         return false;
-    stream.open(narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
+    OpenAnsiFileStream(stream, narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
     return stream.is_open();
 }
 
