@@ -7,6 +7,7 @@
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include "Slots.h"
 #include "core/ComPtr.h"
 #include "qvcore/qvcore_testing.h"
 
@@ -232,6 +233,38 @@ TEST(CQV_XMLSAXErrorCreate, AnswersEOutOfMemoryWhenTheObjectCannotBeMade)
     PlatformClearFaults();
     EXPECT_EQ(error, nullptr);
     EXPECT_EQ(QVCORE_TestLivePools(), poolsBefore);
+}
+
+// The host reads the object by slot number, as a host compiled elsewhere does.
+TEST_F(CQV_XMLSAXErrorTest, SlotsStandInTheirOrder)
+{
+    using qvx::test::CallSlot;
+    IQV_XMLSAXError* const object = error.Get();
+    EXPECT_EQ(CallSlot<HRESULT>(object, 8, ULONG{2}), S_OK);                                 // SetType
+    EXPECT_EQ(CallSlot<HRESULT>(object, 9, static_cast<const WCHAR*>(u"message")), S_OK);   // SetMessage
+    EXPECT_EQ(CallSlot<HRESULT>(object, 10, static_cast<const WCHAR*>(u"system")), S_OK);   // SetSystemId
+    ULONG type = 0;
+    EXPECT_EQ(CallSlot<HRESULT>(object, 3, &type), S_OK);  // GetType
+    EXPECT_EQ(type, 2u);
+    const XMLCh* text = nullptr;
+    EXPECT_EQ(CallSlot<HRESULT>(object, 4, &text), S_OK);  // GetMessage
+    EXPECT_EQ(std::u16string(text), u"message");
+    EXPECT_EQ(CallSlot<HRESULT>(object, 5, &text), S_OK);  // GetSystemId
+    EXPECT_EQ(std::u16string(text), u"system");
+
+    const SAXParseException parse(u"parse", u"public", u"parsed.xml", 7, 9);
+    EXPECT_EQ((CallSlot<HRESULT, IQV_XMLSAXError, const SAXParseException&>(object, 12, parse)), S_OK);
+    ULONG line = 0;
+    ULONG column = 0;
+    EXPECT_EQ(CallSlot<HRESULT>(object, 6, &line), S_OK);    // GetLineNumber
+    EXPECT_EQ(CallSlot<HRESULT>(object, 7, &column), S_OK);  // GetColumnNumber
+    EXPECT_EQ(line, 7u);
+    EXPECT_EQ(column, 9u);
+    const SAXException plain(u"plain");
+    EXPECT_EQ((CallSlot<HRESULT, IQV_XMLSAXError, const SAXException&>(object, 11, plain)), S_OK);
+    EXPECT_EQ(Message(), u"plain");
+    EXPECT_EQ(CallSlot<HRESULT>(object, 3, &type), S_OK);
+    EXPECT_EQ(type, 2u);
 }
 
 }  // namespace

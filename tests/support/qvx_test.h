@@ -7,4 +7,5 @@
 #include "LeakGate.h"
 #include "ModuleLibrary.h"
 #include "ModuleTest.h"
+#include "Slots.h"
 #include "TemporaryFolder.h"
