@@ -144,9 +144,7 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style)
         return fail(87);
     std::strncpy(status.szPathName, fileName, sizeof status.szPathName - 1);
 
-    // The name is ANSI text, as every narrow name on Windows.
-    const std::optional<std::u16string> wideName = MultiByteToWide(CP_ACP, fileName);
-    const std::optional<std::string> path = wideName ? WideToNativePath(wideName->c_str()) : std::nullopt;
+    const std::optional<std::string> path = AnsiToNativePath(fileName);
     if (!path)
         return fail(2);
 
@@ -239,9 +237,7 @@ HFILE _lclose(HFILE file) { return ::close(file) == 0 ? 0 : HFILE_ERROR; }
 
 void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::openmode mode)
 {
-    const std::optional<std::u16string> wideName =
-        ansiName != nullptr ? MultiByteToWide(CP_ACP, ansiName) : std::nullopt;
-    const std::optional<std::string> path = wideName ? WideToNativePath(wideName->c_str()) : std::nullopt;
+    const std::optional<std::string> path = AnsiToNativePath(ansiName);
     if (!path || !PlatformOperationMayProceed(PlatformFault::FileOpen)) {
         stream.setstate(std::ios::failbit);
         return;

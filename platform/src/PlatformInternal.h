@@ -81,6 +81,9 @@ std::optional<std::string> WideToUtf8(std::u16string_view text);
 std::u16string Utf8ToWide(std::string_view text);
 // A wide path for the operating system: '\' and '/' both become '/'.
 std::optional<std::string> WideToNativePath(const WCHAR* path);
+// A narrow name in the ANSI code page, as every narrow name on Windows, as a
+// path for the operating system.
+std::optional<std::string> AnsiToNativePath(const char* path);
 // Copies text into buffer of `size` characters in the way of
 // GetWindowsDirectoryW: the characters copied without the terminator, or the
 // size needed including it when the buffer is too small.

@@ -70,6 +70,14 @@ std::optional<std::string> WideToNativePath(const WCHAR* path)
     return native;
 }
 
+std::optional<std::string> AnsiToNativePath(const char* path)
+{
+    if (path == nullptr)
+        return std::nullopt;
+    const std::optional<std::u16string> wide = MultiByteToWide(CP_ACP, path);
+    return wide ? WideToNativePath(wide->c_str()) : std::nullopt;
+}
+
 UINT CopyPathResult(const std::u16string& text, LPWSTR buffer, UINT size)
 {
     const auto length = static_cast<UINT>(text.size());
