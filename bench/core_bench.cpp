@@ -51,7 +51,7 @@ void WideToAnsiConversion(benchmark::State& state)
 {
     const std::u16string text = MakeText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        auto ansi = WideToAnsiOwned(text.c_str());
+        auto ansi = WideToAnsi(text.c_str());
         benchmark::DoNotOptimize(ansi.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));

@@ -21,15 +21,14 @@ protected:
 
 // Shaped like a node wrapper: the counted base first, then its own
 // interface, answered from one table.
-class CountedObject final : public CQV_ReferenceCountedObject, public ITestInterface {
+class CountedObject final : public CQV_ComObject<CountedObject, CQV_ReferenceCountedObject, ITestInterface> {
 public:
-    explicit CountedObject(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
+    static constexpr InterfaceMapEntry kInterfaces[] = {
+        QV_INTERFACE_ENTRY(CountedObject, IUnknown, CQV_ReferenceCountedObject),
+        QV_INTERFACE_ENTRY(CountedObject, ITestInterface, ITestInterface),
+    };
 
-    HRESULT QueryInterface(REFIID riid, void** out) override
-    {
-        return QueryInterfaceFromTable(this, kInterfaces, riid, out);
-    }
-    QV_FORWARD_REFERENCE_COUNTING(CQV_ReferenceCountedObject)
+    explicit CountedObject(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
     int Value() override { return 42; }
 
 private:
@@ -38,56 +37,38 @@ private:
         if (m_destroyed)
             *m_destroyed = true;
     }
+    friend ComObjectBase;
 
-    static constexpr InterfaceMapEntry kInterfaces[] = {
-        QV_INTERFACE_ENTRY(CountedObject, IUnknown, CQV_ReferenceCountedObject),
-        QV_INTERFACE_ENTRY(CountedObject, ITestInterface, ITestInterface),
-    };
     bool* m_destroyed;
 };
 
 // Shaped like a node list: the same members without the counted base.
-class ListLikeObject final : public CQV_Object, public ITestInterface, public qvx::ModuleHeapObject {
+class ListLikeObject final
+    : public CQV_ComObject<ListLikeObject, CQV_Object, ITestInterface, CountedReferences<1, LiveObject::Counted>> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** out) override
-    {
-        return QueryInterfaceFromTable(this, kInterfaces, riid, out);
-    }
-    ULONG AddRef() override { return m_references.Increment(); }
-    ULONG Release() override { return ReleaseReference(this, m_references); }
-    int Value() override { return 7; }
-
-private:
-    friend ULONG ReleaseReference<ListLikeObject>(ListLikeObject*, ReferenceCount&) noexcept;
-    ~ListLikeObject() = default;
-
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(ListLikeObject, IUnknown, ITestInterface),
         QV_INTERFACE_ENTRY(ListLikeObject, ITestInterface, ITestInterface),
     };
-    ReferenceCount m_references{1};
-    LiveObjectToken m_liveObject;
-};
-
-// Shaped like a SAX object: a reference count only, not counted as live.
-class UncountedObject final : public ITestInterface, public qvx::ModuleHeapObject {
-public:
-    HRESULT QueryInterface(REFIID riid, void** out) override
-    {
-        return QueryInterfaceFromTable(this, kInterfaces, riid, out);
-    }
-    ULONG AddRef() override { return m_references.Increment(); }
-    ULONG Release() override { return ReleaseReference(this, m_references); }
-    int Value() override { return 0; }
+    int Value() override { return 7; }
 
 private:
-    friend ULONG ReleaseReference<UncountedObject>(UncountedObject*, ReferenceCount&) noexcept;
-    ~UncountedObject() = default;
+    ~ListLikeObject() = default;
+    friend ComObjectBase;
+};
 
+// Shaped like an internal object: a reference count only, not counted as live.
+class UncountedObject final
+    : public CQV_ComObject<UncountedObject, ITestInterface, CountedReferences<0, LiveObject::NotCounted>> {
+public:
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(UncountedObject, IUnknown, ITestInterface),
     };
-    ReferenceCount m_references{1};
+    int Value() override { return 0; }
+
+private:
+    ~UncountedObject() = default;
+    friend ComObjectBase;
 };
 
 class PlainCountedObject final : public CQV_ReferenceCountedObject {};
@@ -164,17 +145,17 @@ TEST(CQV_ReferenceCountedObject, AFailureStateStartsWithNoError)
 TEST(LiveObjects, CountCountedObjectsWhateverTheirReferences)
 {
     const ULONG before = LiveObjectCount();
-    auto* counted = new CountedObject();
+    ComPtr<CountedObject> counted(new CountedObject());
     auto* listLike = new ListLikeObject();
-    auto* uncounted = new UncountedObject();
+    UncountedObject* uncounted = MakeObject<UncountedObject>().Detach();
     EXPECT_EQ(LiveObjectCount(), before + 2);
     counted->AddRef();
     listLike->AddRef();
     EXPECT_EQ(LiveObjectCount(), before + 2);
 
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
-    counted->Release();
-    counted->Release();
+    EXPECT_EQ(counted->Release(), 1u);
+    counted.Reset();
     EXPECT_EQ(listLike->Release(), 1u);
     EXPECT_EQ(LiveObjectCount(), before + 1);
     EXPECT_EQ(listLike->Release(), 0u);
@@ -192,6 +173,14 @@ TEST(LiveObjects, AnObjectThatCannotBeMadeTakesNoShare)
     EXPECT_THROW(new ListLikeObject(), std::bad_alloc);
     PlatformClearFaults();
     EXPECT_EQ(LiveObjectCount(), before);
+}
+
+TEST(MakeObject, OwnsTheFirstReferenceWhateverTheStartingCount)
+{
+    const ComPtr<CountedObject> startsAtOne = MakeObject<CountedObject>();
+    const ComPtr<UncountedObject> startsAtNone = MakeObject<UncountedObject>();
+    EXPECT_EQ(startsAtOne->ReferenceCountValue(), 1u);
+    EXPECT_EQ(startsAtNone->ReferenceCountValue(), 1u);
 }
 
 TEST(QueryInterfaceFromTable, AnswersEPointerAndENoInterfaceWithoutTouchingTheCount)

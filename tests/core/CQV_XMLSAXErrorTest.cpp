@@ -8,7 +8,8 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include "Slots.h"
-#include "core/ComPtr.h"
+#include "core/LiveObjects.h"
+#include "qvxerces/ComPtr.h"
 #include "qvcore/qvcore_testing.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -75,7 +76,11 @@ TEST_F(CQV_XMLSAXErrorTest, CreateHandsOutTheOnlyReference)
     EXPECT_EQ(error->AddRef(), 2u);
     EXPECT_EQ(error->Release(), 1u);
     EXPECT_EQ(QVCORE_TestLivePools(), poolsBefore + 1);
+    // A host's collection may keep it past its document: it keeps the module.
+    const ULONG liveWhileHeld = LiveObjectCount();
+    EXPECT_GE(liveWhileHeld, 1u);
     EXPECT_EQ(error.Detach()->Release(), 0u);
+    EXPECT_EQ(LiveObjectCount(), liveWhileHeld - 1);
     EXPECT_EQ(QVCORE_TestLivePools(), poolsBefore);
     EXPECT_EQ(CQV_XMLSAXError::Create(nullptr), E_POINTER);
 }

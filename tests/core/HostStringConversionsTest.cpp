@@ -10,7 +10,7 @@
 #include "AttachedModuleCode.h"
 #include "HostStrings.h"
 #include "core/CQVXML_Exception.h"
-#include "core/ComPtr.h"
+#include "qvxerces/ComPtr.h"
 #include "qvcore/qvcore.h"
 #include "qvhost/HostObjectFactory.h"
 #include "qvxerces/QVXMLExports.h"
@@ -131,7 +131,7 @@ TEST(ReadHostString, ANullTargetThrows2000)
 // included: n + 1 bytes for a conversion of n bytes.
 std::vector<unsigned char> AnsiBytes(const WCHAR* text, std::size_t expectedSize)
 {
-    const std::unique_ptr<char[]> converted = WideToAnsiOwned(text);
+    const AnsiText converted = WideToAnsi(text);
     if (!converted)
         return {};
     return std::vector<unsigned char>(converted.get(), converted.get() + expectedSize);

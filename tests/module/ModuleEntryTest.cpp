@@ -1,8 +1,10 @@
 // The module's entry and object-factory hook, seen from the host: a real load
 // of the library, its exports called by name.
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -154,12 +156,47 @@ TEST_P(ModuleLocaleTest, AttachSetsTheLocaleOfTheAnsiCodePage)
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ModuleLocaleTest, ::testing::Values(1252u, 932u));
 
-TEST_F(ObjectFactoryHookTest, AModuleWithoutObjectsCanBeUnloaded)
+// Each reader holds its own reference on the factory for the length of its
+// call, so a host that swaps factories on one thread while others make host
+// strings never has a factory freed under a call (AddressSanitizer would see
+// the freed factory used).
+TEST_F(ObjectFactoryHookTest, ASwapOnAnotherThreadNeverFreesAFactoryInUse)
+{
+    std::atomic<bool> swapping{true};
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 4; ++reader)
+        readers.emplace_back([&] {
+            while (swapping.load()) {
+                HostStringPtr encoding;
+                module->QV_GetDefaultEncoding(encoding.Receive());
+                IQV_HostString* names[27] = {};  // the supported encodings
+                ULONG count = 0;
+                module->QV_GetSupportedEncodings(names, &count);
+                for (ULONG i = 0; i < count; ++i)
+                    names[i]->Release();
+            }
+        });
+    for (int swap = 0; swap < 2000; ++swap) {
+        // Deleted at its last Release, which the module's swap gives it.
+        auto* next = new qvhost::HostObjectFactory(qvhost::Lifetime::DeletedAtLastRelease);
+        EXPECT_HR(S_OK, module->QV_SetObjectFactory(next));
+        next->Release();
+    }
+    swapping = false;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_HR(S_OK, module->QV_SetObjectFactory(nullptr));
+}
+
+TEST_F(ObjectFactoryHookTest, AModuleCanBeUnloadedOnlyWhileNoObjectOfItLives)
 {
     EXPECT_HR(S_OK, module->DllCanUnloadNow());
-    // The trace log is not a counted object.
+    // Every object the host may hold counts, trace logs included: a host that
+    // unloaded first would call its Release into unmapped code.
     ComPtr<IQV_XMLTrace> trace;
     ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
+    EXPECT_HR(S_FALSE, module->DllCanUnloadNow());
+    trace.Reset();
     EXPECT_HR(S_OK, module->DllCanUnloadNow());
 }
 

@@ -334,12 +334,14 @@ TEST_F(CreateXMLTraceTest, FirstReleaseDestroys)
     EXPECT_HR(S_OK, trace->GetTraceMode(&mode));
     EXPECT_EQ(0u, mode);
     EXPECT_EQ(poolsBefore + 1, QVCORE_TestLivePools());
-    // Trace logs do not hold the module loaded.
-    EXPECT_HR(S_OK, module->DllCanUnloadNow());
+    // A living log holds the module loaded: its Release is the module's code.
+    EXPECT_HR(S_FALSE, module->DllCanUnloadNow());
     EXPECT_EQ(2u, trace->AddRef());
     EXPECT_EQ(1u, trace->Release());
+    EXPECT_HR(S_FALSE, module->DllCanUnloadNow());
     EXPECT_EQ(0u, trace->Release());
     EXPECT_EQ(poolsBefore, QVCORE_TestLivePools());
+    EXPECT_HR(S_OK, module->DllCanUnloadNow());
 }
 
 TEST_F(CreateXMLTraceTest, DestroyingAnOpenLogClosesItsFile)

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ComPtr.h"
+#include "qvxerces/ComPtr.h"
 #include "qvplatform/platform.h"
 
 namespace qvx::test {

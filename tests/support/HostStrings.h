@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ComPtr.h"
+#include "qvxerces/ComPtr.h"
 #include "qvxerces/QVHostInterfaces.h"
 
 namespace qvx::test {

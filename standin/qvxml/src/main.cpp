@@ -8,7 +8,7 @@
 
 #include "LoadedModule.h"
 #include "TextConversions.h"
-#include "core/ComPtr.h"
+#include "qvxerces/ComPtr.h"
 #include "qvcore/qvcore.h"
 #include "qvhost/HostObjectFactory.h"
 

@@ -1,19 +1,15 @@
 #include "core/CQV_XMLSAXError.h"
 
 #include <new>
+#include <utility>
 
 #include <xercesc/sax/SAXParseException.hpp>
 
-#include "core/QueryInterfaceTable.h"
+#include "core/MethodGuard.h"
 
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
-
-constexpr InterfaceMapEntry kInterfaces[] = {
-    QV_INTERFACE_ENTRY(CQV_XMLSAXError, IUnknown, IQV_XMLSAXError),
-    QV_INTERFACE_ENTRY(CQV_XMLSAXError, IQV_XMLSAXError, IQV_XMLSAXError),
-};
 
 // A text the getters hand out: present and not empty.
 bool HasText(const WCHAR* text) noexcept { return text != nullptr && text[0] != 0; }
@@ -25,36 +21,18 @@ HRESULT CQV_XMLSAXError::Create(IQV_XMLSAXError** out) noexcept
     if (out == nullptr)
         return E_POINTER;
     *out = nullptr;
-    try {
-        auto* const error = new CQV_XMLSAXError();
-        error->AddRef();
-        *out = error;
+    return GuardExport(E_OUTOFMEMORY, [&] {
+        *out = MakeObject<CQV_XMLSAXError>().Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 CQV_XMLSAXError::CQV_XMLSAXError() : m_pool(QVCORE_PoolCreate(0))
 {
     // Every text of the object is copied into this pool; without it the
     // object cannot keep any.
-    if (m_pool == nullptr)
+    if (!m_pool)
         throw std::bad_alloc();
-}
-
-CQV_XMLSAXError::~CQV_XMLSAXError()
-{
-    if (m_message)
-        QVCORE_PoolFree(m_pool, m_message);
-    if (m_systemId)
-        QVCORE_PoolFree(m_pool, m_systemId);
-    QVCORE_PoolDestroy(m_pool);
-}
-
-HRESULT CQV_XMLSAXError::QueryInterface(REFIID riid, void** out)
-{
-    return QueryInterfaceFromTable(this, kInterfaces, riid, out);
 }
 
 HRESULT CQV_XMLSAXError::GetType(ULONG* type)
@@ -69,9 +47,9 @@ HRESULT CQV_XMLSAXError::GetMessage(const XMLCh** message)
 {
     if (message == nullptr)
         return E_POINTER;
-    if (!HasText(m_message))
+    if (!HasText(m_message.Get()))
         return E_FAIL;
-    *message = m_message;
+    *message = m_message.Get();
     return S_OK;
 }
 
@@ -79,9 +57,9 @@ HRESULT CQV_XMLSAXError::GetSystemId(const XMLCh** systemId)
 {
     if (systemId == nullptr)
         return E_POINTER;
-    if (!HasText(m_systemId))
+    if (!HasText(m_systemId.Get()))
         return E_FAIL;
-    *systemId = m_systemId;
+    *systemId = m_systemId.Get();
     return S_OK;
 }
 
@@ -111,21 +89,21 @@ HRESULT CQV_XMLSAXError::SetMessage(const WCHAR* message)
 {
     if (message == nullptr)
         return S_OK;
-    return ReplaceText(&m_message, message, &QVCORE_PoolDupString);
+    return ReplaceText(m_message, message, &QVCORE_PoolDupString);
 }
 
 HRESULT CQV_XMLSAXError::SetSystemId(const WCHAR* systemId)
 {
     if (systemId == nullptr)
         return S_OK;
-    return ReplaceText(&m_systemId, systemId, &QVCORE_PoolDupString);
+    return ReplaceText(m_systemId, systemId, &QVCORE_PoolDupString);
 }
 
 HRESULT CQV_XMLSAXError::SetSAXException(const SAXException& exception)
 {
     HRESULT result = S_OK;
     if (const XMLCh* const message = exception.getMessage())
-        result = ReplaceText(&m_message, message, &QVCORE_PoolDupText);
+        result = ReplaceText(m_message, message, &QVCORE_PoolDupText);
     m_type = QVXML_SAXERROR_SAX_EXCEPTION;
     return result;
 }
@@ -134,9 +112,9 @@ HRESULT CQV_XMLSAXError::SetSAXParseException(const SAXParseException& exception
 {
     HRESULT result = S_OK;
     if (const XMLCh* const message = exception.getMessage())
-        result = ReplaceText(&m_message, message, &QVCORE_PoolDupText);
+        result = ReplaceText(m_message, message, &QVCORE_PoolDupText);
     if (const XMLCh* const systemId = exception.getSystemId()) {
-        const HRESULT copied = ReplaceText(&m_systemId, systemId, &QVCORE_PoolDupText);
+        const HRESULT copied = ReplaceText(m_systemId, systemId, &QVCORE_PoolDupText);
         if (FAILED(copied))
             result = copied;
     }
@@ -147,13 +125,11 @@ HRESULT CQV_XMLSAXError::SetSAXParseException(const SAXParseException& exception
     return result;
 }
 
-HRESULT CQV_XMLSAXError::ReplaceText(WCHAR** field, const WCHAR* text, PoolCopy copy) noexcept
+HRESULT CQV_XMLSAXError::ReplaceText(PoolText& field, const WCHAR* text, PoolCopy copy) noexcept
 {
-    WCHAR* const replacement = copy(m_pool, text, m_allocationFlags);
-    if (replacement == nullptr)
+    PoolText replacement(m_pool.Get(), copy(m_pool.Get(), text, m_allocationFlags));
+    if (!replacement)
         return E_OUTOFMEMORY;
-    if (*field)
-        QVCORE_PoolFree(m_pool, *field);
-    *field = replacement;
+    field = std::move(replacement);
     return S_OK;
 }

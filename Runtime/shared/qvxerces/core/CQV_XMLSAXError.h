@@ -6,21 +6,28 @@
 // SetSAXParseException or SetSAXException.
 #pragma once
 
-#include "core/ModuleAllocator.h"
-#include "core/ReferenceCount.h"
-#include "qvcore/qvcore.h"
+#include "core/CQV_ComObject.h"
 #include "qvxerces/IQV_XMLSAXError.h"
+#include "qvxerces/Owners.h"
 
-class CQV_XMLSAXError final : public IQV_XMLSAXError, public qvx::ModuleHeapObject {
+// A live object of the module, as every object the host may hold is: the
+// host's collection may keep one past the document that made it.
+class CQV_XMLSAXError final
+    : public CQV_ComObject<CQV_XMLSAXError, IQV_XMLSAXError, CountedReferences<0, LiveObject::Counted>> {
 public:
+    static constexpr InterfaceMapEntry kInterfaces[] = {
+        QV_INTERFACE_ENTRY(CQV_XMLSAXError, IUnknown, IQV_XMLSAXError),
+        QV_INTERFACE_ENTRY(CQV_XMLSAXError, IQV_XMLSAXError, IQV_XMLSAXError),
+    };
+
     // A new, empty parse-error object with one reference for the caller:
     // S_OK; E_POINTER for a null out pointer; E_OUTOFMEMORY (out null) when the
     // object or its pool cannot be made. Throws nothing.
     static HRESULT Create(IQV_XMLSAXError** out) noexcept;
 
-    HRESULT QueryInterface(REFIID riid, void** out) override;
-    ULONG AddRef() override { return m_references.Increment(); }
-    ULONG Release() override { return ReleaseReference(this, m_references); }
+    // Made with MakeObject (through Create). Throws std::bad_alloc when memory
+    // runs out or its pool cannot be made.
+    CQV_XMLSAXError();
 
     HRESULT GetType(ULONG* type) override;
     HRESULT GetMessage(const XMLCh** message) override;
@@ -37,22 +44,20 @@ public:
     CQV_XMLSAXError& operator=(const CQV_XMLSAXError&) = delete;
 
 private:
-    // Starts with no reference: the maker adds the first one at once.
-    CQV_XMLSAXError();
-    ~CQV_XMLSAXError();
-    friend ULONG ReleaseReference<CQV_XMLSAXError>(CQV_XMLSAXError* object, ReferenceCount& count) noexcept;
+    ~CQV_XMLSAXError() = default;
+    friend ComObjectBase;
 
     using PoolCopy = WCHAR* (*)(QVCORE_POOL, const WCHAR*, std::uint32_t);
-    // Replaces *field with a pool copy of text. When the pool cannot make the
+    // Replaces field with a pool copy of text. When the pool cannot make the
     // copy, the old text stays and E_OUTOFMEMORY is returned.
-    HRESULT ReplaceText(WCHAR** field, const WCHAR* text, PoolCopy copy) noexcept;
+    HRESULT ReplaceText(PoolText& field, const WCHAR* text, PoolCopy copy) noexcept;
 
-    ReferenceCount m_references{0};
-    WCHAR* m_message = nullptr;
-    WCHAR* m_systemId = nullptr;
+    // Declared before the texts, which it must outlive.
+    PoolOwner m_pool;
+    PoolText m_message;
+    PoolText m_systemId;
     ULONG m_type = QVXML_SAXERROR_NOT_SET;
     ULONG m_line = 0;
     ULONG m_column = 0;
-    QVCORE_POOL m_pool = nullptr;
     std::uint32_t m_allocationFlags = 0;
 };

@@ -1,6 +1,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "core/MethodGuard.h"
 #include "core/ModuleState.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -43,7 +44,7 @@ BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     // The loader's call must not end in an exception: the entry point
     // reports nothing and answers TRUE on every path.
-    try {
+    GuardExport(S_OK, [&] {
         switch (reason) {
         case DLL_PROCESS_ATTACH:
             AttachProcess(instance);
@@ -54,7 +55,7 @@ BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         default:
             break;
         }
-    } catch (...) {
-    }
+        return S_OK;
+    });
     return TRUE;
 }

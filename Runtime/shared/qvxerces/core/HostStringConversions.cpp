@@ -19,8 +19,8 @@ int CreateHostString(const XMLCh* text, IQV_HostString** result)
 {
     if (result == nullptr)
         throw CQVXML_Exception(QVXML_ERR_INVALID_HOST_STRING);
-    IQV_ObjectFactory* const factory = g_pObjectFactory;
-    if (factory == nullptr)
+    const ComPtr<IQV_ObjectFactory> factory = ObjectFactoryReference();
+    if (!factory)
         throw CQVXML_Exception(QVXML_ERR_NO_OBJECT_FACTORY);
 
     HRESULT created = S_OK;
@@ -53,7 +53,7 @@ int ReadHostString(IQV_HostString* hostString, CQVXML_String* target)
     return 0;
 }
 
-char* WideToAnsi(const WCHAR* text)
+AnsiText WideToAnsi(const WCHAR* text)
 {
     if (text == nullptr)
         return nullptr;
@@ -66,5 +66,5 @@ char* WideToAnsi(const WCHAR* text)
     if (WideCharToMultiByte(codePage, 0, text, -1, buffer.get(), size, nullptr, nullptr) < 1)
         return nullptr;  // no half-converted, unterminated text reaches the caller
     buffer[static_cast<std::size_t>(size)] = 0;
-    return buffer.release();
+    return buffer;
 }

@@ -3,9 +3,8 @@
 // and wide text to the system's ANSI code page.
 #pragma once
 
-#include <memory>
-
 #include "core/CQVXML_String.h"
+#include "qvxerces/Owners.h"
 #include "qvxerces/QVHostInterfaces.h"
 
 // Throws CQVXML_Exception 2000 (no out pointer), 2011 (no factory), 2001 (no
@@ -16,11 +15,8 @@ int CreateHostString(const XMLCh* text, IQV_HostString** result);
 // whose text is null or empty, gives the empty handle.
 int ReadHostString(IQV_HostString* hostString, CQVXML_String* target);
 
-// A new NUL-terminated text in the ANSI code page, freed with delete[], or
-// null for a null text or one that cannot be converted. The buffer holds the
-// converted bytes with their terminator (n bytes) and one more zero byte.
-// Throws std::bad_alloc when memory runs out.
-char* WideToAnsi(const WCHAR* text);
-
-// WideToAnsi with its buffer owned.
-inline std::unique_ptr<char[]> WideToAnsiOwned(const WCHAR* text) { return std::unique_ptr<char[]>(WideToAnsi(text)); }
+// A new NUL-terminated text in the ANSI code page, or null for a null text or
+// one that cannot be converted. The buffer holds the converted bytes with
+// their terminator (n bytes) and one more zero byte. Throws std::bad_alloc
+// when memory runs out.
+AnsiText WideToAnsi(const WCHAR* text);

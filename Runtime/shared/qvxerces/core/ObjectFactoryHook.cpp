@@ -1,23 +1,12 @@
 #include "core/ModuleState.h"
+#include "qvxerces/Owners.h"
 #include "qvxerces/QVXMLExports.h"
 
-namespace {
-
-class CriticalSectionLock {
-public:
-    explicit CriticalSectionLock(CRITICAL_SECTION& section) noexcept : m_section(section)
-    {
-        EnterCriticalSection(&m_section);
-    }
-    ~CriticalSectionLock() { LeaveCriticalSection(&m_section); }
-    CriticalSectionLock(const CriticalSectionLock&) = delete;
-    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_section;
-};
-
-}  // namespace
+ComPtr<IQV_ObjectFactory> ObjectFactoryReference() noexcept
+{
+    const CriticalSectionLock lock(g_csObjectFactory);
+    return ComPtr<IQV_ObjectFactory>::Share(g_pObjectFactory);
+}
 
 QVXML_API HRESULT QV_SetObjectFactory(IQV_ObjectFactory* factory)
 {

@@ -1,7 +1,7 @@
 // The reference count of a module object, changed only by interlocked
 // operations. Counted DOM objects start at 1; the SAX objects, the trace log
 // and the parse-error object start at 0 and their maker adds the first
-// reference.
+// reference (CountedReferences and MakeObject in core/CQV_ComObject.h).
 #pragma once
 
 #include "qvplatform/platform.h"
@@ -19,14 +19,3 @@ public:
 private:
     volatile ULONG m_count;
 };
-
-// The body of every Release: decrements and deletes the object (as the class
-// it was made as) when the count reaches zero.
-template <class Object>
-ULONG ReleaseReference(Object* object, ReferenceCount& count) noexcept
-{
-    const ULONG remaining = count.Decrement();
-    if (remaining == 0)
-        delete object;
-    return remaining;
-}

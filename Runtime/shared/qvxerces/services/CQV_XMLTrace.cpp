@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <new>
 
-#include "core/QueryInterfaceTable.h"
+#include "core/MethodGuard.h"
 #include "qvxerces/QVXMLExports.h"
 
 namespace {
@@ -21,58 +22,32 @@ static_assert(std::size(kBannerRule) - 1 == kBannerWidth);
 constexpr WCHAR kBannerDateFormat[] = u"/*                 %s  %5.5s";
 constexpr WCHAR kBannerEnd[] = u"*/";
 
-constexpr InterfaceMapEntry kInterfaces[] = {
-    QV_INTERFACE_ENTRY(CQV_XMLTrace, IUnknown, IQV_XMLTrace),
-    QV_INTERFACE_ENTRY(CQV_XMLTrace, IQV_XMLTrace, IQV_XMLTrace),
-};
-
 }  // namespace
 
-CQV_XMLTrace* CQV_XMLTrace::Create()
+CQV_XMLTrace::CQV_XMLTrace() : m_pool(QVCORE_PoolCreate(0))
 {
-    auto* trace = new CQV_XMLTrace();
-    if (!trace->m_pool) {
-        delete trace;
-        return nullptr;
-    }
-    return trace;
+    if (!m_pool)
+        throw std::bad_alloc();
 }
 
-CQV_XMLTrace::CQV_XMLTrace() : m_pool(QVCORE_PoolCreate(0)) {}
-
-CQV_XMLTrace::~CQV_XMLTrace()
-{
-    CloseFile();
-    FreeFileName();
-    if (m_pool)
-        QVCORE_PoolDestroy(m_pool);
-}
-
-HRESULT CQV_XMLTrace::QueryInterface(REFIID riid, void** out)
-{
-    return QueryInterfaceFromTable(this, kInterfaces, riid, out);
-}
-
-ULONG CQV_XMLTrace::AddRef() { return m_cRef.Increment(); }
-
-ULONG CQV_XMLTrace::Release() { return ReleaseReference(this, m_cRef); }
+CQV_XMLTrace::~CQV_XMLTrace() { CloseFile(); }
 
 HRESULT CQV_XMLTrace::Open(ULONG mode, const WCHAR* fileName)
 {
     m_mode = mode;
     m_bOpenRan = true;
     CloseFile();
-    FreeFileName();
+    m_fileName.Reset();
 
     const WCHAR* const name = fileName && *fileName ? fileName : kDefaultFileName;
-    m_pFileName = QVCORE_PoolDupString(m_pool, name, m_poolFlags);
-    if (!m_pFileName)
+    m_fileName = PoolText(m_pool.Get(), QVCORE_PoolDupString(m_pool.Get(), name, m_poolFlags));
+    if (!m_fileName)
         return E_FAIL;
 
     OFSTRUCT status{};
-    m_hFile = QVCORE_OpenFile(m_pFileName, &status, OF_READWRITE);
+    m_hFile = QVCORE_OpenFile(m_fileName.Get(), &status, OF_READWRITE);
     if (m_hFile == HFILE_ERROR)
-        m_hFile = QVCORE_OpenFile(m_pFileName, &status, OF_CREATE | OF_READWRITE);
+        m_hFile = QVCORE_OpenFile(m_fileName.Get(), &status, OF_CREATE | OF_READWRITE);
     if (m_hFile == HFILE_ERROR)
         return E_FAIL;
     if (!PrepareFile())
@@ -139,14 +114,6 @@ void CQV_XMLTrace::CloseFile() noexcept
     }
 }
 
-void CQV_XMLTrace::FreeFileName() noexcept
-{
-    if (m_pFileName) {
-        QVCORE_PoolFree(m_pool, m_pFileName);
-        m_pFileName = nullptr;
-    }
-}
-
 HRESULT CQV_XMLTrace::Write(const WCHAR* text)
 {
     if (m_mode != QVXML_TRACE_ON || !m_bOpenRan || !text || !*text)
@@ -185,14 +152,8 @@ QVXML_API HRESULT QV_CreateXMLTrace(IQV_XMLTrace** trace)
     if (!trace)
         return E_POINTER;
     *trace = nullptr;
-    try {
-        CQV_XMLTrace* const created = CQV_XMLTrace::Create();
-        if (!created)
-            return E_OUTOFMEMORY;
-        created->AddRef();
-        *trace = created;
+    return GuardExport(E_OUTOFMEMORY, [&] {
+        *trace = MakeObject<CQV_XMLTrace>().Detach();
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }

@@ -5,20 +5,23 @@
 
 #include <cstdint>
 
-#include "core/ModuleAllocator.h"
-#include "core/ReferenceCount.h"
-#include "qvcore/qvcore.h"
+#include "core/CQV_ComObject.h"
 #include "qvxerces/IQV_XMLTrace.h"
+#include "qvxerces/Owners.h"
 
-class CQV_XMLTrace final : public IQV_XMLTrace, public qvx::ModuleHeapObject {
+// A live object of the module: the module cannot be unloaded while a log
+// lives, since its Release is the module's code.
+class CQV_XMLTrace final
+    : public CQV_ComObject<CQV_XMLTrace, IQV_XMLTrace, CountedReferences<0, LiveObject::Counted>> {
 public:
-    // A new log with no reference yet; the caller adds the first. Null when
-    // its pool cannot be made. Throws std::bad_alloc when memory runs out.
-    static CQV_XMLTrace* Create();
+    static constexpr InterfaceMapEntry kInterfaces[] = {
+        QV_INTERFACE_ENTRY(CQV_XMLTrace, IUnknown, IQV_XMLTrace),
+        QV_INTERFACE_ENTRY(CQV_XMLTrace, IQV_XMLTrace, IQV_XMLTrace),
+    };
 
-    HRESULT QueryInterface(REFIID riid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    // Made with MakeObject. Throws std::bad_alloc when memory runs out or its
+    // pool cannot be made.
+    CQV_XMLTrace();
 
     HRESULT Open(ULONG mode, const WCHAR* fileName) override;
     HRESULT Write(const WCHAR* text) override;
@@ -30,24 +33,21 @@ public:
     CQV_XMLTrace& operator=(const CQV_XMLTrace&) = delete;
 
 private:
-    CQV_XMLTrace();
     ~CQV_XMLTrace();
-    template <class Object>
-    friend ULONG ReleaseReference(Object* object, ReferenceCount& count) noexcept;
+    friend ComObjectBase;
 
     // Checks the mark of an existing log, or writes it into an empty file.
     bool PrepareFile() noexcept;
     void WriteBanner();
     HRESULT FailOpen() noexcept;
     void CloseFile() noexcept;
-    void FreeFileName() noexcept;
 
-    ReferenceCount m_cRef{0};
     ULONG m_mode = QVXML_TRACE_OFF;
+    // Declared before the name, which it must outlive.
+    PoolOwner m_pool;
     // The name the last Open used, copied into m_pool.
-    WCHAR* m_pFileName = nullptr;
+    PoolText m_fileName;
     HFILE m_hFile = HFILE_ERROR;
-    QVCORE_POOL m_pool = nullptr;
     std::uint32_t m_poolFlags = 0;
     // Set by every Open, so that writing after a failed Open reports it.
     bool m_bOpenRan = false;

@@ -6,9 +6,10 @@
 
 #include "core/CQVXML_String.h"
 #include "core/HostStringConversions.h"
+#include "core/MethodGuard.h"
 #include "core/ModuleState.h"
+#include "qvxerces/Owners.h"
 #include "qvxerces/QVXMLExports.h"
-#include "services/ExportGuard.h"
 #include "services/SupportedEncodings.h"
 
 namespace {
@@ -19,25 +20,6 @@ constexpr WCHAR kFallbackAnsiEncoding[] = u"UTF-8";
 
 // The registry's charset values are read into this many bytes.
 constexpr DWORD kCharsetBufferBytes = 1024;
-
-// Closes an opened registry key when it goes out of scope.
-class RegistryKey {
-public:
-    RegistryKey() noexcept = default;
-    ~RegistryKey()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-
-    HKEY* Receive() noexcept { return &m_key; }
-    HKEY Get() const noexcept { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 // A charset value of the MIME database key. The buffer has room for one more
 // character than is offered to the registry, so the text read is always
@@ -75,13 +57,13 @@ QVXML_API HRESULT QV_GetSupportedEncodings(IQV_HostString** encodings, ULONG* co
     } else {
         // A host string that cannot be made (no factory, no memory, the
         // factory failed) ends the list; those made belong to the caller.
-        try {
+        GuardExport(S_OK, [&] {
             for (const XMLCh* name : g_SupportedEncodings) {
                 CreateHostString(name, &encodings[made]);
                 ++made;
             }
-        } catch (...) {
-        }
+            return S_OK;
+        });
     }
     if (count)
         *count = made;
@@ -96,7 +78,7 @@ QVXML_API HRESULT QV_IsEncodingSupported(IQV_HostString* name, ULONG* supported)
         return E_POINTER;
     }
     *supported = 0;
-    return CallGuarded(E_FAIL, [&] {
+    return GuardExport(E_FAIL, [&] {
         CQVXML_String text;
         ReadHostString(name, &text);
         *supported = IsSupportedEncoding(text) ? 1 : 0;
@@ -106,18 +88,18 @@ QVXML_API HRESULT QV_IsEncodingSupported(IQV_HostString* name, ULONG* supported)
 
 QVXML_API HRESULT QV_GetDefaultEncoding(IQV_HostString** encoding)
 {
-    IQV_ObjectFactory* const factory = g_pObjectFactory;
+    const ComPtr<IQV_ObjectFactory> factory = ObjectFactoryReference();
     if (!factory)
         return E_FAIL;
-    return CallGuarded(E_FAIL, [&] { return factory->CreateString(kDefaultEncoding, encoding); });
+    return GuardExport(E_FAIL, [&] { return factory->CreateString(kDefaultEncoding, encoding); });
 }
 
 QVXML_API HRESULT QV_GetAnsiEncoding(IQV_HostString** encoding)
 {
-    IQV_ObjectFactory* const factory = g_pObjectFactory;
+    const ComPtr<IQV_ObjectFactory> factory = ObjectFactoryReference();
     if (!factory)
         return E_FAIL;
-    return CallGuarded(E_FAIL, [&] {
+    return GuardExport(E_FAIL, [&] {
         const UINT codePage = GetACP();
         CPINFO info{};
         GetCPInfo(codePage, &info);
@@ -127,7 +109,7 @@ QVXML_API HRESULT QV_GetAnsiEncoding(IQV_HostString** encoding)
         WCHAR keyName[64];
         wnsprintfW(keyName, static_cast<int>(std::size(keyName)), u"MIME\\Database\\Codepage\\%d",
                    static_cast<int>(codePage));
-        RegistryKey key;
+        RegistryKeyOwner key;
         if (RegOpenKeyExW(HKEY_CLASSES_ROOT, keyName, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
             return factory->CreateString(kFallbackAnsiEncoding, encoding);
 

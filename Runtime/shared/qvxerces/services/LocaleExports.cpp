@@ -1,7 +1,7 @@
 // Reading and setting the module's runtime-library locale.
 #include "core/ModuleState.h"
 #include "qvxerces/QVXMLExports.h"
-#include "services/ExportGuard.h"
+#include "core/MethodGuard.h"
 
 namespace {
 
@@ -15,10 +15,10 @@ QVXML_API HRESULT QV_GetLocale(LONG category, IQV_HostString** locale)
 {
     if (!IsLocaleCategory(category))
         return E_FAIL;
-    IQV_ObjectFactory* const factory = g_pObjectFactory;
+    const ComPtr<IQV_ObjectFactory> factory = ObjectFactoryReference();
     if (!factory)
         return E_FAIL;
-    return CallGuarded(E_FAIL, [&] {
+    return GuardExport(E_FAIL, [&] {
         const WCHAR* const name = _wsetlocale(category, nullptr);
         if (!name)
             return E_FAIL;
@@ -30,7 +30,7 @@ QVXML_API HRESULT QV_SetLocale(LONG category, IQV_HostString* locale)
 {
     if (!locale || !IsLocaleCategory(category))
         return E_FAIL;
-    return CallGuarded(E_FAIL, [&] {
+    return GuardExport(E_FAIL, [&] {
         const WCHAR* text = nullptr;
         locale->GetText(&text);
         if (!text)

@@ -4,10 +4,10 @@
 
 #include "core/CQVXML_String.h"
 #include "core/HostStringConversions.h"
+#include "core/MethodGuard.h"
 #include "core/XMLFormatTargetFile.h"
 #include "qvxerces/QVXMLExports.h"
 #include "services/CQV_FileFormatter.h"
-#include "services/ExportGuard.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ bool OpenOutput(IQV_HostString* fileName, std::ofstream& stream)
 {
     const WCHAR* name = nullptr;
     fileName->GetText(&name);
-    const auto narrowName = WideToAnsiOwned(name);
+    const auto narrowName = WideToAnsi(name);
     if (!narrowName)
         return false;
     OpenAnsiFileStream(stream, narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
@@ -49,5 +49,5 @@ QVXML_API HRESULT QV_StringToFileEncoded(IQV_HostString* text, IQV_HostString* f
 {
     if (!fileName)
         return E_POINTER;
-    return CallGuarded(E_FAIL, [&] { return WriteEncoded(text, fileName, encoding); });
+    return GuardExport(E_FAIL, [&] { return WriteEncoded(text, fileName, encoding); });
 }

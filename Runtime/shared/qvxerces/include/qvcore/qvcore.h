@@ -2,15 +2,16 @@
 // their blocks and wide strings, lists with a cursor, host texts by number,
 // UTF-8 conversion, host strings, file opening and the date and time.
 //
-// The real library is imported by ordinal; each declaration names its
-// ordinal. This stand-in is exported by name. Every flags argument is the
-// allocation flags that the pool's owner keeps (0 for a pool the module made).
+// This is the module's side of the contract: the host's library implements
+// it (on Windows imported by ordinal; each declaration names its ordinal), and
+// so does the stand-in QVCORE of the tests, which exports it by name. Every
+// flags argument is the allocation flags that the pool's owner keeps (0 for a
+// pool the module made).
 //
-// Where the real library leaves it open, this stand-in answers a failed
-// allocation (see qvcore_testing.h) with a null block, so a careful caller can
-// tell. Wrong handles (a null or destroyed pool or list, a block that the pool
-// does not own) never corrupt anything: the call does nothing (or gives null)
-// and is counted as a misuse, which the tests' leak gate reports.
+// Where the real library leaves it open, the module never relies on more than
+// is written here: a failed allocation may give a null block, so callers
+// check. A wrong handle (a null or destroyed pool or list, a block that the
+// pool does not own) is a caller's fault; the stand-in counts it as a misuse.
 #pragma once
 
 #include <cstdint>
