@@ -1,0 +1,138 @@
+// The one guard: what each clause records and answers under each policy.
+#include "core/MethodGuard.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/RuntimeException.hpp>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+// A CQV_Object on the stack (its destructor is protected).
+struct FailureState : CQV_Object {};
+
+std::u16string TextOf(const CQVXML_String& handle)
+{
+    return handle.Pointer() ? std::u16string(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
+                            : std::u16string();
+}
+
+std::u16string MessageOf(const CQV_Object& object)
+{
+    CQVXML_String message;
+    object.LastError().GetMessageText(message);
+    return TextOf(message);
+}
+
+constexpr WCHAR kName[] = u"CQV_XMLDOMNode::AppendChild()";
+
+enum class Thrown { XMLException, DOMException, ModuleException, OutOfMemory, Other };
+
+void Throw(Thrown what)
+{
+    switch (what) {
+    case Thrown::XMLException:
+        throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_ParseInProgress);
+    case Thrown::DOMException:
+        throw DOMException(DOMException::HIERARCHY_REQUEST_ERR);
+    case Thrown::ModuleException:
+        throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER);
+    case Thrown::OutOfMemory:
+        throw std::bad_alloc();
+    case Thrown::Other:
+        throw std::runtime_error("other");
+    }
+}
+
+struct ClauseCase {
+    const char* label;
+    Thrown thrown;
+    std::uint32_t methodCode;  // recorded by GuardMethod
+    std::uint32_t loadCode;    // recorded by the load policy
+    std::uint32_t accessorCode;
+};
+
+class MethodGuardClauses : public ::testing::TestWithParam<ClauseCase> {};
+
+TEST_P(MethodGuardClauses, RecordAndAnswerAsThePolicySays)
+{
+    const ClauseCase& c = GetParam();
+    {
+        FailureState object;
+        EXPECT_EQ(GuardMethod(object, kName, [&]() -> HRESULT { Throw(c.thrown); return S_OK; }), E_UNEXPECTED);
+        EXPECT_EQ(object.LastError().GetCode(), c.methodCode);
+        if (c.thrown == Thrown::XMLException)
+            EXPECT_FALSE(object.MessageText().IsEmpty());
+        else
+            EXPECT_TRUE(object.MessageText().IsEmpty());
+    }
+    {
+        FailureState object;
+        EXPECT_EQ(RunGuarded(kLoadPolicy, &object, kName, E_FAIL, [&]() -> HRESULT { Throw(c.thrown); return S_OK; }),
+                  E_FAIL);
+        EXPECT_EQ(object.LastError().GetCode(), c.loadCode);
+    }
+    {
+        FailureState object;
+        EXPECT_EQ(GuardErrorAccessor(object, kName, [&]() -> std::uint32_t { Throw(c.thrown); return 0; }),
+                  std::uint32_t{QVXML_ERR_NESTED_EXCEPTION});
+        EXPECT_EQ(object.LastError().GetCode(), c.accessorCode);
+    }
+    EXPECT_EQ(GuardExport(E_OUTOFMEMORY, [&]() -> HRESULT { Throw(c.thrown); return S_OK; }), E_OUTOFMEMORY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryClause, MethodGuardClauses,
+    ::testing::Values(ClauseCase{"XMLException", Thrown::XMLException, 0, 0, 0},
+                      ClauseCase{"DOMException", Thrown::DOMException, 3, 3, 3},
+                      ClauseCase{"ModuleException", Thrown::ModuleException, 2003, 0, 2003},
+                      ClauseCase{"OutOfMemory", Thrown::OutOfMemory, 2009, 0, 2010},
+                      ClauseCase{"Other", Thrown::Other, 2009, 0, 2010}),
+    [](const ::testing::TestParamInfo<ClauseCase>& param) { return std::string(param.param.label); });
+
+TEST(MethodGuard, ADOMExceptionIsRecordedWithTheMethodsName)
+{
+    FailureState object;
+    GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::DOMException); return S_OK; });
+    EXPECT_EQ(MessageOf(object),
+              u"HIERARCHY REQUEST ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::AppendChild().");
+}
+
+TEST(MethodGuard, AModuleExceptionReplacesTheWholeRecord)
+{
+    FailureState object;
+    object.LastError().SetError(3, kName, u"extra");
+    GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::ModuleException); return S_OK; });
+    EXPECT_EQ(MessageOf(object), u"A SUPPLIED POINTER IS INVALID.");
+}
+
+TEST(MethodGuard, AnXMLExceptionKeepsTheRecord)
+{
+    FailureState object;
+    object.LastError().SetError(8, kName, nullptr);
+    GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::XMLException); return S_OK; });
+    EXPECT_EQ(object.LastError().GetCode(), 8u);
+}
+
+TEST(MethodGuard, TheSuccessPathAnswersTheBodysResultAndRecordsNothing)
+{
+    FailureState object;
+    EXPECT_EQ(GuardMethod(object, kName, [] { return S_FALSE; }), S_FALSE);
+    EXPECT_EQ(object.LastError().GetCode(), 0u);
+    EXPECT_EQ(GuardErrorAccessor(object, kName, [] { return std::uint32_t{7}; }), 7u);
+}
+
+TEST(MethodGuard, RunningOutOfMemoryWhileRecordingStillAnswersTheFailure)
+{
+    FailureState object;
+    PlatformInjectFault(PlatformFault::Allocation, 0);
+    EXPECT_EQ(GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::Other); return S_OK; }), E_UNEXPECTED);
+    PlatformClearFaults();
+}
+
+}  // namespace
