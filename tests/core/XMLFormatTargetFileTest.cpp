@@ -1,5 +1,6 @@
 #include "core/XMLFormatTargetFile.h"
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +8,12 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TranscodingException.hpp>
 
 #include "CountingMemoryManager.h"
 
@@ -124,6 +127,74 @@ TEST(FormatterOutput, RunningOutOfMemoryThrowsBadAllocAndWritesNothing)
     PlatformInjectFault(PlatformFault::Allocation, 0);
     EXPECT_THROW(output.Formatter() << text, std::bad_alloc);
     PlatformClearFaults();
+    EXPECT_EQ(stream.str(), Bytes());
+}
+
+// Only surrogates inside the text: one that ends it made Xerces loop forever,
+// which the tests of the encoded file writer catch with a time limit.
+TEST(FormatterOutput, AnUnpairedSurrogateFailsLikeAnUnrepresentableCharacterAndWritesNothing)
+{
+    struct Case {
+        const char* encoding;
+        const XMLCh* text;
+    };
+    const Case cases[] = {
+        {"US-ASCII", u"a\u4E00b"},  // what Xerces itself refuses
+        {"UTF-8", u"a\xD800" u"bc"},
+        {"UTF-8", u"a\xDC00" u"b"},
+        {"UCS-4", u"a\xDC00" u"b"},
+        {"UTF-32", u"a\xDC00\xD800" u"b"},
+        {"ISO-8859-1", u"a\xD800" u"b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        std::ostringstream stream(std::ios::binary);
+        FormatterOutput output(stream, c.encoding);
+        EXPECT_THROW(output.Formatter() << CQVXML_String(c.text), TranscodingException);
+        EXPECT_EQ(stream.str(), Bytes());
+    }
+}
+
+TEST(FormatterOutput, Utf16NamesWriteUnpairedSurrogatesAsGiven)
+{
+    const std::u16string_view text = u"\xDC00" u"a\xD800";
+    Bytes littleEndian;
+    Bytes bigEndian;
+    for (const XMLCh unit : text) {
+        littleEndian += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        bigEndian += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    // The names that state no order write the machine's.
+    const Bytes& nativeOrder = std::endian::native == std::endian::little ? littleEndian : bigEndian;
+    struct Case {
+        const char* encoding;
+        const Bytes& expected;
+    };
+    const Case cases[] = {
+        {"UTF-16", nativeOrder},          {"UCS2", nativeOrder},          {"IBM1200", nativeOrder},
+        {"IBM-1200", nativeOrder},        {"UTF16", nativeOrder},         {"ucs-2", nativeOrder},
+        {"ISO-10646-UCS-2", nativeOrder}, {"UTF-16 (LE)", littleEndian},  {"utf-16le", littleEndian},
+        {"UTF-16 (BE)", bigEndian},       {"utf-16be", bigEndian},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        std::ostringstream stream(std::ios::binary);
+        FormatterOutput output(stream, c.encoding);
+        EXPECT_NO_THROW(output.Formatter() << CQVXML_String(std::u16string(text).c_str()));
+        EXPECT_EQ(stream.str(), c.expected);
+    }
+}
+
+TEST(CheckSurrogatesRepresentable, LooksAtTheCountedUnitsOnly)
+{
+    const XMLCh pair[] = u"a\U0001F600";
+    std::ostringstream stream(std::ios::binary);
+    FormatterOutput utf8(stream, "UTF-8");
+    EXPECT_NO_THROW(CheckSurrogatesRepresentable(utf8.Formatter(), pair, 3));
+    // A count that cuts the pair leaves its first half alone.
+    EXPECT_THROW(CheckSurrogatesRepresentable(utf8.Formatter(), pair, 2), TranscodingException);
+    FormatterOutput utf16(stream, "UTF-16LE");
+    EXPECT_NO_THROW(CheckSurrogatesRepresentable(utf16.Formatter(), pair, 2));
     EXPECT_EQ(stream.str(), Bytes());
 }
 

@@ -10,21 +10,30 @@ namespace {
 
 using qvx::test::HostStringPtr;
 
-// Writes a string value under HKEY_CLASSES_ROOT\MIME\Database\Codepage\<page>,
-// the way the system's setup would have.
-void SeedCharset(UINT codePage, std::u16string_view valueName, std::u16string_view charset)
+std::u16string CodePageKeyName(UINT codePage)
 {
     const std::string digits = std::to_string(codePage);
-    const std::u16string keyName = u"MIME\\Database\\Codepage\\" + std::u16string(digits.begin(), digits.end());
+    return u"MIME\\Database\\Codepage\\" + std::u16string(digits.begin(), digits.end());
+}
+
+// Writes a string value of exactly these bytes under
+// HKEY_CLASSES_ROOT\MIME\Database\Codepage\<page>.
+void SeedValueBytes(UINT codePage, std::u16string_view valueName, const void* data, DWORD bytes)
+{
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, nullptr,
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, CodePageKeyName(codePage).c_str(), 0, nullptr,
                                              REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr));
     const std::u16string name(valueName);
-    const std::u16string data(charset);
-    const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR));
     EXPECT_EQ(ERROR_SUCCESS,
-              RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes));
+              RegSetValueExW(key, name.c_str(), 0, REG_SZ, static_cast<const BYTE*>(data), bytes));
     RegCloseKey(key);
+}
+
+// Writes a terminated string value, the way the system's setup would have.
+void SeedCharset(UINT codePage, std::u16string_view valueName, std::u16string_view charset)
+{
+    const std::u16string data(charset);
+    SeedValueBytes(codePage, valueName, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
 }
 
 class AnsiEncodingSingleByteTest : public qvx::test::ModuleTest {};
@@ -83,13 +92,7 @@ TEST_F(AnsiEncodingMultiByteTest, ReadsTheLongestValueThatFitsAndStaysTerminated
 {
     // 512 characters with no terminator fill the 1024 bytes exactly.
     const std::u16string longest(512, u'x');
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, u"MIME\\Database\\Codepage\\932", 0, nullptr,
-                                             REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, u"BodyCharset", 0, REG_SZ,
-                                            reinterpret_cast<const BYTE*>(longest.data()),
-                                            static_cast<DWORD>(longest.size() * sizeof(WCHAR))));
-    RegCloseKey(key);
+    SeedValueBytes(932, u"BodyCharset", longest.data(), static_cast<DWORD>(longest.size() * sizeof(WCHAR)));
 
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
@@ -112,6 +115,51 @@ TEST_F(AnsiEncodingMultiByteTest, PassesTheFactoryFailureOn)
     HostStringPtr encoding;
     EXPECT_HR(E_OUTOFMEMORY, module->QV_GetAnsiEncoding(encoding.Receive()));
     EXPECT_FALSE(encoding);
+}
+
+TEST_F(AnsiEncodingMultiByteTest, EmptyValueCountsAsMissing)
+{
+    // How a value may hold no text: no bytes at all, or a terminator alone.
+    enum class Value { Absent, NoBytes, NulOnly, Named };
+    struct Case {
+        const char* description;
+        Value body;
+        Value web;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"no bytes, then WebCharset", Value::NoBytes, Value::Named, u"iso-2022-jp"},
+        {"no bytes, no WebCharset", Value::NoBytes, Value::Absent, u"UTF-8"},
+        {"NUL only, then WebCharset", Value::NulOnly, Value::Named, u"iso-2022-jp"},
+        {"NUL only, no WebCharset", Value::NulOnly, Value::Absent, u"UTF-8"},
+        {"both empty", Value::NoBytes, Value::NulOnly, u"UTF-8"},
+        {"both NUL only", Value::NulOnly, Value::NulOnly, u"UTF-8"},
+    };
+    const auto seed = [](std::u16string_view valueName, Value value, std::u16string_view charset) {
+        constexpr WCHAR kTerminator = 0;
+        switch (value) {
+        case Value::Absent:
+            break;
+        case Value::NoBytes:
+            SeedValueBytes(932, valueName, &kTerminator, 0);
+            break;
+        case Value::NulOnly:
+            SeedValueBytes(932, valueName, &kTerminator, sizeof kTerminator);
+            break;
+        case Value::Named:
+            SeedCharset(932, valueName, charset);
+            break;
+        }
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.description);
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, CodePageKeyName(932).c_str());
+        seed(u"BodyCharset", each.body, u"shift_jis");
+        seed(u"WebCharset", each.web, u"iso-2022-jp");
+        HostStringPtr encoding;
+        EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
+        EXPECT_HOST_TEXT(each.expected, encoding);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // QV_StringToFileEncoded: the files it writes, byte for byte, and its answers
 // when a file or an encoding fails.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -30,17 +34,43 @@ std::string Utf16BeBytes(std::u16string_view text)
     return bytes;
 }
 
+// Long enough for any write these tests make, short enough to notice a hang.
+constexpr std::chrono::seconds kReturnLimit{10};
+
 class StringToFileEncodedTest : public qvx::test::ModuleTest {
 protected:
     // Writes text (null when absent) into the test folder's file name in
     // encoding (null when absent).
     HRESULT WriteFile(const std::filesystem::path& path, const char16_t* text, const char16_t* encoding)
     {
+        return WriteFileOn(path, text, encoding, [](auto&& call) { return call(); });
+    }
+
+    // The same, with the export on another thread: a call that has not
+    // returned within kReturnLimit ends the test program, since a thread
+    // cannot be stopped and the module cannot be unloaded under it.
+    HRESULT WriteFileOrEndOnHang(const std::filesystem::path& path, const char16_t* text, const char16_t* encoding)
+    {
+        return WriteFileOn(path, text, encoding, [](auto&& call) {
+            auto result = std::async(std::launch::async, call);
+            if (result.wait_for(kReturnLimit) != std::future_status::ready) {
+                std::fprintf(stderr, "QV_StringToFileEncoded did not return within %lld seconds\n",
+                             static_cast<long long>(kReturnLimit.count()));
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+            return result.get();
+        });
+    }
+
+    template <class Run>
+    HRESULT WriteFileOn(const std::filesystem::path& path, const char16_t* text, const char16_t* encoding, Run run)
+    {
         const std::string narrowPath = path.string();
         const HostStringPtr name = MakeHostString(std::u16string(narrowPath.begin(), narrowPath.end()));
         const HostStringPtr textString = text ? MakeHostString(text) : HostStringPtr();
         const HostStringPtr encodingString = encoding ? MakeHostString(encoding) : HostStringPtr();
-        return module->QV_StringToFileEncoded(textString.Get(), name.Get(), encodingString.Get());
+        return run([&] { return module->QV_StringToFileEncoded(textString.Get(), name.Get(), encodingString.Get()); });
     }
 
     std::string Bytes(const std::filesystem::path& path)
@@ -239,6 +269,99 @@ TEST_F(StringToFileEncodedTest, FileKeepsWhatWasWrittenBeforeTheFailure)
     EXPECT_GT(written.size(), 0u);
     EXPECT_LT(written.size(), 40000u + 1);
     EXPECT_EQ(std::string(written.size(), 'a'), written);
+}
+
+// Texts with a surrogate that is half of no pair. Xerces' transcoders other
+// than UTF-16 write such a unit wrongly, drop it, or never return when it
+// ends the text.
+const std::u16string kUnpairedSurrogateTexts[] = {
+    u"ab\xD800"s,       // high surrogate at the end
+    u"a\xD800"s u"bc"s,  // high surrogate followed by no low one
+    u"a\xDC00"s u"b"s,   // lone low surrogate
+    u"ab\xDC00"s,       // lone low surrogate at the end
+    u"\xDC00\xD800"s,   // a pair in the wrong order
+};
+
+TEST_F(StringToFileEncodedTest, UnpairedSurrogateFailsOutsideUtf16)
+{
+    // Like an unrepresentable character: the file keeps what was written
+    // before the text, which is the mark alone, or nothing.
+    struct Case {
+        const char16_t* encoding;
+        std::string mark;
+    };
+    const Case cases[] = {
+        {u"UTF-8", kUtf8Mark},
+        {u"utf-8", kUtf8Mark},
+        {u"UTF8", ""},
+        {u"UCS-4", ""},
+        {u"UTF-32", ""},
+        {u"UCS-4BE", ""},
+        {u"ISO-8859-1", ""},
+        {u"windows-1252", ""},
+        {u"Shift_JIS", ""},
+        // A name that Xerces hands on to ICU is none of its own UTF-16 names.
+        {u"utf-16-le", ""},
+    };
+    const auto path = TempPath("unpaired.txt");
+    for (const Case& each : cases) {
+        for (const std::u16string& text : kUnpairedSurrogateTexts) {
+            SCOPED_TRACE(qvx::test::Utf8(each.encoding) + " " + HexBytes(Utf16LeBytes(text)));
+            ASSERT_TRUE(qvx::test::WriteFileBytes(path, "old content"));
+            EXPECT_HR(E_FAIL, WriteFileOrEndOnHang(path, text.c_str(), each.encoding));
+            EXPECT_EQ(HexBytes(each.mark), HexBytes(Bytes(path)));
+        }
+    }
+}
+
+TEST_F(StringToFileEncodedTest, Utf16KeepsUnpairedSurrogatesAsGiven)
+{
+    struct Case {
+        const char16_t* encoding;
+        std::string mark;
+        bool bigEndian;
+    };
+    const Case cases[] = {
+        {nullptr, kUtf16LeMark, false},
+        {u"UTF-16LE", kUtf16LeMark, false},
+        {u"utf-16be", kUtf16BeMark, true},
+        {u"UTF-16 (LE)", "", false},
+        {u"utf-16 (be)", "", true},
+    };
+    const auto path = TempPath("utf16.txt");
+    for (const Case& each : cases) {
+        for (const std::u16string& text : kUnpairedSurrogateTexts) {
+            SCOPED_TRACE((each.encoding ? qvx::test::Utf8(each.encoding) : "null encoding") + " " +
+                         HexBytes(Utf16LeBytes(text)));
+            EXPECT_HR(S_OK, WriteFileOrEndOnHang(path, text.c_str(), each.encoding));
+            const std::string units = each.bigEndian ? Utf16BeBytes(text) : Utf16LeBytes(text);
+            EXPECT_EQ(HexBytes(each.mark + units), HexBytes(Bytes(path)));
+        }
+    }
+}
+
+TEST_F(StringToFileEncodedTest, SurrogatePairIsStillWritten)
+{
+    // U+1F600 and U+10000 at the start, in the middle and at the end.
+    const std::u16string text = u"\U00010000a\U0001F600b\U0001F600"s;
+    struct Case {
+        const char16_t* encoding;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"UTF-8", kUtf8Mark + "\xF0\x90\x80\x80" "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80"s},
+        {u"UCS-4LE", "\0\0\x01\0" "a\0\0\0" "\0\xF6\x01\0" "b\0\0\0" "\0\xF6\x01\0"s},
+        {u"UTF-16LE", kUtf16LeMark + Utf16LeBytes(text)},
+        {u"UTF-16BE", kUtf16BeMark + Utf16BeBytes(text)},
+    };
+    const auto path = TempPath("pair.txt");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(qvx::test::Utf8(each.encoding));
+        EXPECT_HR(S_OK, WriteFileOrEndOnHang(path, text.c_str(), each.encoding));
+        EXPECT_EQ(HexBytes(each.expected), HexBytes(Bytes(path)));
+    }
+    // A single-byte encoding cannot hold the pair at all.
+    EXPECT_HR(E_FAIL, WriteFileOrEndOnHang(path, text.c_str(), u"ISO-8859-1"));
 }
 
 }  // namespace

@@ -206,6 +206,27 @@ TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
     EXPECT_EQ(HexBytes("\xFF"s), HexBytes(Bytes(log)));
 }
 
+TEST_F(XMLTraceTest, LogOfOddLengthIsRefusedAndLeftAsItIs)
+{
+    // Appending at an odd offset would misalign every unit written after it.
+    for (const std::string& content : {"\xFF"s, "\xFF\xFE" "a"s, "\xFF\xFE" "a\0b"s}) {
+        for (const ULONG mode : {QVXML_TRACE_ON, QVXML_TRACE_OFF}) {
+            SCOPED_TRACE(HexBytes(content) + ", mode " + std::to_string(mode));
+            ASSERT_TRUE(qvx::test::WriteFileBytes(log, content));
+            EXPECT_HR(E_FAIL, Open(mode, log));
+            EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
+            EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+            EXPECT_EQ(HexBytes(content), HexBytes(Bytes(log)));
+        }
+    }
+    // One byte more makes it a log again.
+    const std::string even = kMark + "a\0"s;
+    ASSERT_TRUE(qvx::test::WriteFileBytes(log, even));
+    EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+    EXPECT_HR(S_OK, trace->Write(u"x"));
+    EXPECT_EQ(HexBytes(even + Utf16LeBytes(banner + u"x")), HexBytes(Bytes(log)));
+}
+
 TEST_F(XMLTraceTest, WriteAppendsExactlyTheCodeUnits)
 {
     ASSERT_TRUE(qvx::test::WriteFileBytes(log, kMark));

@@ -1,13 +1,52 @@
 #include "core/XMLFormatTargetFile.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/TranscodingException.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "core/ModuleAllocator.h"
 
 XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+// The names that select Xerces' UTF-16 transcoders, the only ones that write
+// any code unit as it is.
+constexpr const XMLCh* kUtf16EncodingNames[] = {
+    XMLUni::fgUTF16EncodingString,  XMLUni::fgUTF16EncodingString2, XMLUni::fgUTF16EncodingString3,
+    XMLUni::fgUTF16EncodingString4, XMLUni::fgUTF16EncodingString5, XMLUni::fgUTF16EncodingString6,
+    XMLUni::fgUTF16EncodingString7, XMLUni::fgUTF16BEncodingString, XMLUni::fgUTF16BEncodingString2,
+    XMLUni::fgUTF16LEncodingString, XMLUni::fgUTF16LEncodingString2,
+};
+
+bool IsUtf16Encoding(const XMLCh* encoding) noexcept
+{
+    return std::any_of(std::begin(kUtf16EncodingNames), std::end(kUtf16EncodingNames),
+                       [encoding](const XMLCh* name) { return _wcsicmp(encoding, name) == 0; });
+}
+
+bool IsHighSurrogate(XMLCh unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(XMLCh unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The first unit of text[0, count) that is a surrogate without its other
+// half, or null.
+const XMLCh* FindUnpairedSurrogate(const XMLCh* text, XMLSize_t count) noexcept
+{
+    for (XMLSize_t index = 0; index < count; ++index) {
+        if (IsHighSurrogate(text[index]) && index + 1 < count && IsLowSurrogate(text[index + 1]))
+            ++index;
+        else if (IsHighSurrogate(text[index]) || IsLowSurrogate(text[index]))
+            return text + index;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 XMLFormatTargetFile::XMLFormatTargetFile(std::ostream* stream) : m_stream(stream) {}
 
@@ -44,8 +83,25 @@ XMLFormatter& operator<<(XMLFormatter& formatter, const CQVXML_String& text)
     auto buffer = qvx::MakeArray<XMLCh>(length + 1);
     XMLString::copyNString(buffer.get(), text.Pointer(), length);
     buffer[length] = 0;
+    CheckSurrogatesRepresentable(formatter, buffer.get(), XMLString::stringLen(buffer.get()));
     formatter << buffer.get();
     return formatter;
+}
+
+void CheckSurrogatesRepresentable(const XMLFormatter& formatter, const XMLCh* text, XMLSize_t count)
+{
+    const XMLCh* const unpaired = FindUnpairedSurrogate(text, count);
+    if (unpaired == nullptr)
+        return;
+    const XMLCh* const encoding = formatter.getEncodingName();
+    if (encoding != nullptr && IsUtf16Encoding(encoding))
+        return;
+    // The message Xerces gives for an unrepresentable character: the unit in
+    // hexadecimal and the encoding's name.
+    XMLCh hexUnit[8] = {};
+    XMLString::binToText(static_cast<unsigned int>(*unpaired), hexUnit, std::size(hexUnit) - 1, 16);
+    throw TranscodingException(__FILE__, __LINE__, XMLExcepts::Trans_Unrepresentable, hexUnit,
+                               encoding != nullptr ? encoding : u"");
 }
 
 void WriteByteOrderMark(std::ostream& stream, const XMLFormatter& formatter)

@@ -35,8 +35,18 @@ private:
 
 // Writes the handle's text through the formatter with the escape and
 // unrepresentable-character flags in force; the empty text writes nothing.
+// Throws as CheckSurrogatesRepresentable does before any of it is written.
 XERCES_CPP_NAMESPACE::XMLFormatter& operator<<(XERCES_CPP_NAMESPACE::XMLFormatter& formatter,
                                                const CQVXML_String& text);
+
+// Throws Xerces' TranscodingException, as the formatter does for a character
+// its encoding cannot represent, when text[0, count) holds a surrogate that
+// is half of no pair and the formatter's encoding is not one of Xerces'
+// UTF-16 names. Xerces' other transcoders write such a unit wrongly, drop it,
+// or never return when it ends the text; the UTF-16 ones pass it through as
+// the host gave it. For texts handed to the formatter without operator<<.
+void CheckSurrogatesRepresentable(const XERCES_CPP_NAMESPACE::XMLFormatter& formatter, const XMLCh* text,
+                                  XMLSize_t count);
 
 // Writes FF FE for "UTF-16LE", FE FF for "UTF-16BE", EF BB BF for "UTF-8" (the
 // formatter's encoding name, compared without regard to case) straight to the

@@ -61,6 +61,10 @@ bool CQV_XMLTrace::PrepareFile() noexcept
 {
     const LONG size = _llseek(m_hFile, 0, FILE_END);
     if (size != 0) {
+        // A log holds whole UTF-16 units; appending to an odd length would
+        // misalign every unit written after it.
+        if (size % 2 != 0)
+            return false;
         unsigned char mark[2] = {};
         _llseek(m_hFile, 0, FILE_BEGIN);
         const UINT read = _lread(m_hFile, mark, sizeof(mark));

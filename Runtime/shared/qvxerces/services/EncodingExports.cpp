@@ -27,13 +27,15 @@ constexpr DWORD kCharsetBufferBytes = 1024;
 struct CharsetText {
     WCHAR text[kCharsetBufferBytes / sizeof(WCHAR) + 1] = {};
 
+    // False when the value cannot be read or its text is empty: an empty
+    // value names no encoding, so it counts as missing.
     bool Read(HKEY key, const WCHAR* valueName) noexcept
     {
         DWORD bytes = kCharsetBufferBytes;
         if (RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) != ERROR_SUCCESS)
             return false;
         text[std::min(bytes, kCharsetBufferBytes) / sizeof(WCHAR)] = 0;
-        return true;
+        return text[0] != 0;
     }
 };
 
