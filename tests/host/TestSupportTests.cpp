@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "InlineDocument.h"
 #include "qvcore/qvcore.h"
 #include "qvcore/qvcore_testing.h"
 #include "qvhost/HostObjectFactory.h"
@@ -222,6 +223,16 @@ TEST(TemporaryFolderTest, IsOwnerOnlyAndGoesWithEverythingInIt)
         EXPECT_TRUE(qvx::test::WriteFileBytes(folder / "inner" / "deeper" / "file", "bytes"));
     }
     EXPECT_FALSE(qvx::test::FileExists(path));
+}
+
+// No module is loaded between tests here, so Xerces is not running.
+TEST(InlineDocumentTest, FailsClearlyWhenXercesIsNotRunning)
+{
+    qvx::test::InlineDocument document;
+    const auto result = document.Parse("<a/>");
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find("Xerces is not running"), std::string::npos) << result.message();
+    EXPECT_EQ(document.Document(), nullptr);
 }
 
 }  // namespace
