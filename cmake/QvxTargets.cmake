@@ -1,4 +1,5 @@
-# qvx_configure_target(<target>): the project's warnings, applied per target.
+# qvx_configure_target(<target>): the project's warnings, applied per target;
+# errors with QVX_WARNINGS_AS_ERRORS.
 function(qvx_configure_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align

@@ -3,12 +3,54 @@
 #   tools/qvx.sh run              install what is missing, build, run qvxml on the bundled sample
 #   tools/qvx.sh test             install what is missing, build, run the whole test suite
 #   tools/qvx.sh test --sanitize  the same in a build with AddressSanitizer and UBSan
+#   tools/qvx.sh --help           this text
+# Build folders: build/ and build-sanitize/ in the source tree. With
+# QVX_BUILD_DIR set in the environment, the build goes to that folder and the
+# sanitizer build beside it, to "$QVX_BUILD_DIR-sanitize" (a relative name is
+# taken from the current folder).
+# Any other mode or flag is an error: this text on stderr, exit status 2.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  # The comment block above, without its leading "# ".
+  sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0"
+}
+
+usage_error() {
+  echo "qvx.sh: $1" >&2
+  usage >&2
+  exit 2
+}
+
 mode=${1:-}
+[ $# -gt 0 ] && shift
 sanitize=OFF
-[ "${2:-}" = "--sanitize" ] && sanitize=ON
+case "$mode" in
+  run | test) ;;
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  "") usage_error "no mode given" ;;
+  *) usage_error "unknown mode '$mode'" ;;
+esac
+for flag in "$@"; do
+  case "$mode $flag" in
+    "test --sanitize") sanitize=ON ;;
+    *) usage_error "unknown flag '$flag' for $mode" ;;
+  esac
+done
+
+if [ -n "${QVX_BUILD_DIR:-}" ]; then
+  # Absolute and without a trailing slash, so that "-sanitize" names a sibling.
+  plain_dir=$(realpath -m -s -- "$QVX_BUILD_DIR")
+  sanitize_dir="$plain_dir-sanitize"
+else
+  plain_dir="$top/build"
+  sanitize_dir="$top/build-sanitize"
+fi
 
 packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
@@ -34,26 +76,22 @@ build() {
 case "$mode" in
   run)
     install_missing
-    build "$top/build"
-    "$top/build/standin/qvxml/qvxml" info
-    "$top/build/standin/qvxml/qvxml" encodings
+    build "$plain_dir"
+    "$plain_dir/standin/qvxml/qvxml" info
+    "$plain_dir/standin/qvxml/qvxml" encodings
     out=$(mktemp -d)
-    "$top/build/standin/qvxml/qvxml" write "$top/samples/greeting.txt" "$out/greeting.utf8.txt" UTF-8
+    "$plain_dir/standin/qvxml/qvxml" write "$top/samples/greeting.txt" "$out/greeting.utf8.txt" UTF-8
     echo "qvxml wrote $out/greeting.utf8.txt"
     ;;
   test)
     install_missing
-    dir="$top/build"
-    [ "$sanitize" = ON ] && dir="$top/build-sanitize"
+    dir=$plain_dir
+    [ "$sanitize" = ON ] && dir=$sanitize_dir
     build "$dir"
     if [ "$sanitize" = ON ]; then
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     fi
     ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
-    ;;
-  *)
-    echo "usage: $0 run | test [--sanitize]" >&2
-    exit 2
     ;;
 esac

@@ -1,6 +1,8 @@
-// The module's code, linked into this test program, attached as the loader
-// would attach the module: its own module handle with the string table, then
-// DllMain's process attach (Xerces started, locale set); detached in reverse.
+// The module's code, linked into an in-process test program, attached as the
+// loader would attach the module: its own module handle with the string table,
+// then DllMain's process attach (Xerces started, locale set); detached in
+// reverse. Through qvx_test_inprocess every such program holds one attachment,
+// on code page 1252, from before its first test to after its last.
 #pragma once
 
 #include <optional>

@@ -1,10 +1,13 @@
 // The test support's own checks: a gate or an assertion that passed wrongly
 // would hide faults everywhere else.
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "InlineDocument.h"
 #include "qvcore/qvcore.h"
 #include "qvcore/qvcore_testing.h"
 #include "qvhost/HostObjectFactory.h"
@@ -178,6 +181,58 @@ TEST_F(ModuleFixtureTest, LoadsWithPrivateSettingsAndARegisteredFactory)
     ReloadModule(932);
     EXPECT_EQ(std::string(std::getenv("QVX_ANSI_CODEPAGE")), "932");
     RegisterFactory();
+}
+
+std::optional<std::string> Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+TEST(ScopedEnvironmentTest, PutsBackWhatEachVariableWasWhenFirstTouched)
+{
+    ::setenv("QVX_TEST_SET_BEFORE", "before", 1);
+    ::unsetenv("QVX_TEST_UNSET_BEFORE");
+    {
+        qvx::test::ScopedEnvironment environment;
+        environment.Set("QVX_TEST_SET_BEFORE", "first").Set("QVX_TEST_UNSET_BEFORE", "first");
+        environment.Unset("QVX_TEST_SET_BEFORE").Set("QVX_TEST_UNSET_BEFORE", "second");
+        EXPECT_EQ(Variable("QVX_TEST_SET_BEFORE"), std::nullopt);
+        EXPECT_EQ(Variable("QVX_TEST_UNSET_BEFORE"), "second");
+
+        environment.Restore();
+        EXPECT_EQ(Variable("QVX_TEST_SET_BEFORE"), "before");
+        EXPECT_EQ(Variable("QVX_TEST_UNSET_BEFORE"), std::nullopt);
+        environment.Set("QVX_TEST_SET_BEFORE", "after a restore");
+    }
+    EXPECT_EQ(Variable("QVX_TEST_SET_BEFORE"), "before") << "a change after Restore is put back at the end";
+    ::unsetenv("QVX_TEST_SET_BEFORE");
+}
+
+TEST(TemporaryFolderTest, IsOwnerOnlyAndGoesWithEverythingInIt)
+{
+    std::filesystem::path path;
+    {
+        const qvx::test::TemporaryFolder folder;
+        path = folder.Path();
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(path.is_absolute()) << path;
+        EXPECT_EQ(qvx::test::FileMode(path), 0700);
+        EXPECT_NE(qvx::test::TemporaryFolder().Path(), path) << "each folder is new";
+        std::filesystem::create_directories(folder / "inner" / "deeper");
+        EXPECT_TRUE(qvx::test::WriteFileBytes(folder / "inner" / "deeper" / "file", "bytes"));
+    }
+    EXPECT_FALSE(qvx::test::FileExists(path));
+}
+
+// No module is loaded between tests here, so Xerces is not running.
+TEST(InlineDocumentTest, FailsClearlyWhenXercesIsNotRunning)
+{
+    qvx::test::InlineDocument document;
+    const auto result = document.Parse("<a/>");
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find("Xerces is not running"), std::string::npos) << result.message();
+    EXPECT_EQ(document.Document(), nullptr);
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // Runs the platform tests with a home folder of their own, so that no
 // default setting reaches the real user's data.
-#include <cstdlib>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
-#include "PlatformTestSupport.h"
+#include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    platform_test::ScratchFolder home;
-    ::setenv("HOME", home.Path().c_str(), 1);
+    const qvx::test::TemporaryFolder home;
+    if (home.Path().empty()) {
+        std::fprintf(stderr, "platform_tests: cannot make a home folder\n");
+        return 1;
+    }
+    qvx::test::ScopedEnvironment environment;
+    environment.Set("HOME", home.Path().string());
     for (const char* name : {"XDG_DATA_HOME", "QVX_ANSI_CODEPAGE", "QVX_REGISTRY_FILE", "QVX_WINDOWS_DIR"})
-        ::unsetenv(name);
+        environment.Unset(name);
     return RUN_ALL_TESTS();
 }

@@ -1,64 +1,34 @@
 #include "PlatformTestSupport.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 namespace platform_test {
-namespace {
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
-}  // namespace
-
-ScratchFolder::ScratchFolder()
+ScratchFolder::ScratchFolder() : m_path(m_folder.Path().string())
 {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/qvplatform-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
+    if (m_path.empty())
         throw std::runtime_error("cannot make a scratch folder");
-    m_path = pattern;
 }
-
-ScratchFolder::~ScratchFolder() { ::nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 std::u16string ScratchFolder::WidePath() const { return Widen(m_path); }
 
 ScopedSettings::~ScopedSettings()
 {
-    for (const auto& [name, value] : m_saved) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
+    m_environment.Restore();
     Apply();
-}
-
-void ScopedSettings::Remember(const std::string& name)
-{
-    if (m_saved.count(name) != 0)
-        return;
-    const char* value = std::getenv(name.c_str());
-    m_saved[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
 ScopedSettings& ScopedSettings::Set(const std::string& name, const std::string& value)
 {
-    Remember(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
+    m_environment.Set(name, value);
     return *this;
 }
 
 ScopedSettings& ScopedSettings::Unset(const std::string& name)
 {
-    Remember(name);
-    ::unsetenv(name.c_str());
+    m_environment.Unset(name);
     return *this;
 }
 
@@ -68,32 +38,9 @@ void ScopedSettings::Apply() const
     PlatformDetachModule(PlatformAttachModule(&kNoResources, &kNoResources));
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    return bytes.str();
-}
-
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream << bytes;
-}
-
-bool FileExists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-int FileMode(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    EXPECT_TRUE(qvx::test::WriteFileBytes(path, bytes)) << "cannot write " << path;
 }
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }

@@ -1,28 +1,35 @@
-// Helpers for the platform layer's tests: scratch folders, environment
-// settings that a test changes and puts back, and file contents.
+// Helpers for the platform layer's tests. Folders, files and environment
+// variables come from the base test layer (qvx_test_base); what is here is
+// what the layer's functions need: narrow and wide paths of a folder, settings
+// that reach the layer the way a module load does, ASCII texts.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
+#include "Files.h"
+#include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
 #include "qvplatform/platform.h"
 
 namespace platform_test {
 
-// A new empty folder, removed with everything in it at the end.
+using qvx::test::FileExists;
+using qvx::test::FileMode;
+
+// A temporary folder (qvx::test::TemporaryFolder), with its paths as the
+// strings that the layer's functions take.
 class ScratchFolder {
 public:
+    // Throws when the folder cannot be made, so that no test works in "/".
     ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
     std::u16string WidePath() const;
 
 private:
+    qvx::test::TemporaryFolder m_folder;
     std::string m_path;
 };
 
@@ -41,15 +48,13 @@ public:
     void Apply() const;
 
 private:
-    void Remember(const std::string& name);
-    std::map<std::string, std::optional<std::string>> m_saved;
+    qvx::test::ScopedEnvironment m_environment;
 };
 
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The whole file, or nothing when it cannot be read.
+inline std::optional<std::string> ReadWholeFile(const std::string& path) { return qvx::test::ReadFileBytes(path); }
+// Creates or replaces the file; a write that fails fails the test.
 void WriteWholeFile(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
-// Permission bits of a file or folder, -1 when it does not exist.
-int FileMode(const std::string& path);
 
 std::u16string Widen(const std::string& ascii);
 std::string Narrow(const std::u16string& text);  // for messages; non-ASCII as '?'

@@ -14,13 +14,12 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ModuleLibrary.h"
+#include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "qvhost/HostObjectFactory.h"
 
@@ -63,17 +62,11 @@ protected:
     ModuleLibrary module;
 
 private:
-    struct SavedVariable {
-        std::string name;
-        std::optional<std::string> value;
-    };
-
-    void SetVariable(const char* name, const std::string& value);
-    void RestoreVariables();
     void LoadWithCodePage(UINT codePage);
     void CheckedUnload();
 
-    std::vector<SavedVariable> m_savedVariables;
+    // The module's settings, put back at TearDown.
+    ScopedEnvironment m_settings;
     bool m_factoryRegistered = false;
 };
 

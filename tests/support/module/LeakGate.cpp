@@ -11,6 +11,10 @@ namespace qvx::test {
 
 namespace {
 
+// Constant-initialised, so a probe registered by another file's static
+// initialiser is never overwritten.
+constinit LiveObjectProbe g_liveObjectProbe = nullptr;
+
 void CheckCount(std::vector<std::string>& problems, const char* what, std::uint32_t atStart, std::uint32_t now)
 {
     if (now != atStart)
@@ -48,10 +52,16 @@ private:
 
 }  // namespace
 
+void SetLiveObjectProbe(LiveObjectProbe probe) { g_liveObjectProbe = probe; }
+
 LeakSnapshot LeakGate::Snapshot()
 {
-    return {QVCORE_TestLiveBlocks(), QVCORE_TestLivePools(), QVCORE_TestLiveLists(), QVCORE_TestLiveHostStrings(),
-            qvhost::HostObjectDiagnostics::LiveReleasedObjects()};
+    LeakSnapshot snapshot{QVCORE_TestLiveBlocks(), QVCORE_TestLivePools(), QVCORE_TestLiveLists(),
+                          QVCORE_TestLiveHostStrings(), qvhost::HostObjectDiagnostics::LiveReleasedObjects(),
+                          std::nullopt};
+    if (g_liveObjectProbe != nullptr)
+        snapshot.moduleLiveObjects = g_liveObjectProbe();
+    return snapshot;
 }
 
 void LeakGate::PrepareForTest()
@@ -72,6 +82,8 @@ std::vector<std::string> LeakGate::FindProblems(const LeakSnapshot& atStart)
     CheckCount(problems, "QVCORE lists", atStart.lists, now.lists);
     CheckCount(problems, "host strings", atStart.hostStrings, now.hostStrings);
     CheckCount(problems, "host collections", atStart.hostObjects, now.hostObjects);
+    if (atStart.moduleLiveObjects && now.moduleLiveObjects)
+        CheckCount(problems, "module live objects", *atStart.moduleLiveObjects, *now.moduleLiveObjects);
     CheckEvents(problems, "QVCORE blocks left in a destroyed pool", QVCORE_TestBlocksLeftAtDestroy());
     CheckEvents(problems, "QVCORE calls with a wrong pool, list or block", QVCORE_TestMisuses());
     CheckEvents(problems, "Release calls on a host object whose count was 0",

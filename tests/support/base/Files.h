@@ -1,6 +1,7 @@
-// Byte-exact file checks.
+// Files in tests: byte-exact contents, existence and permission bits.
 //
-//   EXPECT_EQ(HexBytes("\xFF\xFE" "a\0"s), HexBytes(ReadFileBytes(path)));
+//   EXPECT_EQ(HexBytes("\xFF\xFE" "a\0"s), HexBytes(ReadFileBytes(path).value_or("")));
+//   EXPECT_EQ(FileMode(path), 0600);
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,13 @@
 #include <string_view>
 
 namespace qvx::test {
+
+// True when anything is at path: a file, a folder, a symbolic link (not
+// followed).
+bool FileExists(const std::filesystem::path& path);
+// The permission bits (0600) of what is at path, not following a symbolic
+// link; -1 when nothing is there.
+int FileMode(const std::filesystem::path& path);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);

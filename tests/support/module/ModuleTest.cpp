@@ -1,6 +1,6 @@
 #include "ModuleTest.h"
 
-#include <cstdlib>
+#include <string>
 #include <system_error>
 
 #include "Assertions.h"
@@ -13,8 +13,7 @@ void ModuleTest::SetUp()
     std::error_code error;
     std::filesystem::create_directories(WindowsFolder() / "temp", error);
     ASSERT_FALSE(error) << "cannot make " << (WindowsFolder() / "temp") << ": " << error.message();
-    SetVariable("QVX_REGISTRY_FILE", RegistryFile().string());
-    SetVariable("QVX_WINDOWS_DIR", WindowsFolder().string());
+    m_settings.Set("QVX_REGISTRY_FILE", RegistryFile().string()).Set("QVX_WINDOWS_DIR", WindowsFolder().string());
     LoadWithCodePage(CodePage());
     if (HasFatalFailure())
         return;
@@ -27,7 +26,7 @@ void ModuleTest::TearDown()
     if (module.IsLoaded())
         CheckedUnload();
     EXPECT_REF(&factory, 1u) << "the module did not give back its references on the object factory";
-    RestoreVariables();
+    m_settings.Restore();
 }
 
 void ModuleTest::RegisterFactory()
@@ -56,7 +55,7 @@ void ModuleTest::ReloadModule(std::optional<UINT> codePage)
 
 void ModuleTest::LoadWithCodePage(UINT codePage)
 {
-    SetVariable("QVX_ANSI_CODEPAGE", std::to_string(codePage));
+    m_settings.Set("QVX_ANSI_CODEPAGE", std::to_string(codePage));
     ASSERT_TRUE(module.Load());
 }
 
@@ -66,29 +65,6 @@ void ModuleTest::CheckedUnload()
         UnregisterFactory();
     EXPECT_HR(S_OK, module->DllCanUnloadNow()) << "module objects are still alive";
     EXPECT_TRUE(module.Unload());
-}
-
-void ModuleTest::SetVariable(const char* name, const std::string& value)
-{
-    bool saved = false;
-    for (const SavedVariable& variable : m_savedVariables)
-        saved = saved || variable.name == name;
-    if (!saved) {
-        const char* old = std::getenv(name);
-        m_savedVariables.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-    }
-    setenv(name, value.c_str(), 1);
-}
-
-void ModuleTest::RestoreVariables()
-{
-    for (const SavedVariable& variable : m_savedVariables) {
-        if (variable.value)
-            setenv(variable.name.c_str(), variable.value->c_str(), 1);
-        else
-            unsetenv(variable.name.c_str());
-    }
-    m_savedVariables.clear();
 }
 
 }  // namespace qvx::test

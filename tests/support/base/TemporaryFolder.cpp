@@ -13,9 +13,13 @@ namespace qvx::test {
 
 TemporaryFolder::TemporaryFolder()
 {
+    // TMPDIR only when absolute: a relative one would name another folder
+    // once the current folder changes.
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    std::string pattern = ((error ? std::filesystem::path("/tmp") : base) / "qvx-test-XXXXXX").string();
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error || base.is_relative())
+        base = "/tmp";
+    std::string pattern = (base / "qvx-test-XXXXXX").string();
     // mkdtemp makes the folder exclusively, with mode 0700.
     if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary folder " << pattern << ": " << std::strerror(errno);

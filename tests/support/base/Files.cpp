@@ -2,8 +2,24 @@
 
 #include <cstdio>
 #include <fstream>
+#include <system_error>
 
 namespace qvx::test {
+
+bool FileExists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+int FileMode(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status))
+        return -1;
+    return static_cast<int>(status.permissions() & std::filesystem::perms::mask);
+}
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path)
 {

@@ -5,14 +5,15 @@
 //   EXPECT_SUPPORTS(object, IID_IUnknown);     QueryInterface succeeds
 //   EXPECT_NOT_SUPPORTS(object, IID_IClassFactory);  E_NOINTERFACE, out null
 //
-// The object may be a raw interface pointer or a ComPtr.
+// The object may be a raw interface pointer or an owner with Get() (ComPtr).
+// They need only the platform layer's COM types, so the platform tests can use
+// them too.
 #pragma once
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "qvxerces/ComPtr.h"
 #include "qvplatform/platform.h"
 
 namespace qvx::test {
@@ -24,6 +25,19 @@ std::string DescribeGuid(REFGUID guid);
 
 ::testing::AssertionResult AssertHResultEquals(const char* expectedText, const char* actualText, HRESULT expected,
                                                HRESULT actual);
+
+// An interface pointer as it is; an owner such as ComPtr through Get().
+template <class T>
+T* RawPointer(T* pointer)
+{
+    return pointer;
+}
+template <class Owner>
+    requires requires(const Owner& owner) { owner.Get(); }
+auto* RawPointer(const Owner& owner)
+{
+    return owner.Get();
+}
 
 // The current count: a host object's own record, otherwise AddRef then Release
 // (the count that Release answers), as Wine's tests read it.
@@ -38,25 +52,19 @@ ULONG CurrentRefCount(T* object)
     }
 }
 
-template <class T>
-::testing::AssertionResult AssertRefCount(const char* objectText, const char* expectedText, T* object,
+template <class Object>
+::testing::AssertionResult AssertRefCount(const char* objectText, const char* expectedText, const Object& object,
                                           ULONG expected)
 {
-    if (object == nullptr)
+    auto* const pointer = RawPointer(object);
+    if (pointer == nullptr)
         return ::testing::AssertionFailure() << objectText << " is null; expected a reference count of "
                                              << expectedText;
-    const ULONG actual = CurrentRefCount(object);
+    const ULONG actual = CurrentRefCount(pointer);
     if (actual == expected)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "reference count of " << objectText << " is " << actual
                                          << ", expected " << expectedText << " (" << expected << ")";
-}
-
-template <class T>
-::testing::AssertionResult AssertRefCount(const char* objectText, const char* expectedText,
-                                          const ComPtr<T>& object, ULONG expected)
-{
-    return AssertRefCount(objectText, expectedText, object.Get(), expected);
 }
 
 ::testing::AssertionResult AssertSupportsUnknown(const char* objectText, const char* iidText, IUnknown* object,
@@ -64,27 +72,17 @@ template <class T>
 ::testing::AssertionResult AssertNotSupportsUnknown(const char* objectText, const char* iidText, IUnknown* object,
                                                     REFIID iid);
 
-template <class T>
-::testing::AssertionResult AssertSupports(const char* objectText, const char* iidText, T* object, REFIID iid)
-{
-    return AssertSupportsUnknown(objectText, iidText, object, iid);
-}
-template <class T>
-::testing::AssertionResult AssertSupports(const char* objectText, const char* iidText, const ComPtr<T>& object,
+template <class Object>
+::testing::AssertionResult AssertSupports(const char* objectText, const char* iidText, const Object& object,
                                           REFIID iid)
 {
-    return AssertSupportsUnknown(objectText, iidText, object.Get(), iid);
+    return AssertSupportsUnknown(objectText, iidText, RawPointer(object), iid);
 }
-template <class T>
-::testing::AssertionResult AssertNotSupports(const char* objectText, const char* iidText, T* object, REFIID iid)
-{
-    return AssertNotSupportsUnknown(objectText, iidText, object, iid);
-}
-template <class T>
-::testing::AssertionResult AssertNotSupports(const char* objectText, const char* iidText, const ComPtr<T>& object,
+template <class Object>
+::testing::AssertionResult AssertNotSupports(const char* objectText, const char* iidText, const Object& object,
                                              REFIID iid)
 {
-    return AssertNotSupportsUnknown(objectText, iidText, object.Get(), iid);
+    return AssertNotSupportsUnknown(objectText, iidText, RawPointer(object), iid);
 }
 
 }  // namespace qvx::test
