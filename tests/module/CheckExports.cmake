@@ -1,6 +1,7 @@
 # Fails unless the library's dynamic symbol table defines exactly the names
-# that the version script exports.
-#   cmake -DNM=<nm> -DLIBRARY=<libqvxerces.so> -DMAP=<qvxerces.map> -P CheckExports.cmake
+# that the version script exports (the script that the build makes from the
+# export list, cmake/QvxExports.cmake).
+#   cmake -DNM=<nm> -DLIBRARY=<libqvxerces.so> -DMAP=<build>/.../qvxerces.map -P CheckExports.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(variable NM LIBRARY MAP)
   if(NOT DEFINED ${variable})

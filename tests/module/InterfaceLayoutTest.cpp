@@ -1,8 +1,17 @@
 // The tables of the interfaces the host receives through the exports, called
-// by slot number as a host compiled elsewhere calls them.
+// by slot number as a host compiled elsewhere calls them, and the slots of the
+// DOM interfaces checked against their slot lists.
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "qvx_test.h"
+#include "qvxerces/IQV_XMLDOMCharacterData.h"
+#include "qvxerces/IQV_XMLDOMNode.h"
 
 namespace {
 
@@ -34,5 +43,67 @@ TEST_F(InterfaceLayoutTest, TraceLogSlotsStandInTheirOrder)
 
     EXPECT_EQ(0u, trace->Release());
 }
+
+// The slot of a virtual method in its table, as the compiler laid it out: in
+// the x86-64 C++ ABI, a pointer to a virtual member holds 1 plus the method's
+// byte offset in the table, then the adjustment of this.
+template <class Method>
+std::size_t SlotOf(Method method)
+{
+    const auto words = std::bit_cast<std::array<std::uintptr_t, 2>>(method);
+    if ((words[0] & 1) == 0)
+        return SIZE_MAX;  // not virtual
+    return (words[0] - 1) / sizeof(void*);
+}
+
+// A method declared after the interface's last one takes the first slot past
+// the list, so a method declared outside the list (or a virtual destructor)
+// moves it.
+template <class Interface>
+struct AfterTheLastSlot : Interface {
+    virtual void Probe() = 0;
+
+protected:
+    ~AfterTheLastSlot() = default;
+};
+
+struct ListedSlot {
+    std::size_t listed;
+    const char* name;
+    std::size_t laidOut;
+};
+
+struct InterfaceSlots {
+    const char* interface;
+    std::vector<ListedSlot> slots;
+    std::size_t firstPastTheTable;
+};
+
+#define QVX_NODE_SLOT_OF(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNode::name)},
+#define QVX_CHARACTERDATA_SLOT_OF(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMCharacterData::name)},
+
+TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
+{
+    const InterfaceSlots interfaces[] = {
+        {"IQV_XMLDOMNode", {QVXML_DOMNODE_SLOTS(QVX_NODE_SLOT_OF)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMNode>::Probe)},
+        // The node slots stand at the same numbers in the derived interface.
+        {"IQV_XMLDOMCharacterData",
+         {QVXML_DOMNODE_SLOTS(QVX_CHARACTERDATA_SLOT_OF) QVXML_DOMCHARACTERDATA_SLOTS(QVX_CHARACTERDATA_SLOT_OF)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMCharacterData>::Probe)},
+    };
+    for (const InterfaceSlots& entry : interfaces) {
+        SCOPED_TRACE(entry.interface);
+        ASSERT_FALSE(entry.slots.empty());
+        for (const ListedSlot& slot : entry.slots)
+            EXPECT_EQ(slot.listed, slot.laidOut) << slot.name;
+        EXPECT_EQ(entry.slots.back().listed + 1, entry.firstPastTheTable);
+    }
+}
+
+#undef QVX_NODE_SLOT_OF
+#undef QVX_CHARACTERDATA_SLOT_OF
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The module's entry and object-factory hook, seen from the host: a real load
 // of the library, its exports called by name.
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -225,6 +226,19 @@ std::vector<std::string> ExportsOfVersionScript()
             names.push_back(word);
     }
     return names;
+}
+
+TEST(ExportListTest, TheVersionScriptExportsExactlyTheList)
+{
+    std::vector<std::string> listed{
+#define QVX_EXPORT_NAME_TEXT(name) #name,
+        QVX_MODULE_EXPORTS(QVX_EXPORT_NAME_TEXT)
+#undef QVX_EXPORT_NAME_TEXT
+    };
+    std::vector<std::string> scripted = ExportsOfVersionScript();
+    std::sort(listed.begin(), listed.end());
+    std::sort(scripted.begin(), scripted.end());
+    EXPECT_EQ(listed, scripted);
 }
 
 TEST_F(ObjectFactoryHookTest, ResolvesEveryExportOfTheVersionScriptAndNoInternalName)

@@ -32,13 +32,9 @@ bool LoadedModule::Load(const std::string& path, std::string& error)
         return false;
     }
     m_path = path;
-    const bool resolved = Resolve(m_handle, "QV_SetObjectFactory", QV_SetObjectFactory, error) &&
-                          Resolve(m_handle, "DllCanUnloadNow", DllCanUnloadNow, error) &&
-                          Resolve(m_handle, "QV_GetSupportedEncodings", QV_GetSupportedEncodings, error) &&
-                          Resolve(m_handle, "QV_GetDefaultEncoding", QV_GetDefaultEncoding, error) &&
-                          Resolve(m_handle, "QV_GetAnsiEncoding", QV_GetAnsiEncoding, error) &&
-                          Resolve(m_handle, "QV_GetLocale", QV_GetLocale, error) &&
-                          Resolve(m_handle, "QV_StringToFileEncoded", QV_StringToFileEncoded, error);
+#define QVXML_RESOLVE_EXPORT(name, result, parameters) && Resolve(m_handle, #name, name, error)
+    const bool resolved = true QVXML_EXPORT_LIST(QVXML_RESOLVE_EXPORT);
+#undef QVXML_RESOLVE_EXPORT
     if (!resolved)
         Unload();
     return resolved;
@@ -49,13 +45,9 @@ void LoadedModule::Unload()
     if (m_handle != nullptr)
         dlclose(m_handle);
     m_handle = nullptr;
-    QV_SetObjectFactory = nullptr;
-    DllCanUnloadNow = nullptr;
-    QV_GetSupportedEncodings = nullptr;
-    QV_GetDefaultEncoding = nullptr;
-    QV_GetAnsiEncoding = nullptr;
-    QV_GetLocale = nullptr;
-    QV_StringToFileEncoded = nullptr;
+#define QVXML_FORGET_EXPORT(name, result, parameters) name = nullptr;
+    QVXML_EXPORT_LIST(QVXML_FORGET_EXPORT)
+#undef QVXML_FORGET_EXPORT
 }
 
 }  // namespace qvxml

@@ -1,5 +1,5 @@
-// The module loaded through the dynamic loader, with the exports that qvxml
-// calls resolved by name.
+// The module loaded through the dynamic loader, with every export resolved by
+// name.
 #pragma once
 
 #include <string>
@@ -22,13 +22,11 @@ public:
 
     const std::string& Path() const { return m_path; }
 
-    PFN_QV_SetObjectFactory QV_SetObjectFactory = nullptr;
-    PFN_DllCanUnloadNow DllCanUnloadNow = nullptr;
-    PFN_QV_GetSupportedEncodings QV_GetSupportedEncodings = nullptr;
-    PFN_QV_GetDefaultEncoding QV_GetDefaultEncoding = nullptr;
-    PFN_QV_GetAnsiEncoding QV_GetAnsiEncoding = nullptr;
-    PFN_QV_GetLocale QV_GetLocale = nullptr;
-    PFN_QV_StringToFileEncoded QV_StringToFileEncoded = nullptr;
+    // Every export of the module's list, each a pointer named like the export;
+    // all null while not loaded.
+#define QVXML_DECLARE_EXPORT_POINTER(name, result, parameters) PFN_##name name = nullptr;
+    QVXML_EXPORT_LIST(QVXML_DECLARE_EXPORT_POINTER)
+#undef QVXML_DECLARE_EXPORT_POINTER
 
 private:
     void* m_handle = nullptr;

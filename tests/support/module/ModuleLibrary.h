@@ -15,18 +15,12 @@
 
 #include "qvxerces/QVXMLExports.h"
 
-// Every export of qvxerces/QVXMLExports.h; a new export is one more line.
-#define QVX_MODULE_EXPORTS(X)   \
-    X(QV_SetObjectFactory)      \
-    X(DllCanUnloadNow)          \
-    X(QV_GetSupportedEncodings) \
-    X(QV_IsEncodingSupported)   \
-    X(QV_GetDefaultEncoding)    \
-    X(QV_GetAnsiEncoding)       \
-    X(QV_GetLocale)             \
-    X(QV_SetLocale)             \
-    X(QV_StringToFileEncoded)   \
-    X(QV_CreateXMLTrace)
+// Every export of the module's list (qvxerces/QVXMLExportList.h), as X(name).
+// The list hands each entry to "X QVX_EXPORT_NAME", which leaves "X (name)";
+// QVX_EXPORT_EXPAND scans that once more, and X is called with the name alone.
+#define QVX_MODULE_EXPORTS(X) QVX_EXPORT_EXPAND(QVXML_EXPORT_LIST(X QVX_EXPORT_NAME))
+#define QVX_EXPORT_NAME(name, result, parameters) (name)
+#define QVX_EXPORT_EXPAND(...) __VA_ARGS__
 
 namespace qvx::test {
 

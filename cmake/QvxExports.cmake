@@ -1,0 +1,53 @@
+# qvx_export_list(<target> <list header>): links the shared library <target>
+# with a version script that exports exactly the functions of the export list
+# in <list header> (QVXML_EXPORT_LIST, each entry opening a line with
+# "X(name,") and keeps every other symbol local. The script is made at configure
+# time into the build folder; editing the header configures again. Its path is
+# the target's QVX_VERSION_SCRIPT property, for the checks of the exports.
+function(qvx_export_list target header)
+  cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}")
+
+  # The list's definition: its #define and every line that a backslash
+  # continues. (Read whole, since a list of lines would take each closing
+  # backslash for an escape.)
+  file(READ "${header}" text)
+  string(REGEX MATCH "#define QVXML_EXPORT_LIST\\(X\\)[^\n]*\\\\\n([^\n]*\\\\\n)*[^\n]*" list_text "${text}")
+  # The opening of each entry, up to the comma after its name.
+  string(REGEX MATCHALL "\n[ \t]*X\\([^,\n\\\\]*,?" openings "${list_text}")
+  set(names "")
+  foreach(opening IN LISTS openings)
+    if(NOT opening MATCHES "X\\(([A-Za-z_][A-Za-z0-9_]*),$")
+      string(STRIP "${opening}" opening)
+      message(FATAL_ERROR "${header}: an entry of QVXML_EXPORT_LIST must open with its name and a comma: ${opening}")
+    endif()
+    if(CMAKE_MATCH_1 IN_LIST names)
+      message(FATAL_ERROR "${header}: ${CMAKE_MATCH_1} is listed twice")
+    endif()
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${header} defines no QVXML_EXPORT_LIST entries")
+  endif()
+
+  set(global_names "")
+  foreach(name IN LISTS names)
+    string(APPEND global_names "    ${name};\n")
+  endforeach()
+  cmake_path(GET header FILENAME header_name)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  # file(CONFIGURE) rewrites the script only when it changes, so configuring
+  # again does not relink the library.
+  file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
+"/* Made from @header_name@ at configure time; edit the list there. */
+{
+  global:
+@global_names@  local:
+    *;
+};
+")
+
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+  set_property(TARGET ${target} PROPERTY QVX_VERSION_SCRIPT "${script}")
+endfunction()
