@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "qvx_test.h"
+#include "qvxerces/IQV_XMLDOMAttr.h"
 #include "qvxerces/IQV_XMLDOMCharacterData.h"
+#include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
 #include "qvxerces/IQV_XMLDOMNode.h"
+#include "qvxerces/IQV_XMLDOMNodeList.h"
 
 namespace {
 
@@ -83,6 +87,14 @@ struct InterfaceSlots {
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNode::name)},
 #define QVX_CHARACTERDATA_SLOT_OF(slot, result, name, parameters, arguments) \
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMCharacterData::name)},
+#define QVX_SLOT_OF_ELEMENT(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMElement::name)},
+#define QVX_SLOT_OF_ATTR(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMAttr::name)},
+#define QVX_SLOT_OF_NODELIST(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNodeList::name)},
+#define QVX_SLOT_OF_NAMEDNODEMAP(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNamedNodeMap::name)},
 
 TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 {
@@ -93,6 +105,15 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
         {"IQV_XMLDOMCharacterData",
          {QVXML_DOMNODE_SLOTS(QVX_CHARACTERDATA_SLOT_OF) QVXML_DOMCHARACTERDATA_SLOTS(QVX_CHARACTERDATA_SLOT_OF)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMCharacterData>::Probe)},
+        {"IQV_XMLDOMElement",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ELEMENT) QVXML_DOMELEMENT_SLOTS(QVX_SLOT_OF_ELEMENT)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMElement>::Probe)},
+        {"IQV_XMLDOMAttr", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ATTR) QVXML_DOMATTR_SLOTS(QVX_SLOT_OF_ATTR)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMAttr>::Probe)},
+        {"IQV_XMLDOMNodeList", {QVXML_DOMNODELIST_SLOTS(QVX_SLOT_OF_NODELIST)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMNodeList>::Probe)},
+        {"IQV_XMLDOMNamedNodeMap", {QVXML_DOMNAMEDNODEMAP_SLOTS(QVX_SLOT_OF_NAMEDNODEMAP)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMNamedNodeMap>::Probe)},
     };
     for (const InterfaceSlots& entry : interfaces) {
         SCOPED_TRACE(entry.interface);
@@ -105,5 +126,9 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 
 #undef QVX_NODE_SLOT_OF
 #undef QVX_CHARACTERDATA_SLOT_OF
+#undef QVX_SLOT_OF_ELEMENT
+#undef QVX_SLOT_OF_ATTR
+#undef QVX_SLOT_OF_NODELIST
+#undef QVX_SLOT_OF_NAMEDNODEMAP
 
 }  // namespace

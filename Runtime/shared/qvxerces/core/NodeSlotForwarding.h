@@ -45,3 +45,7 @@
     QV_FORWARD_SLOT_TO(QvCharacterDataSlotImplementation, result, name, parameters, arguments)
 #define QV_FORWARD_SLOT_TO(Implementation, result, name, parameters, arguments) \
     result name parameters override { return Implementation::name arguments; }
+
+// The declarations of a class's own implementation of a slot list:
+//   QVXML_DOMELEMENT_SLOTS(QV_DECLARE_SLOT)
+#define QV_DECLARE_SLOT(slot, result, name, parameters, arguments) result name parameters override;

@@ -32,6 +32,10 @@ IUnknown* InterfaceOf(void* object)
 #define QV_INTERFACE_ENTRY(Object, Iid, Path) \
     InterfaceMapEntry { &IID_##Iid, &InterfaceOf<Object, Iid, Path> }
 
+// An entry whose identifier is not the interface's own (a private one).
+#define QV_INTERFACE_ENTRY_FOR(iid, Object, Interface, Path) \
+    InterfaceMapEntry { &(iid), &InterfaceOf<Object, Interface, Path> }
+
 // E_POINTER for a null out pointer; E_NOINTERFACE (out set to null) for an
 // identifier that is not in the table. object must point to the class that
 // the entries name: a derived class that answers from its base's table passes

@@ -1,0 +1,93 @@
+#include "dom/CQV_XMLDOMAttr.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/dom/DOMText.hpp>
+
+#include "dom/MethodFrame.h"
+#include "dom/NodeResults.h"
+#include "qvxerces/IQV_XMLDOMElement.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+CQV_XMLDOMAttr::DOMAttr* CQV_XMLDOMAttr::AttributeOfArgument(IQV_XMLDOMAttr* argument)
+{
+    auto* const wrapper = dynamic_cast<CQV_XMLDOMAttr*>(CQV_XMLDOMNode::FromArgument(argument));
+    if (!wrapper)
+        throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER);
+    return wrapper->m_pAttr;
+}
+
+HRESULT CQV_XMLDOMAttr::GetName(IQV_HostString** name)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetName()", [&] {
+        Required(name);
+        ReturnText(Available(m_pAttr)->getName(), name);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMAttr::GetSpecified(ULONG* specified)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetSpecified()", [&] {
+        Required(specified);
+        *specified = Flag(Available(m_pAttr)->getSpecified());
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMAttr::GetValue(IQV_HostString** value)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetValue()", [&] {
+        Required(value);
+        ReturnText(Available(m_pAttr)->getValue(), value);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMAttr::SetValue(IQV_HostString* value)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMAttr::SetValue()", [&] {
+        Required(value);
+        DOMAttr* const attribute = Available(m_pAttr);
+        attribute->setValue(TextOf(value));
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMAttr::GetOwnerElement(IQV_XMLDOMElement** owner)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetOwnerElement()", [&] {
+        Required(owner);
+        DOMElement* const element = Available(m_pAttr)->getOwnerElement();
+        // A missing owner is handed out as null, as every other node result.
+        *owner = nullptr;
+        ReturnNode(element, owner);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMAttr::RequireTextNodeCreation(ULONG* required)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMAttr::RequireTextNodeCreation()", [&] {
+        *Required(required) = 0;
+        DOMNodeList* const children = Available(m_pAttr)->getChildNodes();
+        if (children && Low32(children->getLength()) == 1)
+            *required = Flag(children->item(0) == nullptr);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMAttr::DoTextNodeCreation()
+{
+    return GuardMethod(*this, u"CQV_XMLDOMAttr::DoTextNodeCreation()", [&] {
+        DOMAttr* const attribute = Available(m_pAttr);
+        DOMDocument* const document = attribute->getOwnerDocument();
+        if (!document)
+            return S_OK;
+        if (DOMText* const text = document->createTextNode(nullptr))
+            attribute->appendChild(text);
+        return S_OK;
+    });
+}

@@ -1,0 +1,332 @@
+#include "dom/CQV_XMLDOMNode.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+
+#include "dom/CQV_XMLDOMNamedNodeMap.h"
+#include "dom/CQV_XMLDOMNodeList.h"
+#include "dom/MethodFrame.h"
+#include "dom/NodeResults.h"
+#include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
+#include "qvxerces/IQV_XMLDOMNodeList.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+// The Xerces node behind a node argument: null for a detached wrapper.
+DOMNode* NodeOfArgument(IQV_XMLDOMNode* argument) { return CQV_XMLDOMNode::FromArgument(argument)->GetDOMNode(); }
+
+}  // namespace
+
+CQV_XMLDOMNode::~CQV_XMLDOMNode() { CQV_XMLDOMNode::Detach(); }
+
+int CQV_XMLDOMNode::Attach(DOMNode*) { return 0; }
+
+int CQV_XMLDOMNode::Reattach() { return 0; }
+
+int CQV_XMLDOMNode::Detach()
+{
+    m_pNode = nullptr;
+    LeaveTree();
+    return 0;
+}
+
+CQV_XMLDOMNode* CQV_XMLDOMNode::GetXMLDOMDocument() noexcept
+{
+    if (!m_pNode)
+        return nullptr;
+    if (m_pNode->getNodeType() == DOMNode::DOCUMENT_NODE)
+        return this;
+    return GetNodeWrapper(m_pNode->getOwnerDocument());
+}
+
+CQV_XMLDOMNode* CQV_XMLDOMNode::FromArgument(IQV_XMLDOMNode* argument)
+{
+    void* found = nullptr;
+    if (FAILED(argument->QueryInterface(IID_QV_NodeWrapper, &found)) || !found)
+        throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER);
+    auto* const node = static_cast<IQV_XMLDOMNode*>(static_cast<IUnknown*>(found));
+    // The caller holds the argument's reference for the call.
+    node->Release();
+    return static_cast<CQV_XMLDOMNode*>(node);
+}
+
+void CQV_XMLDOMNode::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)
+{
+    if (operation == NODE_DELETED)
+        Detach();
+}
+
+HRESULT CQV_XMLDOMNode::GetNodeName(IQV_HostString** name)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeName()", [&] {
+        *Required(name) = nullptr;
+        ReturnText(Available(Node())->getNodeName(), name);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetNodeValue(IQV_HostString** value)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeValue()", [&] {
+        *Required(value) = nullptr;
+        ReturnText(Available(Node())->getNodeValue(), value);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetNodeType(ULONG* type)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeType()", [&] {
+        *Required(type) = 0;
+        *type = Available(Node())->getNodeType();
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetParentNode(IQV_XMLDOMNode** parent)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetParentNode()", [&] {
+        *Required(parent) = nullptr;
+        ReturnNode(Available(Node())->getParentNode(), parent);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetChildNodes(IQV_XMLDOMNodeList** children)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetChildNodes()", [&] {
+        *Required(children) = nullptr;
+        DOMNodeList* const list = Available(Node())->getChildNodes();
+        if (list)
+            *children = CQV_XMLDOMNodeList::MakeFor(list, Node());
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetFirstChild(IQV_XMLDOMNode** child)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetFirstChild()", [&] {
+        *Required(child) = nullptr;
+        ReturnNode(Available(Node())->getFirstChild(), child);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetLastChild(IQV_XMLDOMNode** child)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetLastChild()", [&] {
+        *Required(child) = nullptr;
+        ReturnNode(Available(Node())->getLastChild(), child);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetNextSibling(IQV_XMLDOMNode** sibling)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNextSibling()", [&] {
+        *Required(sibling) = nullptr;
+        ReturnNode(Available(Node())->getNextSibling(), sibling);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetPreviousSibling(IQV_XMLDOMNode** sibling)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetPreviousSibling()", [&] {
+        *Required(sibling) = nullptr;
+        ReturnNode(Available(Node())->getPreviousSibling(), sibling);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetAttributes(IQV_XMLDOMNamedNodeMap** attributes)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetAttributes()", [&] {
+        *Required(attributes) = nullptr;
+        DOMNamedNodeMap* const map = Available(Node())->getAttributes();
+        if (map)
+            *attributes = CQV_XMLDOMNamedNodeMap::MakeFor(map, Node(), QVXML_ERR_NAMED_NODE_MAP);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetOwnerDocument(IQV_XMLDOMDocument** document)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetOwnerDocument()", [&] {
+        *Required(document) = nullptr;
+        ReturnNode(Available(Node())->getOwnerDocument(), document);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetNamespaceURI(IQV_HostString** namespaceURI)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNamespaceURI()", [&] {
+        *Required(namespaceURI) = nullptr;
+        ReturnText(Available(Node())->getNamespaceURI(), namespaceURI);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetPrefix(IQV_HostString** prefix)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetPrefix()", [&] {
+        *Required(prefix) = nullptr;
+        ReturnText(Available(Node())->getPrefix(), prefix);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::GetLocalName(IQV_HostString** localName)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::GetLocalName()", [&] {
+        *Required(localName) = nullptr;
+        ReturnText(Available(Node())->getLocalName(), localName);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* referenceChild,
+                                     IQV_XMLDOMNode** inserted)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::InsertBefore()", [&] {
+        Required(newChild);
+        if (inserted)
+            *inserted = nullptr;
+        DOMNode* const node = Available(Node());
+        DOMNode* const child = NodeOfArgument(newChild);
+        DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
+        DOMNode* const result = node->insertBefore(child, reference);
+        if (inserted)
+            ReturnNode(result, inserted);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* oldChild, IQV_XMLDOMNode** replaced)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::ReplaceChild()", [&] {
+        Required(newChild);
+        Required(oldChild);
+        if (replaced)
+            *replaced = nullptr;
+        DOMNode* const node = Available(Node());
+        DOMNode* const result = node->replaceChild(NodeOfArgument(newChild), NodeOfArgument(oldChild));
+        if (replaced)
+            ReturnNode(result, replaced);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::RemoveChild(IQV_XMLDOMNode* oldChild, IQV_XMLDOMNode** removed)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::RemoveChild()", [&] {
+        Required(oldChild);
+        if (removed)
+            *removed = nullptr;
+        DOMNode* const node = Available(Node());
+        DOMNode* const result = node->removeChild(NodeOfArgument(oldChild));
+        if (removed)
+            ReturnNode(result, removed);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** appended)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::AppendChild()", [&] {
+        Required(newChild);
+        if (appended)
+            *appended = nullptr;
+        DOMNode* const node = Available(Node());
+        DOMNode* const result = node->appendChild(NodeOfArgument(newChild));
+        if (appended)
+            ReturnNode(result, appended);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::HasChildNodes(ULONG* hasChildren)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::HasChildNodes()", [&] {
+        Required(hasChildren);
+        *hasChildren = Flag(Available(Node())->hasChildNodes());
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::CloneNode(ULONG deep, IQV_XMLDOMNode** clone)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::CloneNode()", [&] {
+        *Required(clone) = nullptr;
+        ReturnNode(Available(Node())->cloneNode(deep != 0), clone);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::SetNodeName() { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMNode::SetNodeValue(IQV_HostString* value)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::SetNodeValue()", [&] {
+        Required(value);
+        DOMNode* const node = Available(Node());
+        node->setNodeValue(TextOf(value));
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::SetPrefix(IQV_HostString* prefix)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::SetPrefix()", [&] {
+        Required(prefix);
+        DOMNode* const node = Available(Node());
+        node->setPrefix(TextOf(prefix));
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::Normalize()
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::Normalize()", [&] {
+        Available(Node())->normalize();
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNode::IsSupported(IQV_HostString* feature, IQV_HostString* version, ULONG* supported)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNode::IsSupported()", [&] {
+        Required(feature);
+        Required(version);
+        Required(supported);
+        DOMNode* const node = Available(Node());
+        const CQVXML_String featureText = TextOf(feature);
+        const CQVXML_String versionText = TextOf(version);
+        *supported = Flag(node->isSupported(featureText, versionText));
+        return S_OK;
+    });
+}
+
+ULONG CQV_XMLDOMNode::GetLastErrorCode() { return LastErrorCode(*this, u"CQV_XMLDOMNode::GetLastErrorCode()"); }
+
+ULONG CQV_XMLDOMNode::GetLastErrorString(IQV_HostString** message)
+{
+    return LastErrorString(*this, u"CQV_XMLDOMNode::GetLastErrorString()", message);
+}
+
+HRESULT CQV_XMLDOMNode::GetUserData(ULONG64* value)
+{
+    if (value)
+        *value = m_hostValue;
+    return S_OK;
+}
+
+HRESULT CQV_XMLDOMNode::SetUserData(ULONG64 value)
+{
+    m_hostValue = value;
+    return S_OK;
+}

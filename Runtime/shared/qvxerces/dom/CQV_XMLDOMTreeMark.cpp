@@ -1,0 +1,103 @@
+#include "dom/CQV_XMLDOMTreeMark.h"
+
+#include <utility>
+
+#include <xercesc/dom/DOMDocument.hpp>
+
+XERCES_CPP_NAMESPACE_USE
+
+void CQV_XMLDOMTreeMark::Member::JoinTreeOf(DOMNode* node)
+{
+    CQV_XMLDOMTreeMark* const mark = node ? CQV_XMLDOMTreeMark::Of(node) : nullptr;
+    if (mark == m_mark)
+        return;
+    LeaveTree();
+    if (mark) {
+        mark->AddReference();
+        mark->Add(*this);
+    }
+}
+
+void CQV_XMLDOMTreeMark::Member::LeaveTree() noexcept
+{
+    if (CQV_XMLDOMTreeMark* const mark = m_mark) {
+        mark->Remove(*this);
+        mark->ReleaseReference();
+    }
+}
+
+CQV_XMLDOMTreeMark* CQV_XMLDOMTreeMark::Of(DOMNode* node)
+{
+    DOMDocument* const document = node->getNodeType() == DOMNode::DOCUMENT_NODE
+                                      ? static_cast<DOMDocument*>(node)
+                                      : node->getOwnerDocument();
+    if (!document)
+        return nullptr;
+    if (void* const existing = document->getUserData(kTreeMarkKey))
+        return static_cast<CQV_XMLDOMTreeMark*>(existing);
+    auto* const mark = new CQV_XMLDOMTreeMark(document);
+    try {
+        document->setUserData(kTreeMarkKey, mark, mark);
+    } catch (...) {
+        delete mark;
+        throw;
+    }
+    return mark;
+}
+
+void CQV_XMLDOMTreeMark::Clear() noexcept
+{
+    if (!m_document)
+        return;
+    // Members leave as they are told, and with the last of them the mark
+    // could go: hold it until the end.
+    AddReference();
+    while (Member* const member = m_first) {
+        Remove(*member);
+        member->TreeGone();
+        ReleaseReference();  // the member's
+    }
+    DOMDocument* const document = std::exchange(m_document, nullptr);
+    try {
+        document->setUserData(kTreeMarkKey, nullptr, nullptr);
+    } catch (...) {
+        // The document is going anyway; its record goes with it.
+    }
+    ReleaseReference();  // the tree's
+    ReleaseReference();  // the one taken above
+}
+
+void CQV_XMLDOMTreeMark::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)
+{
+    if (operation == NODE_DELETED)
+        Clear();
+}
+
+void CQV_XMLDOMTreeMark::ReleaseReference() noexcept
+{
+    if (m_references.Decrement() == 0)
+        delete this;
+}
+
+void CQV_XMLDOMTreeMark::Add(Member& member) noexcept
+{
+    member.m_mark = this;
+    member.m_previous = nullptr;
+    member.m_next = m_first;
+    if (m_first)
+        m_first->m_previous = &member;
+    m_first = &member;
+}
+
+void CQV_XMLDOMTreeMark::Remove(Member& member) noexcept
+{
+    if (member.m_previous)
+        member.m_previous->m_next = member.m_next;
+    else
+        m_first = member.m_next;
+    if (member.m_next)
+        member.m_next->m_previous = member.m_previous;
+    member.m_mark = nullptr;
+    member.m_previous = nullptr;
+    member.m_next = nullptr;
+}

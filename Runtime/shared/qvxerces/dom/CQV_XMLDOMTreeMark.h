@@ -1,0 +1,87 @@
+// CQV_XMLDOMTreeMark: the liveness mark of one Xerces tree.
+//
+// Xerces tells a node's user-data handlers that the node is deleted only for
+// the nodes still in the tree when the tree is freed. A node that was removed
+// and kept, a clone or import never inserted, or a node created and never
+// inserted goes with the tree's memory without a word. So every wrapper, node
+// list and named node map joins the mark of its tree, and when the tree goes
+// the mark detaches every member before Xerces frees a byte: from then on
+// each of them answers 2006, and none can reach freed memory.
+//
+// The mark lives on the tree's document node as user data (kTreeMarkKey),
+// with itself as the handler: Xerces reports the document node deleted first
+// of all when the document is released. A document object that lets a tree go
+// by other means clears the mark itself (Clear). The mark is counted: the
+// tree holds one reference while it lives and every member one.
+#pragma once
+
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/dom/DOMUserDataHandler.hpp>
+
+#include "core/ModuleAllocator.h"
+#include "core/ReferenceCount.h"
+
+class CQV_XMLDOMTreeMark final : public XERCES_CPP_NAMESPACE::DOMUserDataHandler, public qvx::ModuleHeapObject {
+public:
+    // The user-data key of the mark on a document node; no node link uses it
+    // (those are 16 hexadecimal digits).
+    static constexpr XMLCh kTreeMarkKey[] = u"qvxerces:tree";
+
+    // What joins a mark: told once, when the tree goes, then no longer a
+    // member. A member leaves by itself when it is destroyed.
+    class Member {
+    public:
+        Member(const Member&) = delete;
+        Member& operator=(const Member&) = delete;
+
+        // Joins the mark of node's tree (leaving any other); a node without a
+        // document joins nothing. Throws std::bad_alloc when memory runs out.
+        void JoinTreeOf(XERCES_CPP_NAMESPACE::DOMNode* node);
+        void LeaveTree() noexcept;
+        bool InTree() const noexcept { return m_mark != nullptr; }
+
+    protected:
+        Member() noexcept = default;
+        virtual ~Member() { LeaveTree(); }
+
+        // The tree is being freed: forget every pointer into it.
+        virtual void TreeGone() noexcept = 0;
+
+    private:
+        friend class CQV_XMLDOMTreeMark;
+        CQV_XMLDOMTreeMark* m_mark = nullptr;
+        Member* m_previous = nullptr;
+        Member* m_next = nullptr;
+    };
+
+    // The mark of the tree that owns node, made and set on its document node
+    // at first use; null for a node that has no document. Throws
+    // std::bad_alloc when memory runs out.
+    static CQV_XMLDOMTreeMark* Of(XERCES_CPP_NAMESPACE::DOMNode* node);
+
+    // The tree is going: every member is told, the mark leaves the document
+    // node and gives back the tree's reference. Safe to call more than once.
+    void Clear() noexcept;
+
+    // NODE_DELETED of the document node clears the mark; the other
+    // operations leave it (a clone or import of the document has no mark).
+    void handle(DOMOperationType operation, const XMLCh* key, void* data, const XERCES_CPP_NAMESPACE::DOMNode* source,
+                XERCES_CPP_NAMESPACE::DOMNode* destination) override;
+
+    CQV_XMLDOMTreeMark(const CQV_XMLDOMTreeMark&) = delete;
+    CQV_XMLDOMTreeMark& operator=(const CQV_XMLDOMTreeMark&) = delete;
+
+private:
+    explicit CQV_XMLDOMTreeMark(XERCES_CPP_NAMESPACE::DOMDocument* document) noexcept : m_document(document) {}
+    ~CQV_XMLDOMTreeMark() override = default;
+
+    void AddReference() noexcept { m_references.Increment(); }
+    void ReleaseReference() noexcept;
+    void Add(Member& member) noexcept;
+    void Remove(Member& member) noexcept;
+
+    // The tree's own reference, given back by Clear.
+    ReferenceCount m_references{1};
+    XERCES_CPP_NAMESPACE::DOMDocument* m_document;
+    Member* m_first = nullptr;
+};

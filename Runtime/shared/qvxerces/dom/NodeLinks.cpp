@@ -1,0 +1,73 @@
+#include "dom/NodeLinks.h"
+
+#include "dom/CQV_XMLDOMAttr.h"
+#include "dom/CQV_XMLDOMElement.h"
+#include "dom/CQV_XMLDOMNode.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+NodeLinkKey::NodeLinkKey(const DOMNode* node) noexcept
+{
+    wnsprintfW(text, static_cast<int>(std::size(text)), u"%p", static_cast<const void*>(node));
+}
+
+CQV_XMLDOMNode* GetNodeWrapper(const DOMNode* node) noexcept
+{
+    if (!node)
+        return nullptr;
+    const NodeLinkKey key(node);
+    return static_cast<CQV_XMLDOMNode*>(node->getUserData(key.text));
+}
+
+void BindNodeWrapper(DOMNode* node, CQV_XMLDOMNode* wrapper) noexcept
+{
+    if (!node)
+        return;
+    const NodeLinkKey key(node);
+    try {
+        node->setUserData(key.text, wrapper, wrapper);
+    } catch (...) {
+        // The link stays as it was.
+    }
+}
+
+namespace {
+
+// The creator of one class, with its wrapper handed out as the base.
+template <class Wrapper>
+HRESULT CreateAs(DOMNode* node, CQV_XMLDOMNode** out)
+{
+    Wrapper* made = nullptr;
+    const HRESULT result = Wrapper::Create(node, &made);
+    *out = made;
+    return result;
+}
+
+}  // namespace
+
+HRESULT CreateNodeWrapper(DOMNode* node, CQV_XMLDOMNode** out)
+{
+    *out = nullptr;
+    if (!node)
+        return E_INVALIDARG;
+    switch (node->getNodeType()) {
+    case DOMNode::ELEMENT_NODE:
+        return CreateAs<CQV_XMLDOMElement>(node, out);
+    case DOMNode::ATTRIBUTE_NODE:
+        return CreateAs<CQV_XMLDOMAttr>(node, out);
+    case DOMNode::TEXT_NODE:
+    case DOMNode::CDATA_SECTION_NODE:
+    case DOMNode::ENTITY_REFERENCE_NODE:
+    case DOMNode::ENTITY_NODE:
+    case DOMNode::PROCESSING_INSTRUCTION_NODE:
+    case DOMNode::COMMENT_NODE:
+    case DOMNode::DOCUMENT_NODE:
+    case DOMNode::DOCUMENT_TYPE_NODE:
+    case DOMNode::DOCUMENT_FRAGMENT_NODE:
+    case DOMNode::NOTATION_NODE:
+        // No wrapper class yet: as a creator that gives no wrapper.
+        return S_OK;
+    default:
+        return E_ACCESSDENIED;
+    }
+}

@@ -1,0 +1,82 @@
+// The fixture of the DOM tests: a registered host factory, an inline
+// document, and the host's view of its nodes: a wrapper reached as
+// navigation reaches it, its last error, the texts of host strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+
+#include "Assertions.h"
+#include "HostStrings.h"
+#include "InlineDocument.h"
+#include "dom/NodeResults.h"
+#include "qvhost/HostObjectFactory.h"
+#include "qvxerces/IQV_XMLDOMAttr.h"
+#include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
+#include "qvxerces/IQV_XMLDOMNodeList.h"
+#include "qvxerces/QVXMLExports.h"
+
+namespace qvx::test {
+
+class DomTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_HR(S_OK, QV_SetObjectFactory(&factory)); }
+    void TearDown() override { QV_SetObjectFactory(nullptr); }
+
+    // The wrapper of node with one reference, as navigation hands it out.
+    template <class Interface = IQV_XMLDOMNode>
+    static ComPtr<Interface> Wrap(XERCES_CPP_NAMESPACE::DOMNode* node)
+    {
+        ComPtr<Interface> wrapper;
+        ReturnNode(node, wrapper.Receive());
+        return wrapper;
+    }
+
+    // Another interface of the same object.
+    template <class Interface>
+    static ComPtr<Interface> As(IUnknown* object, REFIID iid)
+    {
+        ComPtr<Interface> other;
+        if (object)
+            object->QueryInterface(iid, reinterpret_cast<void**>(other.Receive()));
+        return other;
+    }
+
+    // The composed message of an object's last error, and its code.
+    template <class Object>
+    static std::u16string LastMessage(Object* object)
+    {
+        HostStringPtr message;
+        object->GetLastErrorString(message.Receive());
+        return message ? TextOf(message) : u"(none)";
+    }
+
+    static HostStringPtr Text(std::u16string_view text) { return MakeHostString(text); }
+
+    XERCES_CPP_NAMESPACE::DOMElement* Root() const { return document->getDocumentElement(); }
+    // The first element of that name in the document.
+    XERCES_CPP_NAMESPACE::DOMElement* Element(const char16_t* name) const
+    {
+        auto* list = document->getElementsByTagName(name);
+        return list->getLength() ? static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(list->item(0)) : nullptr;
+    }
+
+    qvhost::HostObjectFactory factory;
+    InlineDocument document;
+};
+
+// Expects a failed call: E_UNEXPECTED, then the code and the composed message
+// in the object's record.
+#define EXPECT_RECORDED(object, call, code, message)                 \
+    do {                                                             \
+        EXPECT_HR(E_UNEXPECTED, (call));                             \
+        EXPECT_EQ(static_cast<ULONG>(code), (object)->GetLastErrorCode()); \
+        EXPECT_U16_EQ(message, ::qvx::test::DomTest::LastMessage(object)); \
+    } while (false)
+
+}  // namespace qvx::test

@@ -1,0 +1,127 @@
+// Wrappers, lists and maps that outlive their tree: every one answers 2006
+// and none reads freed memory, whether its node was in the tree or not.
+#include <memory>
+
+#include "DomTest.h"
+#include "core/LiveObjects.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+using qvx::test::HostStringPtr;
+using qvx::test::InlineDocument;
+
+constexpr char16_t kGone[] = u"THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.";
+
+class TreeLifetimeTest : public qvx::test::DomTest {
+protected:
+    void SetUp() override
+    {
+        DomTest::SetUp();
+        tree = std::make_unique<InlineDocument>();
+        ASSERT_TRUE(tree->Parse("<root a='1'><kept/><removed/><child/></root>"));
+    }
+    DOMDocument* Tree() const { return tree->Document(); }
+
+    std::unique_ptr<InlineDocument> tree;
+};
+
+TEST_F(TreeLifetimeTest, EveryKindOfNodeIsDetachedWhenItsTreeGoes)
+{
+    DOMElement* const root = Tree()->getDocumentElement();
+    DOMNode* const removed = root->removeChild(root->getElementsByTagName(u"removed")->item(0));
+    struct Held {
+        const char* label;
+        ComPtr<IQV_XMLDOMNode> wrapper;
+    };
+    Held held[] = {
+        {"in the tree", Wrap(root->getElementsByTagName(u"kept")->item(0))},
+        {"removed and kept", Wrap(removed)},
+        {"a clone never inserted", Wrap(root->cloneNode(true))},
+        {"created and never inserted", Wrap(Tree()->createElement(u"new"))},
+        {"an attribute", Wrap(root->getAttributeNode(u"a"))},
+        {"an attribute created and never set", Wrap(Tree()->createAttribute(u"b"))},
+    };
+    for (Held& each : held) {
+        ASSERT_TRUE(each.wrapper) << each.label;
+        each.wrapper->SetUserData(0x1234u);
+    }
+
+    tree.reset();
+
+    for (Held& each : held) {
+        SCOPED_TRACE(each.label);
+        HostStringPtr name;
+        EXPECT_RECORDED(each.wrapper.Get(), each.wrapper->GetNodeName(name.Receive()), 2006, kGone);
+        ComPtr<IQV_XMLDOMNode> child;
+        EXPECT_RECORDED(each.wrapper.Get(), each.wrapper->GetFirstChild(child.Receive()), 2006, kGone);
+        ULONG64 value = 0;
+        EXPECT_HR(S_OK, each.wrapper->GetUserData(&value));
+        EXPECT_EQ(value, 0x1234u);
+    }
+}
+
+TEST_F(TreeLifetimeTest, TheClassMethodsOfADetachedWrapperAnswerTwoThousandSix)
+{
+    DOMElement* const root = Tree()->getDocumentElement();
+    const auto element = Wrap<IQV_XMLDOMElement>(root);
+    const auto attribute = Wrap<IQV_XMLDOMAttr>(root->getAttributeNode(u"a"));
+    tree.reset();
+
+    HostStringPtr text;
+    EXPECT_RECORDED(element.Get(), element->GetTagName(text.Receive()), 2006, kGone);
+    EXPECT_RECORDED(element.Get(), element->GetAttribute(Text(u"a").Get(), text.Receive()), 2006, kGone);
+    EXPECT_RECORDED(attribute.Get(), attribute->GetValue(text.Receive()), 2006, kGone);
+    EXPECT_RECORDED(attribute.Get(), attribute->DoTextNodeCreation(), 2006, kGone);
+    // The argument check comes before the attachment check.
+    EXPECT_RECORDED(element.Get(), element->GetAttribute(nullptr, text.Receive()), 2003,
+                    u"A SUPPLIED POINTER IS INVALID.");
+}
+
+TEST_F(TreeLifetimeTest, ListsAndMapsOfAFreedTreeAnswerTwoThousandSix)
+{
+    const auto root = Wrap<IQV_XMLDOMElement>(Tree()->getDocumentElement());
+    ComPtr<IQV_XMLDOMNodeList> children;
+    ComPtr<IQV_XMLDOMNodeList> search;
+    ComPtr<IQV_XMLDOMNamedNodeMap> attributes;
+    ASSERT_HR(S_OK, root->GetChildNodes(children.Receive()));
+    ASSERT_HR(S_OK, root->GetElementsByTagName(Text(u"*").Get(), search.Receive()));
+    ASSERT_HR(S_OK, root->GetAttributes(attributes.Receive()));
+    tree.reset();
+
+    ULONG length = 0;
+    ComPtr<IQV_XMLDOMNode> node;
+    EXPECT_RECORDED(children.Get(), children->Item(0, node.Receive()), 2006, kGone);
+    EXPECT_RECORDED(search.Get(), search->GetLength(&length), 2006, kGone);
+    EXPECT_RECORDED(attributes.Get(), attributes->GetLength(&length), 2006, kGone);
+    EXPECT_RECORDED(attributes.Get(), attributes->GetNamedItem(Text(u"a").Get(), node.Receive()), 2006, kGone);
+}
+
+TEST_F(TreeLifetimeTest, AWrapperReleasedBeforeItsTreeLeavesNothingBehind)
+{
+    const ULONG before = LiveObjectCount();
+    {
+        const auto root = Wrap(Tree()->getDocumentElement());
+        ComPtr<IQV_XMLDOMNodeList> children;
+        ASSERT_HR(S_OK, root->GetChildNodes(children.Receive()));
+    }
+    EXPECT_EQ(LiveObjectCount(), before);
+    tree.reset();
+    EXPECT_EQ(LiveObjectCount(), before);
+}
+
+TEST_F(TreeLifetimeTest, WrappersOfOneTreeOutliveAnother)
+{
+    InlineDocument other;
+    ASSERT_TRUE(other.Parse("<other/>"));
+    const auto mine = Wrap(Tree()->getDocumentElement());
+    const auto theirs = Wrap(other->getDocumentElement());
+    tree.reset();
+    HostStringPtr name;
+    EXPECT_HR(E_UNEXPECTED, mine->GetNodeName(name.Receive()));
+    ASSERT_HR(S_OK, theirs->GetNodeName(name.Receive()));
+    EXPECT_HOST_TEXT(u"other", name);
+}
+
+}  // namespace
