@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "PlatformInternal.h"
+#include "qvplatform/filestream.h"
 
 namespace qvplatform {
 namespace {
@@ -21,27 +22,27 @@ WORD WindowsErrorFor(int error)
 {
     switch (error) {
     case ENOENT:
-        return 2;  // ERROR_FILE_NOT_FOUND
+        return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-        return 3;  // ERROR_PATH_NOT_FOUND
+        return ERROR_PATH_NOT_FOUND;
     case EMFILE:
     case ENFILE:
-        return 4;  // ERROR_TOO_MANY_OPEN_FILES
+        return ERROR_TOO_MANY_OPEN_FILES;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-        return 5;  // ERROR_ACCESS_DENIED
+        return ERROR_ACCESS_DENIED;
     case EEXIST:
-        return 80;  // ERROR_FILE_EXISTS
+        return ERROR_FILE_EXISTS;
     case ENOSPC:
-        return 112;  // ERROR_DISK_FULL
+        return ERROR_DISK_FULL;
     case ENAMETOOLONG:
-        return 206;  // ERROR_FILENAME_EXCED_RANGE
+        return ERROR_FILENAME_EXCED_RANGE;
     case EINVAL:
-        return 87;  // ERROR_INVALID_PARAMETER
+        return ERROR_INVALID_PARAMETER;
     default:
-        return 31;  // ERROR_GEN_FAILURE
+        return ERROR_GEN_FAILURE;
     }
 }
 
@@ -141,12 +142,12 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style)
         return HFILE_ERROR;
     };
     if (fileName == nullptr)
-        return fail(87);
+        return fail(ERROR_INVALID_PARAMETER);
     std::strncpy(status.szPathName, fileName, sizeof status.szPathName - 1);
 
     const std::optional<std::string> path = AnsiToNativePath(fileName);
     if (!path)
-        return fail(2);
+        return fail(ERROR_FILE_NOT_FOUND);
 
     int flags = 0;
     switch (style & kAccessMask) {
@@ -160,12 +161,12 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style)
         flags = O_RDWR;
         break;
     default:
-        return fail(87);
+        return fail(ERROR_INVALID_PARAMETER);
     }
     if ((style & OF_CREATE) != 0)
         flags |= O_CREAT | O_TRUNC;
     if (!PlatformOperationMayProceed(PlatformFault::FileOpen))
-        return fail(5);
+        return fail(ERROR_ACCESS_DENIED);
     const int fd = OpenRegularFile(*path, flags);
     if (fd < 0)
         return fail(WindowsErrorFor(errno));

@@ -5,6 +5,7 @@
 #include "core/CQVXML_String.h"
 #include "core/HostStringConversions.h"
 #include "core/XMLFormatTargetFile.h"
+#include "qvplatform/filestream.h"
 #include "qvxerces/QVXMLExports.h"
 #include "services/CQV_FileFormatter.h"
 #include "services/ExportGuard.h"
