@@ -18,6 +18,7 @@
 #include <unicode/stringoptions.h>
 #include <unicode/ustring.h>
 
+#include "HexDigits.h"
 #include "RegistryStore.h"
 
 namespace qvplatform {
@@ -26,7 +27,6 @@ namespace {
 constexpr std::string_view kHeader = "QVXREG 1";
 constexpr std::string_view kTrailer = "END";
 constexpr std::string_view kDefaultValueName = "@";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendEscaped(std::string& out, std::u16string_view name)
 {
@@ -36,20 +36,9 @@ void AppendEscaped(std::string& out, std::u16string_view name)
         } else {
             out += '%';
             for (int shift = 12; shift >= 0; shift -= 4)
-                out += kHexDigits[(c >> shift) & 0xF];
+                out += HexDigit(c >> shift);
         }
     }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::optional<std::u16string> Unescape(std::string_view token)
@@ -67,7 +56,7 @@ std::optional<std::u16string> Unescape(std::string_view token)
             return std::nullopt;
         unsigned unit = 0;
         for (std::size_t k = 1; k <= 4; ++k) {
-            const int digit = HexDigit(token[i + k]);
+            const int digit = HexDigitValue(token[i + k]);
             if (digit < 0)
                 return std::nullopt;
             unit = unit * 16 + static_cast<unsigned>(digit);
@@ -112,8 +101,8 @@ std::optional<std::vector<BYTE>> ParseData(std::string_view field)
     std::vector<BYTE> data;
     data.reserve(field.size() / 2);
     for (std::size_t i = 1; i < field.size(); i += 2) {
-        const int high = HexDigit(field[i]);
-        const int low = HexDigit(field[i + 1]);
+        const int high = HexDigitValue(field[i]);
+        const int low = HexDigitValue(field[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         data.push_back(static_cast<BYTE>(high * 16 + low));
@@ -136,8 +125,8 @@ void SerializeKey(std::string& out, const RegistryKey& key, std::string& path)
         out += std::to_string(value.type);
         out += " =";
         for (BYTE byte : value.data) {
-            out += kHexDigits[byte >> 4];
-            out += kHexDigits[byte & 0xF];
+            out += HexDigit(byte >> 4u);
+            out += HexDigit(byte);
         }
         out += '\n';
     }
