@@ -1,5 +1,8 @@
 // The runtime library's locale: one code page name per category, process-wide,
 // and the wide-to-multibyte conversion that follows its LC_CTYPE category.
+// The names are shared under a lock; the text _wsetlocale returns is a copy
+// in a buffer of the calling thread's own, as the Windows runtime keeps it,
+// so that no other thread's call can free or change it while it is read.
 #include <array>
 #include <mutex>
 #include <string>
@@ -25,9 +28,10 @@ constexpr std::array<CategoryName, 5> kCategoryNames{{{CRT_LC_COLLATE, u"LC_COLL
 struct LocaleState {
     std::mutex lock;
     std::array<std::u16string, CRT_LC_MAX + 1> names{u"", u"C", u"C", u"C", u"C", u"C"};
-    // What _wsetlocale last returned for each category; valid until the next call.
-    std::array<std::u16string, CRT_LC_MAX + 1> results;
 };
+
+// What _wsetlocale last returned to this thread for each category.
+thread_local std::array<std::u16string, CRT_LC_MAX + 1> t_results;
 
 LocaleState& State()
 {
@@ -183,8 +187,8 @@ const WCHAR* _wsetlocale(int category, const WCHAR* locale)
             }
         }
     }
-    state.results[index] = category == CRT_LC_ALL ? QueryAll(state) : state.names[index];
-    return state.results[index].c_str();
+    t_results[index] = category == CRT_LC_ALL ? QueryAll(state) : state.names[index];
+    return t_results[index].c_str();
 }
 
 std::size_t wcstombs(char* dest, const WCHAR* source, std::size_t count)

@@ -24,7 +24,10 @@ inline constexpr int CRT_LC_MAX = CRT_LC_TIME;
 // "LC_COLLATE=..;LC_CTYPE=..;LC_MONETARY=..;LC_NUMERIC=..;LC_TIME=.." for
 // LC_ALL when the categories differ; LC_ALL also accepts that composite), or
 // null for a bad category or a name that is refused; a refused name changes
-// nothing. The returned text stays valid until the next call.
+// nothing. Any thread may set and query at once. As in the Windows runtime,
+// the returned text is the calling thread's own: it stays valid and unchanged,
+// whatever other threads do, until this thread's next call for the same
+// category.
 QVPLATFORM_API const WCHAR* _wsetlocale(int category, const WCHAR* locale);
 
 // Converts in the code page of the locale's LC_CTYPE category ("C": code units
