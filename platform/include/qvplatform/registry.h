@@ -28,6 +28,14 @@ inline constexpr DWORD REG_SZ = 1;
 // subkeys KEY_CREATE_SUB_KEY (both in KEY_WRITE). Every call works on the
 // stored file directly, so other processes see a change at once; a handle
 // whose key was deleted meanwhile gives ERROR_KEY_DELETED.
+//
+// The Windows registry's limits hold: key names of at most 255 characters,
+// value names of at most 16383, and keys at most 512 levels below
+// HKEY_CLASSES_ROOT. Creating or setting beyond them gives
+// ERROR_INVALID_PARAMETER; opening or querying finds nothing there. A store
+// file that is not a whole registry, or goes beyond the limits, is damaged:
+// it reads as empty, and the next change moves it aside to "<file>.damaged"
+// and stores a new one.
 QVPLATFORM_API LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                                        REGSAM desired, void* securityAttributes, HKEY* result,
                                        DWORD* disposition);
