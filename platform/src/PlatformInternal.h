@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include <unicode/ucnv.h>
 
@@ -88,6 +89,36 @@ std::optional<std::string> AnsiToNativePath(const char* path);
 // GetWindowsDirectoryW: the characters copied without the terminator, or the
 // size needed including it when the buffer is too small.
 UINT CopyPathResult(const std::u16string& text, LPWSTR buffer, UINT size);
+
+// ---- Files (Files.cpp) ------------------------------------------------------
+// An open file descriptor, closed at the end of its owner.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();  // keeps errno as it was
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+
+    explicit operator bool() const { return m_fd >= 0; }
+    int Get() const { return m_fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd = -1;
+};
+
+// Opens path with the open(2) flags given (close-on-exec and no controlling
+// terminal added) only when it names a regular file, and never waits in the
+// open: a FIFO or a device is opened without blocking and refused. The
+// descriptor returned blocks as usual. On failure none, with errno set (EISDIR
+// for a folder, EACCES for anything else that is not a regular file).
+FileDescriptor OpenRegularFile(const std::string& path, int flags, unsigned permissions = 0666);
 
 // ---- Code pages (CodePages.cpp) ------------------------------------------------
 struct ConverterCloser {

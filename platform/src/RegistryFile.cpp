@@ -15,39 +15,33 @@
 namespace qvplatform {
 namespace {
 
+// The lock file is opened like the store, so that neither can hold a reader
+// up; a lock file that is not a regular file gives no lock.
 class FileLock {
 public:
     FileLock(const std::string& lockFile, bool exclusive)
     {
-        m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_fd < 0 && !exclusive)
-            m_fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (m_fd < 0)
+        m_fd = OpenRegularFile(lockFile, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        if (!m_fd && !exclusive)
+            m_fd = OpenRegularFile(lockFile, O_RDONLY | O_NOFOLLOW);
+        if (!m_fd)
             return;
-        while (::flock(m_fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+        while (::flock(m_fd.Get(), exclusive ? LOCK_EX : LOCK_SH) != 0) {
             if (errno != EINTR) {
-                ::close(m_fd);
-                m_fd = -1;
+                m_fd = FileDescriptor();
                 return;
             }
         }
     }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);  // releases the lock
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
 
-    bool IsHeld() const { return m_fd >= 0; }
+    bool IsHeld() const { return static_cast<bool>(m_fd); }
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;  // closing it releases the lock
 };
 
-// Unreadable: the file exists but cannot be opened, so it must not be
-// replaced either.
+// Unreadable: the file exists but cannot be opened, or is no regular file
+// (a FIFO, a folder), so it must not be replaced either.
 enum class FileState { Missing, Valid, Damaged, Unreadable };
 
 struct LoadedRegistry {
@@ -58,15 +52,15 @@ struct LoadedRegistry {
 LoadedRegistry Load(const std::string& file)
 {
     LoadedRegistry loaded;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const FileDescriptor fd = OpenRegularFile(file, O_RDONLY);
+    if (!fd) {
         loaded.state = errno == ENOENT ? FileState::Missing : FileState::Unreadable;
         return loaded;
     }
     std::string text;
     char chunk[8192];
     ssize_t got = 0;
-    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+    while ((got = ::read(fd.Get(), chunk, sizeof chunk)) != 0) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -74,7 +68,6 @@ LoadedRegistry Load(const std::string& file)
         }
         text.append(chunk, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     std::optional<RegistryKey> root = got < 0 ? std::nullopt : ParseRegistry(text);
     if (root) {
         loaded.state = FileState::Valid;

@@ -1,11 +1,15 @@
 #include "PlatformTestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <ftw.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +98,20 @@ int FileMode(const std::string& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+bool ResultWithoutBlocking(const std::string& fifo, const std::function<bool()>& call)
+{
+    std::future<bool> result = std::async(std::launch::async, call);
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return result.get();
+    ADD_FAILURE() << "the call blocked";
+    while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        const int otherEnd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (otherEnd >= 0)
+            ::close(otherEnd);
+    }
+    return result.get();
 }
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }

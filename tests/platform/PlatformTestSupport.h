@@ -1,7 +1,9 @@
 // Helpers for the platform layer's tests: scratch folders, environment
-// settings that a test changes and puts back, and file contents.
+// settings that a test changes and puts back, file contents, and a guard
+// for calls that could block on a FIFO.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +52,11 @@ void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // Permission bits of a file or folder, -1 when it does not exist.
 int FileMode(const std::string& path);
+
+// Runs call in a thread of its own and returns its result. Should call block
+// in opening the FIFO, the test fails, and the FIFO's other end is opened
+// (and closed again) until the call returns, so that the test does not hang.
+bool ResultWithoutBlocking(const std::string& fifo, const std::function<bool()>& call);
 
 std::u16string Widen(const std::string& ascii);
 std::string Narrow(const std::u16string& text);  // for messages; non-ASCII as '?'

@@ -1,6 +1,7 @@
 // The file-backed HKEY_CLASSES_ROOT: persistence across processes, names
 // without regard to case, the rules of delete and query, faults and damage,
-// the file's exact text, large files and the registry's limits.
+// the file's exact text, large files, the registry's limits, and a store
+// that is not a regular file.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -515,6 +516,32 @@ TEST_F(RegistryTest, CallsRefuseWhatTheFileCouldNotHold)
     EXPECT_FALSE(KeyExists(u"t"));
     EXPECT_TRUE(KeyExists(deepest.c_str()));  // the file that holds it still reads whole
     EXPECT_FALSE(FileExists(m_file + ".damaged"));
+}
+
+TEST_F(RegistryTest, AStoreThatIsNotARegularFileIsNeitherFollowedNorReplaced)
+{
+    ASSERT_EQ(::mkdir(m_folder.File("store").c_str(), 0700), 0);
+    struct Target {
+        const char* what;
+        int (*make)(const char* path);
+        bool (*isIntact)(mode_t mode);
+    };
+    const std::vector<Target> targets = {
+        {"a FIFO", [](const char* path) { return ::mkfifo(path, 0600); }, [](mode_t mode) { return S_ISFIFO(mode); }},
+        {"a folder", [](const char* path) { return ::mkdir(path, 0700); }, [](mode_t mode) { return S_ISDIR(mode); }},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        ASSERT_EQ(target.make(m_file.c_str()), 0);
+        EXPECT_TRUE(ResultWithoutBlocking(m_file, [] { return !KeyExists(u"Key"); }));
+        EXPECT_TRUE(ResultWithoutBlocking(
+            m_file, [] { return CreateWithDefault(u"Key", u"x") == ERROR_ACCESS_DENIED; }));
+        struct stat info {};
+        ASSERT_EQ(::lstat(m_file.c_str(), &info), 0);
+        EXPECT_TRUE(target.isIntact(info.st_mode));
+        EXPECT_FALSE(FileExists(m_file + ".damaged"));
+        ::remove(m_file.c_str());
+    }
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ QVPLATFORM_API WCHAR* _wcsdup(const WCHAR* text);  // freed with free()
 QVPLATFORM_API int _wcsicmp(const WCHAR* a, const WCHAR* b);
 QVPLATFORM_API std::size_t wcslen(const WCHAR* text);
 
+// Opens a regular file only, without blocking (see qvplatform/files.h): a
+// folder, a FIFO or a device gives null.
 QVPLATFORM_API std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode);
 QVPLATFORM_API long _filelength(int fd);
 QVPLATFORM_API int _fileno(std::FILE* stream);

@@ -26,6 +26,11 @@ inline constexpr DWORD OPEN_ALWAYS = 4;
 inline constexpr DWORD TRUNCATE_EXISTING = 5;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
 
+// Every open of this layer (CreateFileW, OpenFile, _wfopen,
+// OpenAnsiFileStream, the registry's store) takes regular files only and never
+// blocks: a folder, a FIFO or a device fails at once, as a name in a missing
+// folder fails, and a FIFO is not waited on for its other end. The handles
+// returned block as usual.
 QVPLATFORM_API HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, void* securityAttributes,
                                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 QVPLATFORM_API BOOL CloseHandle(HANDLE handle);
@@ -53,8 +58,9 @@ struct OFSTRUCT {
 };
 
 // Opens (OF_READ, OF_WRITE, OF_READWRITE) or creates and empties (OF_CREATE)
-// a file; fills the status record; HFILE_ERROR on failure. The name is in the
-// ANSI code page, as on Windows.
+// a file; fills the status record; HFILE_ERROR on failure (ERROR_ACCESS_DENIED
+// for what is not a regular file). The name is in the ANSI code page, as on
+// Windows.
 QVPLATFORM_API HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style);
 // _lread and _lwrite return the bytes done, or HFILE_ERROR (as UINT) on
 // failure; _llseek the new position or HFILE_ERROR; _lclose 0 or HFILE_ERROR.
