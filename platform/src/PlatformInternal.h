@@ -129,9 +129,25 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // A converter for a Windows code page number (CP_ACP for the ANSI code page),
 // or null when the layer cannot convert it.
 ConverterPtr OpenCodePage(UINT codePage);
+// The same, set for exact conversion: no fallbacks, and what has no mapping
+// (either way) stops the conversion.
+ConverterPtr OpenExactCodePage(UINT codePage);
 bool IsConvertibleCodePage(UINT codePage);
-// Bytes in a code page as UTF-16 (bytes it lacks become U+FFFD); none when the
-// layer cannot convert that code page.
-std::optional<std::u16string> MultiByteToWide(UINT codePage, std::string_view text);
+
+// The code units of the character that text starts with: 2 for a surrogate
+// pair, else 1 (an unpaired surrogate stands alone).
+std::size_t CharacterLength(std::u16string_view text);
+// The bytes of one character through an exact converter, when the code page
+// maps it exactly: to bytes that read back as the same character. None for a
+// character the converter drops or replaces by a look-alike, and for an
+// unpaired surrogate.
+std::optional<std::string> ExactCharacterBytes(UConverter* exactConverter, std::u16string_view character);
+
+enum class InvalidBytes { Substitute, Fail };
+// Bytes in a code page as UTF-16. Bytes the code page cannot read become its
+// substitute character (U+FFFD in UTF-8), or fail the conversion. None when
+// the layer cannot convert that code page.
+std::optional<std::u16string> MultiByteToWide(UINT codePage, std::string_view text,
+                                              InvalidBytes invalid = InvalidBytes::Substitute);
 
 }  // namespace qvplatform

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,21 @@ TEST_F(LocaleTest, WcstombsConvertsInTheCharacterTypeCodePage)
             EXPECT_EQ(buffer[each.bytes.size()], 'X');  // nothing written beyond
         }
         EXPECT_EQ(wcstombs(nullptr, each.text.c_str(), 0), each.needed);
+    }
+}
+
+TEST_F(LocaleTest, WcstombsRefusesCharactersTheCodePageWouldDropOrReplace)
+{
+    // A character the code page lacks is not silently left out, nor written as
+    // a private-use look-alike.
+    const std::vector<std::pair<const char16_t*, const char16_t*>> cases = {
+        {u".1252", u"a\u200Bb"}, {u".1252", u"\uFEFF"}, {u".932", u"\uF86F"}, {u".932", u"x\u00AD"}};
+    for (const auto& [locale, text] : cases) {
+        SCOPED_TRACE(testing::Message() << Narrow(locale) << " " << Narrow(text));
+        ASSERT_NE(_wsetlocale(CRT_LC_ALL, locale), nullptr);
+        char buffer[16];
+        EXPECT_EQ(wcstombs(buffer, text, sizeof buffer), static_cast<std::size_t>(-1));
+        EXPECT_EQ(wcstombs(nullptr, text, 0), static_cast<std::size_t>(-1));
     }
 }
 
