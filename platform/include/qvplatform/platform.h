@@ -19,6 +19,8 @@
 //    separator; both are taken as '/'. Paths the layer returns use '/'.
 //    Wide names reach the system as UTF-8; narrow names (OpenFile) are ANSI
 //    code page text, as on Windows.
+//  * Every open takes regular files only and never blocks: a FIFO, a device
+//    or a folder fails at once (qvplatform/files.h).
 //  * wcslen, wcstombs and the other C runtime names here are overloads for
 //    char16_t beside the C library's wchar_t functions, so a bare nullptr
 //    argument is ambiguous: cast it to const WCHAR*.
