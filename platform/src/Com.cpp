@@ -1,6 +1,7 @@
 // COM helpers: the text form of a GUID and the task allocator's free.
 #include <cstdlib>
 
+#include "HexDigits.h"
 #include "PlatformInternal.h"
 
 namespace {
@@ -9,9 +10,8 @@ constexpr int kGuidTextLength = 38;  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
 
 WCHAR* AppendHex(WCHAR* out, std::uint32_t value, int digits)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        *out++ = static_cast<WCHAR>(kDigits[(value >> shift) & 0xF]);
+        *out++ = static_cast<WCHAR>(qvplatform::HexDigit(value >> shift));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HexDigits.h"
 #include "PlatformInternal.h"
 
 namespace qvplatform {
@@ -23,9 +24,8 @@ std::u16string FileName(std::u16string folder, std::u16string_view prefix, UINT 
     if (folder != u"/")
         folder += u'/';
     folder.append(prefix);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4)
-        folder += static_cast<char16_t>(kDigits[(number >> shift) & 0xF]);
+        folder += static_cast<char16_t>(HexDigit(number >> shift));
     folder += u".TMP";
     return folder;
 }

@@ -1,5 +1,6 @@
 // Files: CreateFileW handles, the HFILE calls and the runtime library's file
-// functions.
+// functions. Every open goes through OpenRegularFile, so none blocks on a FIFO
+// or a device and none opens anything but a regular file.
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "PlatformInternal.h"
+#include "qvplatform/filestream.h"
 
 namespace qvplatform {
 namespace {
@@ -21,43 +23,28 @@ WORD WindowsErrorFor(int error)
 {
     switch (error) {
     case ENOENT:
-        return 2;  // ERROR_FILE_NOT_FOUND
+        return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-        return 3;  // ERROR_PATH_NOT_FOUND
+        return ERROR_PATH_NOT_FOUND;
     case EMFILE:
     case ENFILE:
-        return 4;  // ERROR_TOO_MANY_OPEN_FILES
+        return ERROR_TOO_MANY_OPEN_FILES;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-        return 5;  // ERROR_ACCESS_DENIED
+        return ERROR_ACCESS_DENIED;  // also what is not a regular file
     case EEXIST:
-        return 80;  // ERROR_FILE_EXISTS
+        return ERROR_FILE_EXISTS;
     case ENOSPC:
-        return 112;  // ERROR_DISK_FULL
+        return ERROR_DISK_FULL;
     case ENAMETOOLONG:
-        return 206;  // ERROR_FILENAME_EXCED_RANGE
+        return ERROR_FILENAME_EXCED_RANGE;
     case EINVAL:
-        return 87;  // ERROR_INVALID_PARAMETER
+        return ERROR_INVALID_PARAMETER;
     default:
-        return 31;  // ERROR_GEN_FAILURE
+        return ERROR_GEN_FAILURE;
     }
-}
-
-// Opens a file that is not a folder, as Windows' file calls do.
-int OpenRegularFile(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    return fd;
 }
 
 struct FileHandle {
@@ -70,7 +57,78 @@ LiveHandles<FileHandle>& FileHandles()
     return handles;
 }
 
+// The open(2) flags of a runtime-library mode ("r", "w+", "ab", "wx", ...)
+// and the mode for fdopen; none for a mode that is not one.
+struct StreamMode {
+    int flags;
+    std::string fdopenMode;
+};
+std::optional<StreamMode> ParseStreamMode(const WCHAR* mode)
+{
+    if (mode == nullptr || (mode[0] != u'r' && mode[0] != u'w' && mode[0] != u'a'))
+        return std::nullopt;
+    // The runtime library's own letters (b, t, N, S, ...) mean nothing here;
+    // a ", ccs=" part is not supported and ends the mode.
+    bool update = false;
+    bool exclusive = false;
+    for (const WCHAR* letter = mode + 1; *letter != u'\0' && *letter != u','; ++letter) {
+        update = update || *letter == u'+';
+        exclusive = exclusive || *letter == u'x';
+    }
+    StreamMode parsed{update ? O_RDWR : (mode[0] == u'r' ? O_RDONLY : O_WRONLY),
+                      std::string(1, static_cast<char>(mode[0]))};
+    if (mode[0] == u'w')
+        parsed.flags |= O_CREAT | O_TRUNC;
+    else if (mode[0] == u'a')
+        parsed.flags |= O_CREAT | O_APPEND;
+    if (exclusive)
+        parsed.flags |= O_EXCL;
+    if (update)
+        parsed.fdopenMode += '+';
+    return parsed;
+}
+
+// The flags under which a file stream of this mode opens its file, save that
+// the stream itself empties it.
+int FileStreamOpenFlags(std::ios::openmode mode)
+{
+    const bool update = (mode & std::ios::in) != 0;
+    const bool creates = !update || (mode & (std::ios::trunc | std::ios::app)) != 0;
+    return (update ? O_RDWR : O_WRONLY) | (creates ? O_CREAT : 0);
+}
+
 }  // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0) {
+        const int error = errno;
+        ::close(m_fd);
+        errno = error;
+    }
+}
+
+FileDescriptor OpenRegularFile(const std::string& path, int flags, unsigned permissions)
+{
+    FileDescriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, permissions));
+    if (!fd) {
+        if (errno == ENXIO)
+            errno = EACCES;  // a FIFO without a reader, a device without a driver
+        return fd;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0)
+        return {};
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        return {};
+    }
+    const int status = ::fcntl(fd.Get(), F_GETFL);
+    if (status < 0 || ::fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+        return {};
+    return fd;
+}
+
 }  // namespace qvplatform
 
 using namespace qvplatform;
@@ -107,14 +165,13 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, void*
     }
     if (!PlatformOperationMayProceed(PlatformFault::FileOpen))
         return INVALID_HANDLE_VALUE;
-    const int fd = OpenRegularFile(*path, flags);
-    if (fd < 0)
+    FileDescriptor fd = OpenRegularFile(*path, flags);
+    if (!fd)
         return INVALID_HANDLE_VALUE;
-    auto* handle = new (std::nothrow) FileHandle{fd};
-    if (handle == nullptr) {
-        ::close(fd);
+    auto* handle = new (std::nothrow) FileHandle{fd.Get()};
+    if (handle == nullptr)
         return INVALID_HANDLE_VALUE;
-    }
+    fd.Release();
     FileHandles().Add(handle);
     return handle;
 }
@@ -141,12 +198,12 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style)
         return HFILE_ERROR;
     };
     if (fileName == nullptr)
-        return fail(87);
+        return fail(ERROR_INVALID_PARAMETER);
     std::strncpy(status.szPathName, fileName, sizeof status.szPathName - 1);
 
     const std::optional<std::string> path = AnsiToNativePath(fileName);
     if (!path)
-        return fail(2);
+        return fail(ERROR_FILE_NOT_FOUND);
 
     int flags = 0;
     switch (style & kAccessMask) {
@@ -160,16 +217,16 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* reOpenBuff, UINT style)
         flags = O_RDWR;
         break;
     default:
-        return fail(87);
+        return fail(ERROR_INVALID_PARAMETER);
     }
     if ((style & OF_CREATE) != 0)
         flags |= O_CREAT | O_TRUNC;
     if (!PlatformOperationMayProceed(PlatformFault::FileOpen))
-        return fail(5);
-    const int fd = OpenRegularFile(*path, flags);
-    if (fd < 0)
+        return fail(ERROR_ACCESS_DENIED);
+    FileDescriptor fd = OpenRegularFile(*path, flags);
+    if (!fd)
         return fail(WindowsErrorFor(errno));
-    return fd;
+    return fd.Release();
 }
 
 UINT _lread(HFILE file, void* buffer, UINT bytes)
@@ -242,36 +299,35 @@ void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::o
         stream.setstate(std::ios::failbit);
         return;
     }
-    stream.open(*path, mode);
+    // The stream opens the very file that was checked, through the checked
+    // descriptor's entry in /proc, so that nothing put at the path meanwhile
+    // (a FIFO that would block the open) is opened instead.
+    const FileDescriptor checked = OpenRegularFile(*path, FileStreamOpenFlags(mode));
+    if (!checked) {
+        stream.setstate(std::ios::failbit);
+        return;
+    }
+    stream.open("/proc/self/fd/" + std::to_string(checked.Get()), mode);
 }
 
 std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode)
 {
     const std::optional<std::string> path = WideToNativePath(fileName);
-    if (!path || mode == nullptr || (mode[0] != u'r' && mode[0] != u'w' && mode[0] != u'a')) {
+    const std::optional<StreamMode> streamMode = ParseStreamMode(mode);
+    if (!path || !streamMode) {
         errno = EINVAL;
         return nullptr;
     }
-    // The runtime library's own letters (b, t, N, S, ...) mean nothing here;
-    // a ", ccs=" part is not supported and ends the mode.
-    std::string nativeMode(1, static_cast<char>(mode[0]));
-    for (const WCHAR* letter = mode + 1; *letter != u'\0' && *letter != u','; ++letter)
-        if ((*letter == u'+' || *letter == u'x') && nativeMode.find(static_cast<char>(*letter)) == std::string::npos)
-            nativeMode += static_cast<char>(*letter);
-    nativeMode += 'e';  // close on exec
     if (!PlatformOperationMayProceed(PlatformFault::FileOpen)) {
         errno = EACCES;
         return nullptr;
     }
-    std::FILE* stream = std::fopen(path->c_str(), nativeMode.c_str());
-    if (stream == nullptr)
+    FileDescriptor fd = OpenRegularFile(*path, streamMode->flags);
+    if (!fd)
         return nullptr;
-    struct stat info {};
-    if (::fstat(::fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(stream);
-        errno = EACCES;
-        return nullptr;
-    }
+    std::FILE* stream = ::fdopen(fd.Get(), streamMode->fdopenMode.c_str());
+    if (stream != nullptr)
+        fd.Release();  // the stream owns it now
     return stream;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "HexDigits.h"
 #include "PlatformInternal.h"
 
 namespace qvplatform {
@@ -77,10 +78,9 @@ void PutField(BoundedOutput& out, const Conversion& conversion, std::u16string_v
 
 std::u16string Digits(std::uint64_t value, unsigned base, bool upperCase)
 {
-    const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     std::u16string text;
     do {
-        text.insert(text.begin(), static_cast<char16_t>(digits[value % base]));
+        text.insert(text.begin(), static_cast<char16_t>(HexDigit(static_cast<unsigned>(value % base), upperCase)));
         value /= base;
     } while (value != 0);
     return text;

@@ -1,11 +1,11 @@
 // The runtime library's locale: one code page name per category, process-wide,
 // and the wide-to-multibyte conversion that follows its LC_CTYPE category.
+// The names are shared under a lock; the text _wsetlocale returns is a copy
+// in a buffer of the calling thread's own, as the Windows runtime keeps it,
+// so that no other thread's call can free or change it while it is read.
 #include <array>
 #include <mutex>
 #include <string>
-
-#include <unicode/ucnv_err.h>
-#include <unicode/utf16.h>
 
 #include "PlatformInternal.h"
 
@@ -25,9 +25,10 @@ constexpr std::array<CategoryName, 5> kCategoryNames{{{CRT_LC_COLLATE, u"LC_COLL
 struct LocaleState {
     std::mutex lock;
     std::array<std::u16string, CRT_LC_MAX + 1> names{u"", u"C", u"C", u"C", u"C", u"C"};
-    // What _wsetlocale last returned for each category; valid until the next call.
-    std::array<std::u16string, CRT_LC_MAX + 1> results;
 };
+
+// What _wsetlocale last returned to this thread for each category.
+thread_local std::array<std::u16string, CRT_LC_MAX + 1> t_results;
 
 LocaleState& State()
 {
@@ -134,24 +135,12 @@ UINT CharacterTypeCodePage()
     return codePage;
 }
 
-// The bytes of one character (one code unit, or a surrogate pair); false when
-// the code page has no exact mapping for it.
-bool ConvertCharacter(UConverter* converter, std::u16string_view character, std::string& bytes)
+// The bytes of one character in the "C" locale: a code unit up to 0xFF.
+std::optional<std::string> LatinCharacterBytes(std::u16string_view character)
 {
-    if (converter == nullptr) {  // the "C" locale
-        if (character.size() != 1 || character[0] > 0xFF)
-            return false;
-        bytes.assign(1, static_cast<char>(character[0]));
-        return true;
-    }
-    char buffer[UCNV_GET_MAX_BYTES_FOR_STRING(2, 4)];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter, buffer, static_cast<int32_t>(sizeof buffer), character.data(),
-                                           static_cast<int32_t>(character.size()), &status);
-    if (U_FAILURE(status))
-        return false;
-    bytes.assign(buffer, static_cast<std::size_t>(length));
-    return true;
+    if (character.size() != 1 || character[0] > 0xFF)
+        return std::nullopt;
+    return std::string(1, static_cast<char>(character[0]));
 }
 
 }  // namespace
@@ -183,8 +172,8 @@ const WCHAR* _wsetlocale(int category, const WCHAR* locale)
             }
         }
     }
-    state.results[index] = category == CRT_LC_ALL ? QueryAll(state) : state.names[index];
-    return state.results[index].c_str();
+    t_results[index] = category == CRT_LC_ALL ? QueryAll(state) : state.names[index];
+    return t_results[index].c_str();
 }
 
 std::size_t wcstombs(char* dest, const WCHAR* source, std::size_t count)
@@ -192,41 +181,32 @@ std::size_t wcstombs(char* dest, const WCHAR* source, std::size_t count)
     constexpr auto kFailure = static_cast<std::size_t>(-1);
     if (source == nullptr)
         return kFailure;
+    // The runtime library substitutes nothing: a character without an exact
+    // mapping fails the conversion.
     const UINT codePage = CharacterTypeCodePage();
     ConverterPtr converter;
     if (codePage != 0) {
-        converter = OpenCodePage(codePage);
+        converter = OpenExactCodePage(codePage);
         if (!converter)
-            return kFailure;
-        // The runtime library substitutes nothing: a character without an
-        // exact mapping fails the conversion.
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_setFallback(converter.get(), FALSE);
-        ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        if (U_FAILURE(status))
             return kFailure;
     }
 
     std::size_t written = 0;
-    std::string bytes;
-    for (const WCHAR* next = source; *next != u'\0';) {
+    for (std::u16string_view rest(source); !rest.empty();) {
         if (dest != nullptr && written == count)
             return written;
-        std::size_t units = 1;
-        if (U16_IS_SURROGATE(*next)) {
-            if (!U16_IS_SURROGATE_LEAD(*next) || !U16_IS_TRAIL(next[1]))
-                return kFailure;
-            units = 2;
-        }
-        if (!ConvertCharacter(converter.get(), std::u16string_view(next, units), bytes))
+        const std::u16string_view character = rest.substr(0, CharacterLength(rest));
+        const std::optional<std::string> bytes =
+            converter ? ExactCharacterBytes(converter.get(), character) : LatinCharacterBytes(character);
+        if (!bytes)
             return kFailure;
         if (dest != nullptr) {
-            if (written + bytes.size() > count)
+            if (written + bytes->size() > count)
                 return written;  // no room for the whole character
-            bytes.copy(dest + written, bytes.size());
+            bytes->copy(dest + written, bytes->size());
         }
-        written += bytes.size();
-        next += units;
+        written += bytes->size();
+        rest.remove_prefix(character.size());
     }
     if (dest != nullptr && written < count)
         dest[written] = '\0';

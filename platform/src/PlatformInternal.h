@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include <unicode/ucnv.h>
 
@@ -89,6 +90,36 @@ std::optional<std::string> AnsiToNativePath(const char* path);
 // size needed including it when the buffer is too small.
 UINT CopyPathResult(const std::u16string& text, LPWSTR buffer, UINT size);
 
+// ---- Files (Files.cpp) ------------------------------------------------------
+// An open file descriptor, closed at the end of its owner.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();  // keeps errno as it was
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+
+    explicit operator bool() const { return m_fd >= 0; }
+    int Get() const { return m_fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd = -1;
+};
+
+// Opens path with the open(2) flags given (close-on-exec and no controlling
+// terminal added) only when it names a regular file, and never waits in the
+// open: a FIFO or a device is opened without blocking and refused. The
+// descriptor returned blocks as usual. On failure none, with errno set (EISDIR
+// for a folder, EACCES for anything else that is not a regular file).
+FileDescriptor OpenRegularFile(const std::string& path, int flags, unsigned permissions = 0666);
+
 // ---- Code pages (CodePages.cpp) ------------------------------------------------
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -98,9 +129,25 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // A converter for a Windows code page number (CP_ACP for the ANSI code page),
 // or null when the layer cannot convert it.
 ConverterPtr OpenCodePage(UINT codePage);
+// The same, set for exact conversion: no fallbacks, and what has no mapping
+// (either way) stops the conversion.
+ConverterPtr OpenExactCodePage(UINT codePage);
 bool IsConvertibleCodePage(UINT codePage);
-// Bytes in a code page as UTF-16 (bytes it lacks become U+FFFD); none when the
-// layer cannot convert that code page.
-std::optional<std::u16string> MultiByteToWide(UINT codePage, std::string_view text);
+
+// The code units of the character that text starts with: 2 for a surrogate
+// pair, else 1 (an unpaired surrogate stands alone).
+std::size_t CharacterLength(std::u16string_view text);
+// The bytes of one character through an exact converter, when the code page
+// maps it exactly: to bytes that read back as the same character. None for a
+// character the converter drops or replaces by a look-alike, and for an
+// unpaired surrogate.
+std::optional<std::string> ExactCharacterBytes(UConverter* exactConverter, std::u16string_view character);
+
+enum class InvalidBytes { Substitute, Fail };
+// Bytes in a code page as UTF-16. Bytes the code page cannot read become its
+// substitute character (U+FFFD in UTF-8), or fail the conversion. None when
+// the layer cannot convert that code page.
+std::optional<std::u16string> MultiByteToWide(UINT codePage, std::string_view text,
+                                              InvalidBytes invalid = InvalidBytes::Substitute);
 
 }  // namespace qvplatform

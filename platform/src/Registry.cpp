@@ -1,6 +1,6 @@
 // The registry calls, on the file store of HKEY_CLASSES_ROOT.
 
-#include "RegistryStore.h"
+#include "RegistryFile.h"
 
 struct PLATFORM_REGISTRY_KEY {
     qvplatform::RegistryPath path;  // from HKEY_CLASSES_ROOT
@@ -17,8 +17,6 @@ HKEY const HKEY_CLASSES_ROOT = &g_classesRoot;
 
 namespace qvplatform {
 namespace {
-
-constexpr std::size_t kMaxKeyNameLength = 255;
 
 LiveHandles<PLATFORM_REGISTRY_KEY>& Handles()
 {
@@ -73,7 +71,7 @@ RegistryPath Join(const RegistryPath& base, const RegistryPath& tail)
     return path;
 }
 
-RegistryStore Store() { return RegistryStore(CurrentSettings().registryFile); }
+RegistryFile Store() { return RegistryFile(CurrentSettings().registryFile); }
 
 std::u16string_view ValueName(LPCWSTR valueName) { return WideView(valueName); }
 
@@ -93,7 +91,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClas
     if (!parent)
         return ERROR_INVALID_HANDLE;
     const std::optional<RegistryPath> relative = subKey != nullptr ? ParseSubKey(subKey) : std::nullopt;
-    if (!relative)
+    if (!relative || parent->path.size() + relative->size() > kMaxKeyDepth)
         return ERROR_INVALID_PARAMETER;
     if (!PlatformOperationMayProceed(PlatformFault::RegistryWrite))
         return ERROR_WRITE_FAULT;
@@ -104,12 +102,11 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClas
         if (current == nullptr)
             return ERROR_KEY_DELETED;
         for (const std::u16string& name : *relative) {
-            RegistryKey* next = current->FindSubkey(name);
+            RegistryKey* next = current->subkeys.Find(name);
             if (next == nullptr) {
                 if ((parent->access & KEY_CREATE_SUB_KEY) == 0)
                     return ERROR_ACCESS_DENIED;
-                current->subkeys.push_back(RegistryKey{name, {}, {}});
-                next = &current->subkeys.back();
+                next = &current->subkeys.Add(std::make_unique<RegistryKey>(name));
                 created = true;
             }
             current = next;
@@ -157,7 +154,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, 
         return ERROR_INVALID_HANDLE;
     if ((target->access & KEY_SET_VALUE) == 0)
         return ERROR_ACCESS_DENIED;
-    if (data == nullptr && cbData != 0)
+    if ((data == nullptr && cbData != 0) || ValueName(valueName).size() > kMaxValueNameLength)
         return ERROR_INVALID_PARAMETER;
     if (!PlatformOperationMayProceed(PlatformFault::RegistryWrite))
         return ERROR_WRITE_FAULT;
@@ -168,14 +165,14 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, 
         RegistryKey* current = root.Find(target->path);
         if (current == nullptr)
             return ERROR_KEY_DELETED;
-        RegistryValue* existing = current->FindValue(value.name);
+        RegistryValue* existing = current->values.Find(value.name);
         if (existing != nullptr && existing->name == value.name && existing->type == value.type &&
             existing->data == value.data)
             return ERROR_SUCCESS;  // nothing to store
         if (existing != nullptr)
             *existing = std::move(value);
         else
-            current->values.push_back(std::move(value));
+            current->values.Add(std::make_unique<RegistryValue>(std::move(value)));
         changed = true;
         return ERROR_SUCCESS;
     });
@@ -194,7 +191,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* ty
     RegistryKey* current = root.Find(target->path);
     if (current == nullptr)
         return ERROR_KEY_DELETED;
-    const RegistryValue* value = current->FindValue(ValueName(valueName));
+    const RegistryValue* value = current->values.Find(ValueName(valueName));
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
     const auto size = static_cast<DWORD>(value->data.size());
@@ -225,12 +222,12 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
     const RegistryPath path = Join(parent->path, *relative);
     return Store().Modify([&](RegistryKey& root, bool& changed) -> LSTATUS {
         RegistryKey* owner = root.Find(RegistryPath(path.begin(), path.end() - 1));
-        RegistryKey* victim = owner != nullptr ? owner->FindSubkey(path.back()) : nullptr;
+        const RegistryKey* victim = owner != nullptr ? owner->subkeys.Find(path.back()) : nullptr;
         if (victim == nullptr)
             return ERROR_FILE_NOT_FOUND;
-        if (!victim->subkeys.empty())
+        if (!victim->subkeys.Empty())
             return ERROR_ACCESS_DENIED;
-        owner->subkeys.erase(owner->subkeys.begin() + (victim - owner->subkeys.data()));
+        owner->subkeys.Remove(*victim);
         changed = true;
         return ERROR_SUCCESS;
     });

@@ -1,15 +1,19 @@
-// Directories, temporary file names, CreateFileW, the HFILE calls and the
-// runtime library's file functions.
+// Directories, temporary file names, CreateFileW, the HFILE calls, the
+// runtime library's file functions, and opens of what is not a regular file.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "PlatformTestSupport.h"
+#include "qvplatform/filestream.h"
 
 using namespace platform_test;
 
@@ -264,6 +268,127 @@ TEST_F(FileTest, RuntimeFileFunctions)
     EXPECT_EQ(_wfopen(name.c_str(), u"q"), nullptr);
     EXPECT_EQ(_filelength(-1), -1);
     EXPECT_EQ(_fileno(nullptr), -1);
+}
+
+struct OpenCall {
+    const char* what;
+    // Opens path and closes whatever it opened; true when the open failed as
+    // it must for what is not a regular file.
+    std::function<bool(const std::string& path)> fails;
+};
+
+bool OpenFileFails(const std::string& path, UINT style)
+{
+    OFSTRUCT status{};
+    const HFILE file = OpenFile(path.c_str(), &status, style);
+    if (file != HFILE_ERROR) {
+        _lclose(file);
+        return false;
+    }
+    return status.nErrCode == ERROR_ACCESS_DENIED;
+}
+
+bool CreateFileFails(const std::string& path, DWORD access, DWORD disposition)
+{
+    const HANDLE handle = CreateFileW(Widen(path).c_str(), access, 0, nullptr, disposition, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    return true;
+}
+
+bool WfopenFails(const std::string& path, const char16_t* mode)
+{
+    std::FILE* stream = _wfopen(Widen(path).c_str(), mode);
+    if (stream != nullptr) {
+        std::fclose(stream);
+        return false;
+    }
+    return true;
+}
+
+bool FileStreamFails(const std::string& path, std::ios::openmode mode)
+{
+    std::ofstream stream;
+    OpenAnsiFileStream(stream, path.c_str(), mode);
+    return !stream.is_open() && stream.fail();
+}
+
+const std::vector<OpenCall>& OpenCalls()
+{
+    static const std::vector<OpenCall> calls = {
+        {"OpenFile to create", [](const std::string& path) { return OpenFileFails(path, OF_CREATE | OF_WRITE); }},
+        {"OpenFile to write", [](const std::string& path) { return OpenFileFails(path, OF_WRITE); }},
+        {"OpenFile to read", [](const std::string& path) { return OpenFileFails(path, OF_READ); }},
+        {"OpenFile to read and write", [](const std::string& path) { return OpenFileFails(path, OF_READWRITE); }},
+        {"CreateFileW to write",
+         [](const std::string& path) { return CreateFileFails(path, GENERIC_WRITE, CREATE_ALWAYS); }},
+        {"CreateFileW to read",
+         [](const std::string& path) { return CreateFileFails(path, GENERIC_READ, OPEN_EXISTING); }},
+        {"_wfopen to write", [](const std::string& path) { return WfopenFails(path, u"wb"); }},
+        {"_wfopen to append", [](const std::string& path) { return WfopenFails(path, u"ab"); }},
+        {"_wfopen to read", [](const std::string& path) { return WfopenFails(path, u"rb"); }},
+        {"OpenAnsiFileStream",
+         [](const std::string& path) {
+             return FileStreamFails(path, std::ios::out | std::ios::binary | std::ios::trunc);
+         }},
+        {"OpenAnsiFileStream to append",
+         [](const std::string& path) { return FileStreamFails(path, std::ios::out | std::ios::app); }},
+    };
+    return calls;
+}
+
+TEST_F(FileTest, OpensRefuseWhatIsNotARegularFileWithoutBlocking)
+{
+    const std::string fifo = m_folder.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {fifo, m_folder.Path(), std::string("/dev/null")}) {
+        for (const OpenCall& call : OpenCalls()) {
+            SCOPED_TRACE(testing::Message() << call.what << " on " << target);
+            EXPECT_TRUE(ResultWithoutBlocking(fifo, [&] { return call.fails(target); }));
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));  // never replaced by a file
+}
+
+TEST_F(FileTest, OpensOfRegularFilesStillBlockingFreeAndWhole)
+{
+    // What the refusal must not touch: a new file, an existing one (emptied or
+    // kept as the mode says) and one reached through a link.
+    const std::string path = m_folder.File("regular.txt");
+    std::ofstream stream;
+    OpenAnsiFileStream(stream, path.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+    ASSERT_TRUE(stream.is_open());
+    stream << "first";
+    stream.close();
+    OpenAnsiFileStream(stream, path.c_str(), std::ios::out | std::ios::app);
+    ASSERT_TRUE(stream.is_open());
+    stream << " second";
+    stream.close();
+    EXPECT_EQ(ReadWholeFile(path), std::string("first second"));
+
+    const std::string link = m_folder.File("link.txt");
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    std::FILE* file = _wfopen(Widen(link).c_str(), u"rb");
+    ASSERT_NE(file, nullptr);
+    char text[32] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, file), 12u);
+    std::fclose(file);
+    file = _wfopen(Widen(link).c_str(), u"a+");
+    ASSERT_NE(file, nullptr);
+    std::fputs("!", file);
+    std::fclose(file);
+    EXPECT_EQ(ReadWholeFile(path), std::string("first second!"));
+
+    // The descriptor handed out blocks again, as a file's always did.
+    OFSTRUCT status{};
+    const HFILE hfile = OpenFile(link.c_str(), &status, OF_READ);
+    ASSERT_NE(hfile, HFILE_ERROR);
+    EXPECT_EQ(::fcntl(hfile, F_GETFL) & O_NONBLOCK, 0);
+    _lclose(hfile);
 }
 
 }  // namespace

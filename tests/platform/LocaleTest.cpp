@@ -1,7 +1,12 @@
 // The runtime locale: accepted and refused names, the composite name of
-// LC_ALL, and wcstombs in the LC_CTYPE code page.
+// LC_ALL, the returned text under several threads, and wcstombs in the
+// LC_CTYPE code page.
+#include <atomic>
 #include <cstring>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,6 +100,56 @@ TEST_F(LocaleTest, ReturnedNamesStayValidUntilTheNextCall)
     EXPECT_EQ(std::u16string(time), u"C");
 }
 
+TEST_F(LocaleTest, ReturnedTextStaysIntactWhileOtherThreadsCall)
+{
+    // A composite name is long enough to live on the heap, where another
+    // thread's call would free it.
+    ASSERT_NE(_wsetlocale(CRT_LC_ALL, u".1252"), nullptr);
+    ASSERT_NE(_wsetlocale(CRT_LC_CTYPE, u".932"), nullptr);
+    const WCHAR* mine = _wsetlocale(CRT_LC_ALL, nullptr);
+    ASSERT_NE(mine, nullptr);
+    const std::u16string expected = mine;
+
+    std::thread other([] {
+        for (const char16_t* ctype : {u".65001", u".1252", u"C"}) {
+            _wsetlocale(CRT_LC_CTYPE, ctype);
+            _wsetlocale(CRT_LC_ALL, nullptr);
+        }
+    });
+    other.join();
+    EXPECT_EQ(std::u16string(mine), expected);
+    EXPECT_EQ(Query(CRT_LC_CTYPE), u"C");  // the locale itself is shared
+}
+
+TEST_F(LocaleTest, ThreadsSettingAndQueryingAtOnceReadWholeNames)
+{
+    const std::vector<std::u16string> ctypes = {u".1252", u".932", u".65001", u"C"};
+    std::set<std::u16string> wellFormed;
+    for (const std::u16string& ctype : ctypes)
+        wellFormed.insert(u"LC_COLLATE=C;LC_CTYPE=" + ctype + u";LC_MONETARY=C;LC_NUMERIC=C;LC_TIME=C");
+    wellFormed.insert(u"C");
+
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 2000;
+    std::atomic<int> malformed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::u16string& ctype = ctypes[static_cast<std::size_t>(t + round) % ctypes.size()];
+                const WCHAR* set = _wsetlocale(CRT_LC_CTYPE, ctype.c_str());
+                const WCHAR* all = _wsetlocale(CRT_LC_ALL, nullptr);
+                if (set == nullptr || all == nullptr || std::u16string(set) != ctype ||
+                    wellFormed.count(std::u16string(all)) == 0)
+                    ++malformed;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(malformed.load(), 0);
+}
+
 struct NarrowCase {
     const char16_t* locale;
     std::u16string text;
@@ -135,6 +190,21 @@ TEST_F(LocaleTest, WcstombsConvertsInTheCharacterTypeCodePage)
             EXPECT_EQ(buffer[each.bytes.size()], 'X');  // nothing written beyond
         }
         EXPECT_EQ(wcstombs(nullptr, each.text.c_str(), 0), each.needed);
+    }
+}
+
+TEST_F(LocaleTest, WcstombsRefusesCharactersTheCodePageWouldDropOrReplace)
+{
+    // A character the code page lacks is not silently left out, nor written as
+    // a private-use look-alike.
+    const std::vector<std::pair<const char16_t*, const char16_t*>> cases = {
+        {u".1252", u"a\u200Bb"}, {u".1252", u"\uFEFF"}, {u".932", u"\uF86F"}, {u".932", u"x\u00AD"}};
+    for (const auto& [locale, text] : cases) {
+        SCOPED_TRACE(testing::Message() << Narrow(locale) << " " << Narrow(text));
+        ASSERT_NE(_wsetlocale(CRT_LC_ALL, locale), nullptr);
+        char buffer[16];
+        EXPECT_EQ(wcstombs(buffer, text, sizeof buffer), static_cast<std::size_t>(-1));
+        EXPECT_EQ(wcstombs(nullptr, text, 0), static_cast<std::size_t>(-1));
     }
 }
 

@@ -1,8 +1,12 @@
 #include "PlatformTestSupport.h"
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace platform_test {
 
@@ -41,6 +45,20 @@ void ScopedSettings::Apply() const
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     EXPECT_TRUE(qvx::test::WriteFileBytes(path, bytes)) << "cannot write " << path;
+}
+
+bool ResultWithoutBlocking(const std::string& fifo, const std::function<bool()>& call)
+{
+    std::future<bool> result = std::async(std::launch::async, call);
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return result.get();
+    ADD_FAILURE() << "the call blocked";
+    while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        const int otherEnd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (otherEnd >= 0)
+            ::close(otherEnd);
+    }
+    return result.get();
 }
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }

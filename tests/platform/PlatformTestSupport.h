@@ -1,9 +1,11 @@
 // Helpers for the platform layer's tests. Folders, files and environment
 // variables come from the base test layer (qvx_test_base); what is here is
 // what the layer's functions need: narrow and wide paths of a folder, settings
-// that reach the layer the way a module load does, ASCII texts.
+// that reach the layer the way a module load does, ASCII texts, and a guard
+// for calls that could block on a FIFO.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,6 +57,11 @@ private:
 inline std::optional<std::string> ReadWholeFile(const std::string& path) { return qvx::test::ReadFileBytes(path); }
 // Creates or replaces the file; a write that fails fails the test.
 void WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Runs call in a thread of its own and returns its result. Should call block
+// in opening the FIFO, the test fails, and the FIFO's other end is opened
+// (and closed again) until the call returns, so that the test does not hang.
+bool ResultWithoutBlocking(const std::string& fifo, const std::function<bool()>& call);
 
 std::u16string Widen(const std::string& ascii);
 std::string Narrow(const std::u16string& text);  // for messages; non-ASCII as '?'

@@ -1,5 +1,7 @@
 // The file-backed HKEY_CLASSES_ROOT: persistence across processes, names
-// without regard to case, the rules of delete and query, faults and damage.
+// without regard to case, the rules of delete and query, faults and damage,
+// the file's exact text, large files, the registry's limits, and a store
+// that is not a regular file.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,6 +81,34 @@ protected:
         int status = 0;
         ::waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+
+    // A store file of the given lines between the header and the trailer.
+    void WriteStore(const std::string& lines) const
+    {
+        ::mkdir(m_folder.File("store").c_str(), 0700);
+        WriteWholeFile(m_file, "QVXREG 1\n" + lines + "END\n");
+    }
+
+    // Whether the file reads as damaged: nothing in it is seen, and the next
+    // write keeps it aside unchanged.
+    void ExpectDamaged(const char16_t* keyInFile) const
+    {
+        const std::optional<std::string> bytes = ReadWholeFile(m_file);
+        ASSERT_TRUE(bytes);
+        EXPECT_FALSE(KeyExists(keyInFile));
+        ASSERT_EQ(CreateWithDefault(u"Fresh", u"new"), ERROR_SUCCESS);
+        EXPECT_EQ(ReadWholeFile(m_file + ".damaged"), bytes);
+        ::unlink((m_file + ".damaged").c_str());
+    }
+
+    static std::u16string RepeatedPath(const std::u16string& name, std::size_t depth)
+    {
+        std::u16string path;
+        for (std::size_t i = 0; i < depth; ++i)
+            path += (i == 0 ? u"" : u"\\") + name;
+        return path;
     }
 
     ScratchFolder m_folder;
@@ -343,6 +373,174 @@ TEST_F(RegistryTest, DamagedFilesReadAsEmptyAndAreKeptAsideOnWrite)
             EXPECT_EQ(ReadWholeFile(m_file + ".damaged"), bytes);
         }
         ::unlink((m_file + ".damaged").c_str());
+    }
+}
+
+TEST_F(RegistryTest, ChangesKeepTheRestOfTheFileByteForByte)
+{
+    const std::string before =
+        "K\n"
+        "V @ 1 =7200\n"
+        "K CLSID\n"
+        "K CLSID {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\n"
+        "V @ 1 =510056000000\n"
+        "V ThreadingModel 1 =4100\n"
+        "K CLSID {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0} InprocServer32\n"
+        "V @ 1 =2F00\n"
+        "K with%0020space%0025%0040%0020%00E9%65E5\n"
+        "V back\\slash 3 =00FF0A\n"
+        "K mime\n";
+    WriteStore(before);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"clsid\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", 0, KEY_ALL_ACCESS,
+                            &key),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetString(key, u"Added", u""), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(CreateWithDefault(u"MIME\\Zeta", u""), ERROR_SUCCESS);
+
+    const std::string after =
+        "K\n"
+        "V @ 1 =7200\n"
+        "K CLSID\n"
+        "K CLSID {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\n"
+        "V @ 1 =510056000000\n"
+        "V ThreadingModel 1 =4100\n"
+        "V Added 1 =0000\n"
+        "K CLSID {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0} InprocServer32\n"
+        "V @ 1 =2F00\n"
+        "K with%0020space%0025%0040%0020%00E9%65E5\n"
+        "V back\\slash 3 =00FF0A\n"
+        "K mime\n"
+        "K mime Zeta\n"
+        "V @ 1 =0000\n";
+    EXPECT_EQ(ReadWholeFile(m_file), "QVXREG 1\n" + after + "END\n");
+}
+
+TEST_F(RegistryTest, WideFilesReadAndWriteWhole)
+{
+    // Enough siblings and values that a search from the front for each name
+    // would take minutes.
+    constexpr int kCount = 100000;
+    std::string lines = "K\n";
+    for (int i = 0; i < kCount; ++i)
+        lines += "K Key" + std::to_string(i) + "\n";
+    lines += "K Values\n";
+    for (int i = 0; i < kCount; ++i)
+        lines += "V Value" + std::to_string(i) + " 1 =7800\n";
+    WriteStore(lines);
+
+    EXPECT_TRUE(KeyExists(u"key99999"));
+    EXPECT_EQ(ReadString(u"Values", u"VALUE99999"), std::u16string(u"x"));
+    ASSERT_EQ(CreateWithDefault(u"Values", u"y"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadWholeFile(m_file), "QVXREG 1\n" + lines + "V @ 1 =79000000\nEND\n");
+}
+
+TEST_F(RegistryTest, DeeplyNestedFilesAreDamagedNotFollowed)
+{
+    std::string line = "K";
+    for (int i = 0; i < 500000; ++i)
+        line += " a";
+    WriteStore(line + "\n");
+    ExpectDamaged(u"a");
+}
+
+TEST_F(RegistryTest, FilesBeyondTheRegistryLimitsAreDamaged)
+{
+    struct Case {
+        const char* what;
+        std::string lines;
+        std::u16string keyPath;  // the key that the file holds when it is whole
+        std::u16string valueName;
+        bool whole;
+    };
+    const std::string name255(255, 'n');
+    const std::string name256(256, 'n');
+    auto nested = [](std::size_t depth) {
+        std::string lines = "K\n";
+        std::string path = "K";
+        for (std::size_t i = 0; i < depth; ++i) {
+            path += " d";
+            lines += path + "\n";
+        }
+        return lines;
+    };
+    const std::vector<Case> cases = {
+        {"key name of 255", "K " + name255 + "\n", Widen(name255), u"", true},
+        {"key name of 256", "K " + name256 + "\n", Widen(name256), u"", false},
+        {"escaped key name of 256", "K " + name255 + "%0041\n", Widen(name255) + u"A", u"", false},
+        {"512 levels", nested(512), RepeatedPath(u"d", 512), u"", true},
+        {"513 levels", nested(513), RepeatedPath(u"d", 513), u"", false},
+        {"value name of 16383", "K v\nV " + std::string(16383, 'v') + " 1 =\n", u"v",
+         Widen(std::string(16383, 'v')), true},
+        {"value name of 16384", "K v\nV " + std::string(16384, 'v') + " 1 =\n", u"v",
+         Widen(std::string(16384, 'v')), false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        WriteStore(each.lines);
+        if (each.whole) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, each.keyPath.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+            DWORD size = 0;
+            if (!each.valueName.empty()) {
+                EXPECT_EQ(RegQueryValueExW(key, each.valueName.c_str(), nullptr, nullptr, nullptr, &size),
+                          ERROR_SUCCESS);
+            }
+            RegCloseKey(key);
+        } else {
+            const std::u16string top = each.keyPath.substr(0, each.keyPath.find(u'\\'));
+            ExpectDamaged(top.c_str());
+        }
+    }
+}
+
+TEST_F(RegistryTest, CallsRefuseWhatTheFileCouldNotHold)
+{
+    HKEY key = nullptr;
+    const std::u16string deepest = RepeatedPath(u"d", 512);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, deepest.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    HKEY deeper = reinterpret_cast<HKEY>(0x1);
+    EXPECT_EQ(RegCreateKeyExW(key, u"e", 0, nullptr, 0, KEY_WRITE, nullptr, &deeper, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(deeper, nullptr);
+    EXPECT_EQ(SetString(key, std::u16string(16383, u'v').c_str(), u"fits"), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(key, std::u16string(16384, u'v').c_str(), u"too long"), ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+
+    const std::u16string tooDeep = RepeatedPath(u"t", 513);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, tooDeep.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(KeyExists(u"t"));
+    EXPECT_TRUE(KeyExists(deepest.c_str()));  // the file that holds it still reads whole
+    EXPECT_FALSE(FileExists(m_file + ".damaged"));
+}
+
+TEST_F(RegistryTest, AStoreThatIsNotARegularFileIsNeitherFollowedNorReplaced)
+{
+    ASSERT_EQ(::mkdir(m_folder.File("store").c_str(), 0700), 0);
+    struct Target {
+        const char* what;
+        int (*make)(const char* path);
+        bool (*isIntact)(mode_t mode);
+    };
+    const std::vector<Target> targets = {
+        {"a FIFO", [](const char* path) { return ::mkfifo(path, 0600); }, [](mode_t mode) { return S_ISFIFO(mode); }},
+        {"a folder", [](const char* path) { return ::mkdir(path, 0700); }, [](mode_t mode) { return S_ISDIR(mode); }},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        ASSERT_EQ(target.make(m_file.c_str()), 0);
+        EXPECT_TRUE(ResultWithoutBlocking(m_file, [] { return !KeyExists(u"Key"); }));
+        EXPECT_TRUE(ResultWithoutBlocking(
+            m_file, [] { return CreateWithDefault(u"Key", u"x") == ERROR_ACCESS_DENIED; }));
+        struct stat info {};
+        ASSERT_EQ(::lstat(m_file.c_str(), &info), 0);
+        EXPECT_TRUE(target.isIntact(info.st_mode));
+        EXPECT_FALSE(FileExists(m_file + ".damaged"));
+        ::remove(m_file.c_str());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/HostStringConversions.h"
 #include "core/MethodGuard.h"
 #include "core/XMLFormatTargetFile.h"
+#include "qvplatform/filestream.h"
 #include "qvxerces/QVXMLExports.h"
 #include "services/CQV_FileFormatter.h"
 
