@@ -189,6 +189,47 @@ TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
     }
 }
 
+// A name the ANSI code page cannot hold exactly would, through best fit or
+// the default character, name some other file: it is refused and nothing is
+// created anywhere.
+TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
+{
+    std::filesystem::create_directory(Folder() / "inner");
+    struct Case {
+        UINT codePage;
+        std::u16string name;  // under the folder "inner"
+    };
+    const Case cases[] = {
+        {1252, u"中.txt"},                          // would write "?.txt"
+        {1252, u"．．／esc.txt"},           // would write "../esc.txt"
+        {1252, u"sub／fw.txt"},                     // would write into "sub/"
+        {950, u"café.txt"},                        // would write "cafe.txt"
+        {1252, std::u16string(u"ab") + char16_t{0xD800} + u".txt"},  // an unpaired surrogate
+        {65001, std::u16string(u"ab") + char16_t{0xDC00} + u".txt"},
+        {1252, u"what?.txt"},                           // characters Windows reserves
+        {1252, u"a*b.txt"},
+        {1252, u"a<b>.txt"},
+        {1252, u"a|b.txt"},
+        {1252, u"a\"b.txt"},
+        {1252, u"a:b.txt"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(::testing::Message() << each.codePage << " " << qvx::test::Utf8(each.name));
+        ReloadModule(each.codePage);
+        const HostStringPtr name = MakeHostString((Folder() / "inner").u16string() + u"/" + each.name);
+        EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(u"x").Get(), name.Get(),
+                                                         MakeHostString(u"UTF-8").Get()));
+        EXPECT_TRUE(std::filesystem::is_empty(Folder() / "inner"));
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "esc.txt"));
+    }
+    // With the UTF-8 code page, every name converts exactly.
+    ReloadModule(65001);
+    const HostStringPtr name = MakeHostString((Folder() / "inner").u16string() + u"/\u4E2D.txt");
+    EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(u"x").Get(), name.Get(),
+                                                   MakeHostString(u"UTF-8").Get()));
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "inner" / u"\u4E2D.txt"));
+}
+
 TEST_F(StringToFileEncodedTest, FailedWriteIsReported)
 {
     // Every write to this device fails for want of space.

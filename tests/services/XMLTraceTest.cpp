@@ -278,6 +278,18 @@ TEST_F(XMLTraceTest, FileThatCannotBeOpenedFailsOpenAndWrite)
     EXPECT_HR(E_FAIL, trace->Write(u"abc"));
 }
 
+TEST_F(XMLTraceTest, ANameTheCodePageCannotHoldExactlyIsRefused)
+{
+    // On 1252 these would become "?.log" and "../x.log".
+    for (const std::u16string name : {u"\u65E5.log", u"\uFF0E\uFF0E\uFF0Fx.log", u"a?.log"}) {
+        const std::u16string path = Folder().u16string() + u"/" + name;
+        EXPECT_HR(E_FAIL, trace->Open(QVXML_TRACE_ON, path.c_str()));
+        EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "?.log"));
+    EXPECT_FALSE(std::filesystem::exists(Folder().parent_path() / "x.log"));
+}
+
 TEST_F(XMLTraceTest, FailedWritesAreReported)
 {
     // The mark of a new log cannot be written.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "core/CQVXML_Exception.h"
 #include "core/ModuleAllocator.h"
@@ -66,5 +67,69 @@ AnsiText WideToAnsi(const WCHAR* text)
     if (WideCharToMultiByte(codePage, 0, text, -1, buffer.get(), size, nullptr, nullptr) < 1)
         return nullptr;  // no half-converted, unterminated text reaches the caller
     buffer[static_cast<std::size_t>(size)] = 0;
+    return buffer;
+}
+
+namespace {
+
+bool IsAsciiLetter(WCHAR c) noexcept { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+bool HoldsReservedCharacter(const WCHAR* name) noexcept
+{
+    for (std::size_t index = 0; name[index]; ++index) {
+        switch (name[index]) {
+        case u'?':
+        case u'*':
+        case u'<':
+        case u'>':
+        case u'|':
+        case u'"':
+            return true;
+        case u':':
+            if (index != 1 || !IsAsciiLetter(name[0]))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Whether text, converted back from the code page, is name again.
+bool ReadsBackAs(UINT codePage, const char* text, const WCHAR* name)
+{
+    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+    if (size < 1)
+        return false;
+    auto wide = qvx::MakeArray<WCHAR>(static_cast<std::size_t>(size));
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, wide.get(), size) != size)
+        return false;
+    return std::u16string_view(wide.get()) == std::u16string_view(name);
+}
+
+}  // namespace
+
+AnsiText WideToAnsiFileName(const WCHAR* name)
+{
+    if (name == nullptr || HoldsReservedCharacter(name))
+        return nullptr;
+    const UINT codePage = GetACP();
+    // UTF-8 takes neither the flag nor the default-character report; the
+    // round trip below catches what it replaces.
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* const usedDefaultReport = utf8 ? nullptr : &usedDefault;
+    const int size = WideCharToMultiByte(codePage, flags, name, -1, nullptr, 0, nullptr, usedDefaultReport);
+    if (size < 1 || usedDefault)
+        return nullptr;
+    auto buffer = qvx::MakeArray<char>(static_cast<std::size_t>(size) + 1);
+    if (WideCharToMultiByte(codePage, flags, name, -1, buffer.get(), size, nullptr, usedDefaultReport) != size ||
+        usedDefault)
+        return nullptr;
+    buffer[static_cast<std::size_t>(size)] = 0;
+    if (!ReadsBackAs(codePage, buffer.get(), name))
+        return nullptr;
     return buffer;
 }

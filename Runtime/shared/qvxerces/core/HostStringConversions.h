@@ -20,3 +20,13 @@ int ReadHostString(IQV_HostString* hostString, CQVXML_String* target);
 // their terminator (n bytes) and one more zero byte. Throws std::bad_alloc
 // when memory runs out.
 AnsiText WideToAnsi(const WCHAR* text);
+
+// A file name for the system, in the ANSI code page, converted exactly: null
+// when the name holds a character the code page cannot hold as it is (no
+// default character and no best fit: converted back, the text is the same) or
+// one that Windows reserves in file names ('?', '*', '<', '>', '|', '"', and
+// ':' anywhere but in a drive prefix), so that a name never opens some other
+// file than the one the host named. A null name gives null. Every file the
+// module opens by name goes through here. Throws std::bad_alloc when memory
+// runs out.
+AnsiText WideToAnsiFileName(const WCHAR* name);

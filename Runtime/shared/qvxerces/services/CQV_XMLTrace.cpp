@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "core/HostStringConversions.h"
 #include "core/MethodGuard.h"
 #include "qvxerces/QVXMLExports.h"
 
@@ -40,6 +41,10 @@ HRESULT CQV_XMLTrace::Open(ULONG mode, const WCHAR* fileName)
     m_fileName.Reset();
 
     const WCHAR* const name = fileName && *fileName ? fileName : kDefaultFileName;
+    // QVCORE converts the name to the ANSI code page itself; a name that does
+    // not convert exactly would open some other file.
+    if (FAILED(GuardExport(E_FAIL, [&] { return WideToAnsiFileName(name) ? S_OK : E_FAIL; })))
+        return E_FAIL;
     m_fileName = PoolText(m_pool.Get(), QVCORE_PoolDupString(m_pool.Get(), name, m_poolFlags));
     if (!m_fileName)
         return E_FAIL;

@@ -17,7 +17,7 @@ bool OpenOutput(IQV_HostString* fileName, std::ofstream& stream)
 {
     const WCHAR* name = nullptr;
     fileName->GetText(&name);
-    const auto narrowName = WideToAnsi(name);
+    const auto narrowName = WideToAnsiFileName(name);
     if (!narrowName)
         return false;
     OpenAnsiFileStream(stream, narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
