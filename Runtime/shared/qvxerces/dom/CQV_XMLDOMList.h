@@ -1,39 +1,21 @@
-// CQV_XMLDOMList: what every node list keeps: the reference count (a live
-// object of the module), the Xerces list, the failure state, and the error
-// methods. It also joins the mark of the list's tree, so a list whose tree
-// is gone forgets it and answers 2006.
+// CQV_XMLDOMList: the base of the node list (dom/CQV_XMLDOMCollection.h).
 #pragma once
 
 #include <xercesc/dom/DOMNodeList.hpp>
 
-#include "core/CQV_ComObject.h"
-#include "core/CQV_Object.h"
-#include "dom/CQV_XMLDOMTreeMark.h"
-#include "qvxerces/QVHostInterfaces.h"
+#include "dom/CQV_XMLDOMCollection.h"
 
-class CQV_XMLDOMList : public CQV_Object,
-                       public CountedReferences<1, LiveObject::Counted>,
-                       protected CQV_XMLDOMTreeMark::Member {
+inline constexpr WCHAR kListGetLastErrorCode[] = u"CQV_XMLDOMList::GetLastErrorCode()";
+inline constexpr WCHAR kListGetLastErrorString[] = u"CQV_XMLDOMList::GetLastErrorString()";
+
+class CQV_XMLDOMList : public CQV_XMLDOMCollection<XERCES_CPP_NAMESPACE::DOMNodeList, kListGetLastErrorCode,
+                                                   kListGetLastErrorString> {
 public:
     using DOMNodeList = XERCES_CPP_NAMESPACE::DOMNodeList;
 
-    // Does nothing at this level.
-    virtual int Attach(DOMNodeList* list);
-    int SetDOMNodeList(DOMNodeList* list) noexcept
-    {
-        m_pBaseList = list;
-        return 0;
-    }
-
-    ULONG ListLastErrorCode() noexcept;
-    ULONG ListLastErrorString(IQV_HostString** message) noexcept;
-
-    CQV_XMLDOMList(const CQV_XMLDOMList&) = delete;
-    CQV_XMLDOMList& operator=(const CQV_XMLDOMList&) = delete;
+    int SetDOMNodeList(DOMNodeList* list) noexcept { return SetXercesObject(list); }
 
 protected:
     CQV_XMLDOMList() noexcept = default;
     ~CQV_XMLDOMList() = default;
-
-    DOMNodeList* m_pBaseList = nullptr;
 };

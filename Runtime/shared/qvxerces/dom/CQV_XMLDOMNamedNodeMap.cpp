@@ -16,27 +16,6 @@ DOMNode* MapArgument(IQV_XMLDOMNode* argument)
 
 }  // namespace
 
-HRESULT CQV_XMLDOMNamedNodeMap::Create(DOMNamedNodeMap* map, DOMNode* tree, CQV_XMLDOMNamedNodeMap** out)
-{
-    if (!map || !out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    ComPtr<CQV_XMLDOMNamedNodeMap> made(new CQV_XMLDOMNamedNodeMap());
-    made->Attach(map);
-    made->JoinTreeOf(tree);
-    *out = made.Detach();
-    return S_OK;
-}
-
-IQV_XMLDOMNamedNodeMap* CQV_XMLDOMNamedNodeMap::MakeFor(DOMNamedNodeMap* map, DOMNode* tree,
-                                                        std::uint32_t failureCode)
-{
-    CQV_XMLDOMNamedNodeMap* made = nullptr;
-    if (Create(map, tree, &made) != S_OK || !made)
-        throw CQVXML_Exception(failureCode);
-    return made;
-}
-
 int CQV_XMLDOMNamedNodeMap::Attach(DOMNamedNodeMap* map)
 {
     if (!map)
@@ -153,6 +132,6 @@ HRESULT CQV_XMLDOMNamedNodeMap::RemoveNamedItemNS(IQV_HostString* namespaceURI, 
     });
 }
 
-ULONG CQV_XMLDOMNamedNodeMap::GetLastErrorCode() { return MapLastErrorCode(); }
+ULONG CQV_XMLDOMNamedNodeMap::GetLastErrorCode() { return CollectionLastErrorCode(); }
 
-ULONG CQV_XMLDOMNamedNodeMap::GetLastErrorString(IQV_HostString** message) { return MapLastErrorString(message); }
+ULONG CQV_XMLDOMNamedNodeMap::GetLastErrorString(IQV_HostString** message) { return CollectionLastErrorString(message); }

@@ -21,13 +21,16 @@ public:
         QV_INTERFACE_ENTRY(CQV_XMLDOMNamedNodeMap, IQV_XMLDOMNamedNodeMap, IQV_XMLDOMNamedNodeMap),
     };
 
-    // A new map over map with one reference in *out: S_OK, E_INVALIDARG for
-    // a null map or out. tree is a node of the map's tree (the map joins its
-    // mark). Throws the allocator's std::bad_alloc.
-    static HRESULT Create(DOMNamedNodeMap* map, DOMNode* tree, CQV_XMLDOMNamedNodeMap** out);
-    // Create for a method that hands the map out: its interface with the one
-    // reference, or failureCode when no map object could be made.
-    static IQV_XMLDOMNamedNodeMap* MakeFor(DOMNamedNodeMap* map, DOMNode* tree, std::uint32_t failureCode);
+    // A new map over map (CreateCollection).
+    static HRESULT Create(DOMNamedNodeMap* map, DOMNode* tree, CQV_XMLDOMNamedNodeMap** out)
+    {
+        return CreateCollection(map, tree, out);
+    }
+    // Create for a method that hands the map out, or failureCode.
+    static IQV_XMLDOMNamedNodeMap* MakeFor(DOMNamedNodeMap* map, DOMNode* tree, std::uint32_t failureCode)
+    {
+        return HandOut<CQV_XMLDOMNamedNodeMap>(map, tree, failureCode);
+    }
 
     CQV_XMLDOMNamedNodeMap() noexcept = default;
 

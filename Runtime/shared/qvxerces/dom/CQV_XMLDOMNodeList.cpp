@@ -11,29 +11,6 @@
 
 XERCES_CPP_NAMESPACE_USE
 
-HRESULT CQV_XMLDOMNodeList::Create(DOMNodeList* list, DOMNode* tree, CQV_XMLDOMNodeList** out)
-{
-    if (!list || !out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    ComPtr<CQV_XMLDOMNodeList> made(new CQV_XMLDOMNodeList());
-    made->Attach(list);
-    made->JoinTreeOf(tree);
-    // A snapshot that cannot be taken hands nothing out: made goes as the
-    // exception passes.
-    made->Initialize(list);
-    *out = made.Detach();
-    return S_OK;
-}
-
-IQV_XMLDOMNodeList* CQV_XMLDOMNodeList::MakeFor(DOMNodeList* list, DOMNode* tree)
-{
-    CQV_XMLDOMNodeList* made = nullptr;
-    if (Create(list, tree, &made) != S_OK || !made)
-        throw CQVXML_Exception(QVXML_ERR_NODE_LIST);
-    return made;
-}
-
 int CQV_XMLDOMNodeList::Attach(DOMNodeList* list)
 {
     if (!list)
@@ -97,6 +74,6 @@ HRESULT CQV_XMLDOMNodeList::GetLength(ULONG* length)
     });
 }
 
-ULONG CQV_XMLDOMNodeList::GetLastErrorCode() { return ListLastErrorCode(); }
+ULONG CQV_XMLDOMNodeList::GetLastErrorCode() { return CollectionLastErrorCode(); }
 
-ULONG CQV_XMLDOMNodeList::GetLastErrorString(IQV_HostString** message) { return ListLastErrorString(message); }
+ULONG CQV_XMLDOMNodeList::GetLastErrorString(IQV_HostString** message) { return CollectionLastErrorString(message); }

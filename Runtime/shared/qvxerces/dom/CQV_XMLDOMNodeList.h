@@ -20,14 +20,16 @@ public:
         QV_INTERFACE_ENTRY(CQV_XMLDOMNodeList, IQV_XMLDOMNodeList, IQV_XMLDOMNodeList),
     };
 
-    // A new list over list with one reference in *out: S_OK, E_INVALIDARG
-    // for a null list or out. tree is a node of the list's tree (the list
-    // joins its mark). Throws what taking the snapshot throws (nothing is
-    // handed out then) and the allocator's std::bad_alloc.
-    static HRESULT Create(DOMNodeList* list, DOMNode* tree, CQV_XMLDOMNodeList** out);
-    // Create for a method that hands the list out: its interface with the one
-    // reference, or 2007 when no list object could be made.
-    static IQV_XMLDOMNodeList* MakeFor(DOMNodeList* list, DOMNode* tree);
+    // A new list over list (CreateCollection), its snapshot taken.
+    static HRESULT Create(DOMNodeList* list, DOMNode* tree, CQV_XMLDOMNodeList** out)
+    {
+        return CreateCollection(list, tree, out);
+    }
+    // Create for a method that hands the list out, or 2007.
+    static IQV_XMLDOMNodeList* MakeFor(DOMNodeList* list, DOMNode* tree)
+    {
+        return HandOut<CQV_XMLDOMNodeList>(list, tree, QVXML_ERR_NODE_LIST);
+    }
 
     CQV_XMLDOMNodeList() noexcept = default;
 
@@ -35,7 +37,7 @@ public:
 
     int Attach(DOMNodeList* list) override;
     // Decides the kind and takes the snapshot.
-    virtual int Initialize(DOMNodeList* list);
+    int Initialize(DOMNodeList* list);
 
 private:
     ~CQV_XMLDOMNodeList() = default;
