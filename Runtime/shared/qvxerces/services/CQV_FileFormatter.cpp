@@ -40,22 +40,13 @@ EncodingNameField NarrowEncodingName(IQV_HostString* encoding)
 CQV_FileFormatter::CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding)
 {
     const EncodingNameField name = NarrowEncodingName(encoding);
-    m_pTarget = new XMLFormatTargetFile(&stream);
-    try {
-        m_pFormatter = new XMLFormatter(name.text, m_pTarget, XMLFormatter::NoEscapes, XMLFormatter::UnRep_Fail,
-                                        XMLPlatformUtils::fgMemoryManager);
-    } catch (...) {
-        Close();
-        throw;
-    }
+    m_target.reset(new XMLFormatTargetFile(&stream));
+    m_formatter.reset(new XMLFormatter(name.text, m_target.get(), XMLFormatter::NoEscapes, XMLFormatter::UnRep_Fail,
+                                       XMLPlatformUtils::fgMemoryManager));
 }
-
-CQV_FileFormatter::~CQV_FileFormatter() { Close(); }
 
 void CQV_FileFormatter::Close() noexcept
 {
-    delete m_pFormatter;
-    m_pFormatter = nullptr;
-    delete m_pTarget;
-    m_pTarget = nullptr;
+    m_formatter.reset();
+    m_target.reset();
 }

@@ -7,6 +7,7 @@
 #include <xercesc/framework/XMLFormatter.hpp>
 
 #include "core/XMLFormatTargetFile.h"
+#include "qvxerces/Owners.h"
 #include "qvxerces/QVHostInterfaces.h"
 
 class CQV_FileFormatter {
@@ -17,17 +18,18 @@ public:
     // TranscodingException for an encoding Xerces does not know, and
     // std::invalid_argument for a name that cannot be narrowed.
     CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding);
-    ~CQV_FileFormatter();
+    ~CQV_FileFormatter() { Close(); }
 
     CQV_FileFormatter(const CQV_FileFormatter&) = delete;
     CQV_FileFormatter& operator=(const CQV_FileFormatter&) = delete;
 
-    XERCES_CPP_NAMESPACE::XMLFormatter& Formatter() const noexcept { return *m_pFormatter; }
+    XERCES_CPP_NAMESPACE::XMLFormatter& Formatter() const noexcept { return *m_formatter; }
 
     // Deletes the formatter, then its target.
     void Close() noexcept;
 
 private:
-    XERCES_CPP_NAMESPACE::XMLFormatter* m_pFormatter = nullptr;
-    XMLFormatTargetFile* m_pTarget = nullptr;
+    // Declared so that the formatter goes before its target.
+    XercesOwner<XMLFormatTargetFile> m_target;
+    XercesOwner<XERCES_CPP_NAMESPACE::XMLFormatter> m_formatter;
 };
