@@ -12,7 +12,9 @@
 #include "qvx_test.h"
 #include "qvxerces/IQV_XMLDOMAttr.h"
 #include "qvxerces/IQV_XMLDOMCharacterData.h"
+#include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMImplementation.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
 #include "qvxerces/IQV_XMLDOMNode.h"
 #include "qvxerces/IQV_XMLDOMNodeList.h"
@@ -46,6 +48,38 @@ TEST_F(InterfaceLayoutTest, TraceLogSlotsStandInTheirOrder)
     EXPECT_EQ(sizeAfterOpen + 8, std::filesystem::file_size(TempPath("slots.log")));
 
     EXPECT_EQ(0u, trace->Release());
+}
+
+TEST_F(InterfaceLayoutTest, DocumentSlotsStandInTheirOrder)
+{
+    IQV_XMLDOMDocument* document = nullptr;
+    ASSERT_HR(S_OK, module->QV_CreateXMLDOMDocument(&document));
+    const auto root = qvx::test::MakeHostString(u"root");
+
+    ULONG options = 0;
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(document, 56, &options));  // GetDOMOptions
+    EXPECT_EQ(options, 0x5Bu);
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(document, 57, ULONG{0x5F}));  // SetDOMOptions
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(document, 56, &options));
+    EXPECT_EQ(options, 0x5Fu);
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(document, 42));  // Reserved
+    EXPECT_HR(S_OK, (CallSlot<HRESULT>(document, 32, static_cast<IQV_HostString*>(nullptr), root.Get(), root.Get(),
+                                       static_cast<IQV_HostString*>(nullptr),
+                                       static_cast<IQV_HostString*>(nullptr))));  // CreateDocument
+    ULONG type = 0;
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(document, 5, &type));  // GetNodeType
+    EXPECT_EQ(type, 9u);
+    IQV_XMLDOMElement* element = nullptr;
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(document, 47, &element));  // GetDocumentElement
+    ASSERT_NE(element, nullptr);
+    ULONG elementType = 0;
+    EXPECT_HR(S_OK, element->GetNodeType(&elementType));
+    EXPECT_EQ(elementType, 1u);
+    EXPECT_EQ(0u, element->Release());
+    EXPECT_HR(E_NOTIMPL, CallSlot<HRESULT>(document, 23));      // SetNodeName
+    EXPECT_EQ(0u, CallSlot<ULONG>(document, 28));              // GetLastErrorCode
+
+    EXPECT_EQ(0u, document->Release());
 }
 
 // The slot of a virtual method in its table, as the compiler laid it out: in
@@ -91,6 +125,10 @@ struct InterfaceSlots {
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMElement::name)},
 #define QVX_SLOT_OF_ATTR(slot, result, name, parameters, arguments) \
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMAttr::name)},
+#define QVX_SLOT_OF_DOCUMENT(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMDocument::name)},
+#define QVX_SLOT_OF_IMPLEMENTATION(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMImplementation::name)},
 #define QVX_SLOT_OF_NODELIST(slot, result, name, parameters, arguments) \
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNodeList::name)},
 #define QVX_SLOT_OF_NAMEDNODEMAP(slot, result, name, parameters, arguments) \
@@ -110,6 +148,11 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMElement>::Probe)},
         {"IQV_XMLDOMAttr", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ATTR) QVXML_DOMATTR_SLOTS(QVX_SLOT_OF_ATTR)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMAttr>::Probe)},
+        {"IQV_XMLDOMDocument",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENT) QVXML_DOMDOCUMENT_SLOTS(QVX_SLOT_OF_DOCUMENT)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMDocument>::Probe)},
+        {"IQV_XMLDOMImplementation", {QVXML_DOMIMPLEMENTATION_SLOTS(QVX_SLOT_OF_IMPLEMENTATION)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMImplementation>::Probe)},
         {"IQV_XMLDOMNodeList", {QVXML_DOMNODELIST_SLOTS(QVX_SLOT_OF_NODELIST)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMNodeList>::Probe)},
         {"IQV_XMLDOMNamedNodeMap", {QVXML_DOMNAMEDNODEMAP_SLOTS(QVX_SLOT_OF_NAMEDNODEMAP)},
@@ -128,6 +171,8 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 #undef QVX_CHARACTERDATA_SLOT_OF
 #undef QVX_SLOT_OF_ELEMENT
 #undef QVX_SLOT_OF_ATTR
+#undef QVX_SLOT_OF_DOCUMENT
+#undef QVX_SLOT_OF_IMPLEMENTATION
 #undef QVX_SLOT_OF_NODELIST
 #undef QVX_SLOT_OF_NAMEDNODEMAP
 

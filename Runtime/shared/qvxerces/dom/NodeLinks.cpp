@@ -1,6 +1,7 @@
 #include "dom/NodeLinks.h"
 
 #include "dom/CQV_XMLDOMAttr.h"
+#include "dom/CQV_XMLDOMDocument.h"
 #include "dom/CQV_XMLDOMElement.h"
 #include "dom/CQV_XMLDOMNode.h"
 
@@ -55,13 +56,14 @@ HRESULT CreateNodeWrapper(DOMNode* node, CQV_XMLDOMNode** out)
         return CreateAs<CQV_XMLDOMElement>(node, out);
     case DOMNode::ATTRIBUTE_NODE:
         return CreateAs<CQV_XMLDOMAttr>(node, out);
+    case DOMNode::DOCUMENT_NODE:
+        return CreateAs<CQV_XMLDOMDocument>(node, out);
     case DOMNode::TEXT_NODE:
     case DOMNode::CDATA_SECTION_NODE:
     case DOMNode::ENTITY_REFERENCE_NODE:
     case DOMNode::ENTITY_NODE:
     case DOMNode::PROCESSING_INSTRUCTION_NODE:
     case DOMNode::COMMENT_NODE:
-    case DOMNode::DOCUMENT_NODE:
     case DOMNode::DOCUMENT_TYPE_NODE:
     case DOMNode::DOCUMENT_FRAGMENT_NODE:
     case DOMNode::NOTATION_NODE:

@@ -12,9 +12,15 @@
 #include "qvxerces/QVXMLGuids.h"
 
 struct IQV_XMLDOMAttr;
+struct IQV_XMLDOMCDATASection;
+struct IQV_XMLDOMComment;
 struct IQV_XMLDOMElement;
 struct IQV_XMLDOMDocument;
+struct IQV_XMLDOMDocumentFragment;
 struct IQV_XMLDOMDocumentType;
+struct IQV_XMLDOMEntityReference;
+struct IQV_XMLDOMProcessingInstruction;
+struct IQV_XMLDOMText;
 
 // The identifier of each interface a node result can be handed out as.
 template <class Interface>
@@ -27,6 +33,18 @@ template <>
 constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocument>() { return IID_IQV_XMLDOMDocument; }
 template <>
 constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocumentType>() { return IID_IQV_XMLDOMDocumentType; }
+template <>
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocumentFragment>() { return IID_IQV_XMLDOMDocumentFragment; }
+template <>
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMText>() { return IID_IQV_XMLDOMText; }
+template <>
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMComment>() { return IID_IQV_XMLDOMComment; }
+template <>
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMCDATASection>() { return IID_IQV_XMLDOMCDATASection; }
+template <>
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMProcessingInstruction>() { return IID_IQV_XMLDOMProcessingInstruction; }
+template <>
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMEntityReference>() { return IID_IQV_XMLDOMEntityReference; }
 
 // The requested interface of wrapper, with one more reference.
 template <class Interface>

@@ -11,11 +11,21 @@
 // script takes each name from the line that starts with "X(".
 #pragma once
 
+// The interfaces that the entries name by pointer; their own headers declare
+// them.
+struct IQV_XMLDOMDocument;
+
 #define QVXML_EXPORT_LIST(X)                                                          \
     /* Object-factory hook */                                                         \
     X(QV_SetObjectFactory, HRESULT, (IQV_ObjectFactory* factory))                     \
     /* COM server */                                                                  \
+    X(DllGetClassObject, HRESULT,                                                     \
+      (REFCLSID classId, REFIID interfaceId, void** object))                          \
     X(DllCanUnloadNow, HRESULT, ())                                                   \
+    X(DllRegisterServer, HRESULT, ())                                                 \
+    X(DllUnregisterServer, HRESULT, ())                                               \
+    /* Documents */                                                                   \
+    X(QV_CreateXMLDOMDocument, HRESULT, (IQV_XMLDOMDocument** document))              \
     /* Encoding and locale services */                                                \
     X(QV_GetSupportedEncodings, HRESULT, (IQV_HostString** encodings, ULONG* count))  \
     X(QV_IsEncodingSupported, HRESULT, (IQV_HostString* name, ULONG* supported))      \

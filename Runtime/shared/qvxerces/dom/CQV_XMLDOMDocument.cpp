@@ -1,0 +1,263 @@
+#include "dom/CQV_XMLDOMDocument.h"
+
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMCDATASection.hpp>
+#include <xercesc/dom/DOMComment.hpp>
+#include <xercesc/dom/DOMDocumentFragment.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMEntityReference.hpp>
+#include <xercesc/dom/DOMProcessingInstruction.hpp>
+#include <xercesc/dom/DOMText.hpp>
+#include <xercesc/dom/impl/DOMImplementationImpl.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "dom/NewTrees.h"
+#include "dom/NodeResults.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+// Tells every wrapper, list and map of tree that it goes. A tree that none of
+// them ever joined has no mark, and none is made for it now.
+void ClearTreeMark(DOMDocument* tree) noexcept
+{
+    if (tree->getUserData(CQV_XMLDOMTreeMark::kTreeMarkKey))
+        CQV_XMLDOMTreeMark::Of(tree)->Clear();
+}
+
+}  // namespace
+
+CQV_XMLDOMDocument::CQV_XMLDOMDocument() : m_parser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr) {}
+
+CQV_XMLDOMDocument::~CQV_XMLDOMDocument()
+{
+    CQV_XMLDOMDocument::Detach();
+    // The parser frees the tree it parsed as it goes, after this body.
+    if (DOMDocument* const parsed = m_parser.getDocument())
+        ClearTreeMark(parsed);
+}
+
+int CQV_XMLDOMDocument::Detach()
+{
+    DOMDocument* const tree = m_pDocument;
+    const bool ownTree = tree && tree != m_parser.getDocument();
+    // Out of the mark first: clearing it must not reach this object.
+    ForgetTree();
+    if (ownTree) {
+        ClearTreeMark(tree);
+        tree->release();
+    }
+    return 0;
+}
+
+void CQV_XMLDOMDocument::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)
+{
+    if (operation == NODE_DELETED)
+        ForgetTree();
+}
+
+void CQV_XMLDOMDocument::ApplyErrorChecking()
+{
+    ULONG options = 0;
+    GetDOMOptions(&options);
+    // DOMDocumentImpl's error-checking switch, behind the interface's setter.
+    m_pDocument->setStrictErrorChecking((options & QVXML_OPT_ERRORCHECKING) != 0);
+}
+
+HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_HostString* documentElementQualifiedName,
+                                           IQV_HostString* documentTypeQualifiedName, IQV_HostString* publicId,
+                                           IQV_HostString* systemId)
+{
+    static constexpr WCHAR kMethodName[] = u"CQV_XMLDOMDocument::CreateDocument()";
+    return GuardMethod(*this, kMethodName, [&] {
+        if (!documentElementQualifiedName)
+            throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, u"pDoumentElementQualifiedName");
+        if (!documentTypeQualifiedName)
+            throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, u"pDocumentTypeQualifiedName");
+        const CQVXML_String uri = TextOf(namespaceURI);
+        const CQVXML_String elementName = TextOf(documentElementQualifiedName);
+        const CQVXML_String typeName = TextOf(documentTypeQualifiedName);
+        const CQVXML_String publicText = TextOf(publicId);
+        const CQVXML_String systemText = TextOf(systemId);
+
+        DOMImplementation& implementation = *DOMImplementationImpl::getDOMImplementationImpl();
+        XercesNodeOwner<DOMDocumentType> documentType =
+            NewDocumentType(implementation, typeName, publicText, systemText);
+        XercesNodeOwner<DOMDocument> tree = NewTree(implementation, uri, elementName, documentType.get());
+        documentType.release();  // the tree's now
+
+        // The tree held so far goes now when it is the object's own; a parsed
+        // one stays with the parser.
+        CQV_XMLDOMDocument::Detach();
+        m_pDocument = tree.release();
+        ApplyErrorChecking();
+        Reattach();
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateElement(IQV_HostString* tagName, IQV_XMLDOMElement** element)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateElement()", [&] {
+        Required(tagName);
+        *Required(element) = nullptr;
+        DOMDocument* const tree = Tree();
+        ReturnNode(tree->createElement(TextOf(tagName)), element);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateDocumentFragment(IQV_XMLDOMDocumentFragment** fragment)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateDocumentFragment()", [&] {
+        *Required(fragment) = nullptr;
+        ReturnNode(Tree()->createDocumentFragment(), fragment);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateTextNode(IQV_HostString* data, IQV_XMLDOMText** text)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateTextNode()", [&] {
+        Required(data);
+        *Required(text) = nullptr;
+        DOMDocument* const tree = Tree();
+        ReturnNode(tree->createTextNode(TextOf(data)), text);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateComment(IQV_HostString* data, IQV_XMLDOMComment** comment)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateComment()", [&] {
+        Required(data);
+        *Required(comment) = nullptr;
+        DOMDocument* const tree = Tree();
+        ReturnNode(tree->createComment(TextOf(data)), comment);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateCDATASection(IQV_HostString* data, IQV_XMLDOMCDATASection** section)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateCDATASection()", [&] {
+        Required(data);
+        *Required(section) = nullptr;
+        DOMDocument* const tree = Tree();
+        ReturnNode(tree->createCDATASection(TextOf(data)), section);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateDocumentType(IQV_HostString* name, IQV_XMLDOMDocumentType** documentType)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateDocumentType()", [&] {
+        Required(name);
+        *Required(documentType) = nullptr;
+        DOMDocument* const tree = Tree();
+        ReturnNode(tree->createDocumentType(TextOf(name)), documentType);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateProcessingInstruction(IQV_HostString* target, IQV_HostString* data,
+                                                        IQV_XMLDOMProcessingInstruction** instruction)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateProcessingInstruction()", [&] {
+        Required(target);
+        Required(data);
+        *Required(instruction) = nullptr;
+        DOMDocument* const tree = Tree();
+        const CQVXML_String targetText = TextOf(target);
+        const CQVXML_String dataText = TextOf(data);
+        ReturnNode(tree->createProcessingInstruction(targetText, dataText), instruction);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateAttribute(IQV_HostString* name, IQV_XMLDOMAttr** attribute)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateAttribute()", [&] {
+        Required(name);
+        *Required(attribute) = nullptr;
+        DOMDocument* const tree = Tree();
+        ReturnNode(tree->createAttribute(TextOf(name)), attribute);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateEntityReference(IQV_HostString* name, IQV_XMLDOMEntityReference** reference)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateEntityReference()", [&] {
+        Required(name);
+        *Required(reference) = nullptr;
+        DOMDocument* const tree = Tree();
+        ReturnNode(tree->createEntityReference(TextOf(name)), reference);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateElementNS(IQV_HostString* namespaceURI, IQV_HostString* qualifiedName,
+                                            IQV_XMLDOMElement** element)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateElementNS()", [&] {
+        Required(namespaceURI);
+        Required(qualifiedName);
+        *Required(element) = nullptr;
+        DOMDocument* const tree = Tree();
+        const CQVXML_String uri = TextOf(namespaceURI);
+        const CQVXML_String name = TextOf(qualifiedName);
+        ReturnNode(tree->createElementNS(uri, name), element);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::CreateAttributeNS(IQV_HostString* namespaceURI, IQV_HostString* qualifiedName,
+                                              IQV_XMLDOMAttr** attribute)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateAttributeNS()", [&] {
+        Required(namespaceURI);
+        Required(qualifiedName);
+        *Required(attribute) = nullptr;
+        DOMDocument* const tree = Tree();
+        const CQVXML_String uri = TextOf(namespaceURI);
+        const CQVXML_String name = TextOf(qualifiedName);
+        ReturnNode(tree->createAttributeNS(uri, name), attribute);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::Reserved() { return S_OK; }
+
+HRESULT CQV_XMLDOMDocument::GetDOMOptions(ULONG* options)
+{
+    if (options)
+        *options = m_options;
+    return S_OK;
+}
+
+HRESULT CQV_XMLDOMDocument::SetDOMOptions(ULONG options)
+{
+    m_options = options;
+    return S_OK;
+}
+
+// Loading with its parse-error handler, saving and the XML declaration are
+// not built yet.
+
+HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString*) { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString*) { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMDocument::SetParseErrorListener(IQV_XMLDOMErrorListener*, ULONG) { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMDocument::GetParseErrors(IQV_HostCollection**) { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMDocument::SaveDocument(IQV_HostString*, IQV_HostString*, ULONG) { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMDocument::SaveDocumentIntoString(ULONG, void*, IQV_HostString**) { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMDocument::SetXMLDecl(IQV_HostString*, IQV_HostString*, IQV_HostString*) { return E_NOTIMPL; }
+
+HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString**, IQV_HostString**, IQV_HostString**) { return E_NOTIMPL; }

@@ -1,0 +1,359 @@
+// The document object: a new one, its options word, CreateDocument with its
+// records, and the creation of nodes, through its interface as the host
+// calls it.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "DocumentTest.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+using qvx::test::HostStringPtr;
+using qvx::test::kInvalidPointer;
+using qvx::test::kNoXercesObject;
+
+class DocumentObjectTest : public qvx::test::DocumentTest {};
+
+// A pointer no call may leave in an out argument.
+template <class T>
+T* Sentinel()
+{
+    return reinterpret_cast<T*>(std::uintptr_t{1});
+}
+
+TEST_F(DocumentObjectTest, ANewDocumentHasTheDefaultOptionsAndNoTree)
+{
+    const auto made = NewDocument();
+    ASSERT_TRUE(made);
+    ULONG options = 0;
+    EXPECT_HR(S_OK, made->GetDOMOptions(&options));
+    EXPECT_EQ(options, 0x5Bu);
+    EXPECT_EQ(options, ULONG{QVXML_OPT_DEFAULT});
+    EXPECT_HR(S_OK, made->GetDOMOptions(nullptr));
+
+    // Node creation checks its arguments first, then the tree.
+    IQV_XMLDOMElement* element = Sentinel<IQV_XMLDOMElement>();
+    EXPECT_RECORDED(made.Get(), made->CreateElement(Text(u"a").Get(), &element), 2006, kNoXercesObject);
+    EXPECT_EQ(element, nullptr);
+    EXPECT_RECORDED(made.Get(), made->CreateElement(Text(u"a").Get(), nullptr), 2003, kInvalidPointer);
+    EXPECT_RECORDED(made.Get(), made->CreateElement(nullptr, &element), 2003, kInvalidPointer);
+
+    // So do the node slots and navigation.
+    HostStringPtr name;
+    EXPECT_RECORDED(made.Get(), made->GetNodeName(name.Receive()), 2006, kNoXercesObject);
+    ComPtr<IQV_XMLDOMElement> root;
+    EXPECT_RECORDED(made.Get(), made->GetDocumentElement(root.Receive()), 2006, kNoXercesObject);
+    EXPECT_RECORDED(made.Get(), made->GetDocumentElement(nullptr), 2003, kInvalidPointer);
+}
+
+TEST_F(DocumentObjectTest, TheOptionsWordKeepsEveryBit)
+{
+    const auto made = NewDocument();
+    for (const ULONG value : {0xFFFFFFFFu, 0u, 0x400u, ULONG{QVXML_OPT_NAMESPACES | QVXML_OPT_NOINDENT}}) {
+        EXPECT_HR(S_OK, made->SetDOMOptions(value));
+        ULONG options = 7;
+        EXPECT_HR(S_OK, made->GetDOMOptions(&options));
+        EXPECT_EQ(options, value);
+    }
+    EXPECT_HR(S_OK, made->Reserved());
+    EXPECT_EQ(made->GetLastErrorCode(), 0u);
+}
+
+TEST_F(DocumentObjectTest, TheSlotsOfLaterServicesAnswerNotImplemented)
+{
+    const auto made = BuiltDocument();
+    HostStringPtr text;
+    IQV_HostCollection* errors = nullptr;
+    EXPECT_HR(E_NOTIMPL, made->LoadDocument(Text(u"file.xml").Get()));
+    EXPECT_HR(E_NOTIMPL, made->LoadDocumentFromMemory(Text(u"<a/>").Get()));
+    EXPECT_HR(E_NOTIMPL, made->SetParseErrorListener(nullptr, 7));
+    EXPECT_HR(E_NOTIMPL, made->GetParseErrors(&errors));
+    EXPECT_HR(E_NOTIMPL, made->SaveDocument(Text(u"file.xml").Get(), nullptr, 0));
+    EXPECT_HR(E_NOTIMPL, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+    EXPECT_HR(E_NOTIMPL, made->SetXMLDecl(nullptr, nullptr, nullptr));
+    EXPECT_HR(E_NOTIMPL, made->GetXMLDecl(nullptr, nullptr, nullptr));
+    EXPECT_EQ(errors, nullptr);
+    EXPECT_FALSE(text);
+    EXPECT_EQ(made->GetLastErrorCode(), 0u);
+}
+
+TEST_F(DocumentObjectTest, QueryInterfaceAnswersTheDocumentAndTheNodeInterface)
+{
+    const auto made = NewDocument();
+    const auto unknown = As<IUnknown>(made.Get(), IID_IUnknown);
+    EXPECT_EQ(static_cast<void*>(unknown.Get()), static_cast<void*>(made.Get()));
+    const auto node = As<IQV_XMLDOMNode>(made.Get(), IID_IQV_XMLDOMNode);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(As<IQV_XMLDOMDocument>(node.Get(), IID_IQV_XMLDOMDocument).Get(), made.Get());
+    EXPECT_REF(made, 3u);  // the test's, unknown's and node's
+    for (const IID* other : {&IID_IQV_XMLDOMElement, &IID_IQV_XMLDOMDocumentType, &IID_IQV_XMLDOMImplementation,
+                             &IID_IClassFactory}) {
+        EXPECT_NOT_SUPPORTS(made, *other);
+    }
+}
+
+TEST_F(DocumentObjectTest, CreateDocumentRecordsWhichNameIsMissing)
+{
+    const auto made = NewDocument();
+    EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, nullptr, Text(u"t").Get(), nullptr, nullptr), 2003,
+                    u"A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: "
+                    u"CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName.");
+    EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, Text(u"e").Get(), nullptr, nullptr, nullptr), 2003,
+                    u"A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: "
+                    u"CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDocumentTypeQualifiedName.");
+    // The element's name is asked for first.
+    EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, nullptr, nullptr, nullptr, nullptr), 2003,
+                    u"A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: "
+                    u"CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName.");
+}
+
+TEST_F(DocumentObjectTest, CreateDocumentBuildsATreeOfADocumentTypeAndADocumentElement)
+{
+    const auto made = NewDocument();
+    ASSERT_HR(S_OK, made->CreateDocument(Text(u"").Get(), Text(u"root").Get(), Text(u"root").Get(), nullptr, nullptr));
+
+    const auto root = DocumentElementOf(made.Get());
+    ASSERT_TRUE(root);
+    HostStringPtr text;
+    ASSERT_HR(S_OK, root->GetTagName(text.Receive()));
+    EXPECT_HOST_TEXT(u"root", text);
+    ASSERT_HR(S_OK, root->GetNamespaceURI(text.Receive()));
+    EXPECT_HOST_TEXT(u"", text);
+    // The document element is the last child, after the document type.
+    ComPtr<IQV_XMLDOMNode> last;
+    ASSERT_HR(S_OK, made->GetLastChild(last.Receive()));
+    EXPECT_EQ(As<IQV_XMLDOMElement>(last.Get(), IID_IQV_XMLDOMElement).Get(), root.Get());
+
+    DOMDocument* const tree = TreeOf(made.Get());
+    ASSERT_NE(tree->getDoctype(), nullptr);
+    EXPECT_EQ(tree->getFirstChild(), tree->getDoctype());
+    EXPECT_U16_EQ(u"root", tree->getDoctype()->getName());
+    EXPECT_EQ(tree->getDoctype()->getPublicId(), nullptr);
+    EXPECT_EQ(tree->getDoctype()->getSystemId(), nullptr);
+    EXPECT_EQ(made->GetLastErrorCode(), 0u);
+}
+
+TEST_F(DocumentObjectTest, CreateDocumentGivesTheElementItsNamespaceAndTheTypeItsIds)
+{
+    const auto made = NewDocument();
+    ASSERT_HR(S_OK, made->CreateDocument(Text(u"urn:q").Get(), Text(u"q:root").Get(), Text(u"q:root").Get(),
+                                         Text(u"-//Q//DTD Root//EN").Get(), Text(u"root.dtd").Get()));
+    const auto root = DocumentElementOf(made.Get());
+    ASSERT_TRUE(root);
+    HostStringPtr text;
+    ASSERT_HR(S_OK, root->GetNamespaceURI(text.Receive()));
+    EXPECT_HOST_TEXT(u"urn:q", text);
+    ASSERT_HR(S_OK, root->GetPrefix(text.Receive()));
+    EXPECT_HOST_TEXT(u"q", text);
+    const DOMDocumentType* const type = TreeOf(made.Get())->getDoctype();
+    ASSERT_NE(type, nullptr);
+    EXPECT_U16_EQ(u"-//Q//DTD Root//EN", type->getPublicId());
+    EXPECT_U16_EQ(u"root.dtd", type->getSystemId());
+}
+
+TEST_F(DocumentObjectTest, CreateDocumentRecordsTheNamesXercesRefusesAndKeepsTheTreeItHad)
+{
+    struct Case {
+        const char* label;
+        const char16_t* namespaceURI;
+        const char16_t* elementName;
+        const char16_t* typeName;
+        ULONG code;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"element name with a bad character", nullptr, u"1root", u"root", 5,
+         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
+        {"document type name with a bad character", nullptr, u"root", u"ro ot", 5,
+         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
+        {"empty document type name", nullptr, u"root", u"", 5,
+         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
+        {"prefix without a namespace", nullptr, u"q:root", u"root", 14,
+         u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
+        {"namespace without an element", u"urn:q", u"", u"root", 14,
+         u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
+    };
+    const auto made = BuiltDocument(u"kept");
+    const auto kept = DocumentElementOf(made.Get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const HostStringPtr uri = c.namespaceURI ? Text(c.namespaceURI) : HostStringPtr();
+        EXPECT_RECORDED(made.Get(),
+                        made->CreateDocument(uri.Get(), Text(c.elementName).Get(), Text(c.typeName).Get(), nullptr,
+                                             nullptr),
+                        c.code, c.message);
+        // Nothing of the new tree is left; the old one stands.
+        HostStringPtr name;
+        ASSERT_HR(S_OK, kept->GetTagName(name.Receive()));
+        EXPECT_HOST_TEXT(u"kept", name);
+        EXPECT_EQ(DocumentElementOf(made.Get()).Get(), kept.Get());
+    }
+}
+
+TEST_F(DocumentObjectTest, AnEmptyElementNameMakesATreeWithoutADocumentElement)
+{
+    const auto made = NewDocument();
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"").Get(), Text(u"root").Get(), nullptr, nullptr));
+    ComPtr<IQV_XMLDOMElement> root;
+    EXPECT_HR(S_OK, made->GetDocumentElement(root.Receive()));
+    EXPECT_FALSE(root);
+    EXPECT_NE(TreeOf(made.Get())->getDoctype(), nullptr);
+}
+
+TEST_F(DocumentObjectTest, TheTreesErrorCheckingFollowsTheOptionsWord)
+{
+    const auto made = NewDocument();
+    ASSERT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_DEFAULT & ~ULONG{QVXML_OPT_ERRORCHECKING}));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"a").Get(), Text(u"a").Get(), nullptr, nullptr));
+    EXPECT_FALSE(TreeOf(made.Get())->getStrictErrorChecking());
+
+    // Read when the tree is made, not afterwards.
+    ASSERT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_ERRORCHECKING));
+    EXPECT_FALSE(TreeOf(made.Get())->getStrictErrorChecking());
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"b").Get(), Text(u"b").Get(), nullptr, nullptr));
+    EXPECT_TRUE(TreeOf(made.Get())->getStrictErrorChecking());
+}
+
+// One node-creation method, called with name as its name (or data) argument.
+struct Creation {
+    const char* label;
+    const char16_t* method;  // the recorded method name
+    HRESULT (*create)(IQV_XMLDOMDocument* made, IQV_HostString* name, IUnknown** out);
+    DOMNode::NodeType type;
+    const IID* classInterface;
+};
+
+const Creation kNamedCreations[] = {
+    {"element", u"CQV_XMLDOMDocument::CreateElement()",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateElement(n, reinterpret_cast<IQV_XMLDOMElement**>(o));
+     },
+     DOMNode::ELEMENT_NODE, &IID_IQV_XMLDOMElement},
+    {"attribute", u"CQV_XMLDOMDocument::CreateAttribute()",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateAttribute(n, reinterpret_cast<IQV_XMLDOMAttr**>(o));
+     },
+     DOMNode::ATTRIBUTE_NODE, &IID_IQV_XMLDOMAttr},
+    {"element with a namespace", u"CQV_XMLDOMDocument::CreateElementNS()",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateElementNS(qvx::test::MakeHostString(u"urn:q").Get(), n, reinterpret_cast<IQV_XMLDOMElement**>(o));
+     },
+     DOMNode::ELEMENT_NODE, &IID_IQV_XMLDOMElement},
+    {"attribute with a namespace", u"CQV_XMLDOMDocument::CreateAttributeNS()",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateAttributeNS(qvx::test::MakeHostString(u"urn:q").Get(), n, reinterpret_cast<IQV_XMLDOMAttr**>(o));
+     },
+     DOMNode::ATTRIBUTE_NODE, &IID_IQV_XMLDOMAttr},
+};
+
+TEST_F(DocumentObjectTest, EveryNamedCreationMakesAParentlessNodeOfTheTreeInItsClassInterface)
+{
+    const auto made = BuiltDocument();
+    for (const Creation& c : kNamedCreations) {
+        SCOPED_TRACE(c.label);
+        IUnknown* raw = nullptr;
+        ASSERT_HR(S_OK, c.create(made.Get(), Text(u"name").Get(), &raw));
+        const ComPtr<IUnknown> created(raw);
+        ASSERT_TRUE(created);
+        EXPECT_REF(created, 1u);
+        // The out is the class interface itself.
+        EXPECT_EQ(As<IUnknown>(created.Get(), *c.classInterface).Get(), created.Get());
+
+        const auto node = As<IQV_XMLDOMNode>(created.Get(), IID_IQV_XMLDOMNode);
+        ULONG type = 0;
+        ASSERT_HR(S_OK, node->GetNodeType(&type));
+        EXPECT_EQ(type, static_cast<ULONG>(c.type));
+        HostStringPtr name;
+        ASSERT_HR(S_OK, node->GetNodeName(name.Receive()));
+        EXPECT_HOST_TEXT(u"name", name);
+        ComPtr<IQV_XMLDOMNode> parent;
+        ASSERT_HR(S_OK, node->GetParentNode(parent.Receive()));
+        EXPECT_FALSE(parent);
+        ComPtr<IQV_XMLDOMDocument> owner;
+        ASSERT_HR(S_OK, node->GetOwnerDocument(owner.Receive()));
+        EXPECT_EQ(owner.Get(), made.Get());
+    }
+    EXPECT_EQ(made->GetLastErrorCode(), 0u);
+}
+
+TEST_F(DocumentObjectTest, ANameXercesRefusesIsAnInvalidCharacterError)
+{
+    const auto made = BuiltDocument();
+    for (const Creation& c : kNamedCreations) {
+        for (const char16_t* bad : {u"1name", u"na me", u""}) {
+            SCOPED_TRACE(std::string(c.label) + ": '" + qvx::test::Utf8(bad) + "'");
+            IUnknown* created = Sentinel<IUnknown>();
+            EXPECT_RECORDED(made.Get(), c.create(made.Get(), Text(bad).Get(), &created), 5,
+                            u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: " + std::u16string(c.method) +
+                                u".");
+            EXPECT_EQ(created, nullptr);
+        }
+    }
+}
+
+TEST_F(DocumentObjectTest, AQualifiedNameOutsideItsNamespaceIsANamespaceError)
+{
+    const auto made = BuiltDocument();
+    ComPtr<IQV_XMLDOMElement> element;
+    EXPECT_RECORDED(made.Get(), made->CreateElementNS(Text(u"").Get(), Text(u"q:a").Get(), element.Receive()), 14,
+                    u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateElementNS().");
+    ComPtr<IQV_XMLDOMAttr> attribute;
+    EXPECT_RECORDED(made.Get(),
+                    made->CreateAttributeNS(Text(u"urn:q").Get(), Text(u"xmlns:a").Get(), attribute.Receive()), 14,
+                    u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateAttributeNS().");
+    // An empty namespace is none at all.
+    ASSERT_HR(S_OK, made->CreateElementNS(Text(u"").Get(), Text(u"a").Get(), element.Receive()));
+    HostStringPtr uri;
+    ASSERT_HR(S_OK, element->GetNamespaceURI(uri.Receive()));
+    EXPECT_HOST_TEXT(u"", uri);
+}
+
+TEST_F(DocumentObjectTest, EveryCreationArgumentIsRequiredBeforeTheTreeIsAskedFor)
+{
+    // Without a tree, so that 2003 can only come before the tree's 2006.
+    const auto made = NewDocument();
+    const auto name = Text(u"n");
+    IUnknown* out = nullptr;
+    struct Case {
+        const char* label;
+        std::function<HRESULT()> call;
+    };
+    const Case cases[] = {
+        {"CreateElement name", [&] { return made->CreateElement(nullptr, reinterpret_cast<IQV_XMLDOMElement**>(&out)); }},
+        {"CreateElementNS namespace",
+         [&] { return made->CreateElementNS(nullptr, name.Get(), reinterpret_cast<IQV_XMLDOMElement**>(&out)); }},
+        {"CreateElementNS name",
+         [&] { return made->CreateElementNS(name.Get(), nullptr, reinterpret_cast<IQV_XMLDOMElement**>(&out)); }},
+        {"CreateAttributeNS namespace",
+         [&] { return made->CreateAttributeNS(nullptr, name.Get(), reinterpret_cast<IQV_XMLDOMAttr**>(&out)); }},
+        {"CreateAttribute out", [&] { return made->CreateAttribute(name.Get(), nullptr); }},
+        {"CreateTextNode data", [&] { return made->CreateTextNode(nullptr, reinterpret_cast<IQV_XMLDOMText**>(&out)); }},
+        {"CreateComment out", [&] { return made->CreateComment(name.Get(), nullptr); }},
+        {"CreateCDATASection data",
+         [&] { return made->CreateCDATASection(nullptr, reinterpret_cast<IQV_XMLDOMCDATASection**>(&out)); }},
+        {"CreateDocumentType name",
+         [&] { return made->CreateDocumentType(nullptr, reinterpret_cast<IQV_XMLDOMDocumentType**>(&out)); }},
+        {"CreateProcessingInstruction target",
+         [&] {
+             return made->CreateProcessingInstruction(nullptr, name.Get(),
+                                                      reinterpret_cast<IQV_XMLDOMProcessingInstruction**>(&out));
+         }},
+        {"CreateProcessingInstruction data",
+         [&] {
+             return made->CreateProcessingInstruction(name.Get(), nullptr,
+                                                      reinterpret_cast<IQV_XMLDOMProcessingInstruction**>(&out));
+         }},
+        {"CreateEntityReference out", [&] { return made->CreateEntityReference(name.Get(), nullptr); }},
+        {"CreateDocumentFragment out", [&] { return made->CreateDocumentFragment(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_RECORDED(made.Get(), c.call(), 2003, kInvalidPointer);
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
+}  // namespace
