@@ -13,7 +13,10 @@
 
 // The interfaces that the entries name by pointer; their own headers declare
 // them.
+struct IQV_XMLDOMAttr;
 struct IQV_XMLDOMDocument;
+struct IQV_XMLDOMElement;
+struct IQV_XMLDOMNode;
 
 #define QVXML_EXPORT_LIST(X)                                                          \
     /* Object-factory hook */                                                         \
@@ -24,8 +27,18 @@ struct IQV_XMLDOMDocument;
     X(DllCanUnloadNow, HRESULT, ())                                                   \
     X(DllRegisterServer, HRESULT, ())                                                 \
     X(DllUnregisterServer, HRESULT, ())                                               \
-    /* Documents */                                                                   \
+    /* Documents, and the conversions between the interfaces of one node */           \
     X(QV_CreateXMLDOMDocument, HRESULT, (IQV_XMLDOMDocument** document))              \
+    X(QV_ConvertNodeToElement, HRESULT,                                               \
+      (IQV_XMLDOMNode* node, IQV_XMLDOMElement** element))                            \
+    X(QV_ConvertNodeToAttr, HRESULT,                                                  \
+      (IQV_XMLDOMNode* node, IQV_XMLDOMAttr** attribute))                             \
+    X(QV_ConvertNodeToDocument, HRESULT,                                              \
+      (IQV_XMLDOMNode* node, IQV_XMLDOMDocument** document))                          \
+    X(QV_ConvertElementToNode, HRESULT,                                               \
+      (IQV_XMLDOMElement* element, IQV_XMLDOMNode** node))                            \
+    X(QV_ConvertAttrToNode, HRESULT,                                                  \
+      (IQV_XMLDOMAttr* attribute, IQV_XMLDOMNode** node))                             \
     /* Encoding and locale services */                                                \
     X(QV_GetSupportedEncodings, HRESULT, (IQV_HostString** encodings, ULONG* count))  \
     X(QV_IsEncodingSupported, HRESULT, (IQV_HostString* name, ULONG* supported))      \
