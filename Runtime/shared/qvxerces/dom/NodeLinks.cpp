@@ -1,8 +1,11 @@
 #include "dom/NodeLinks.h"
 
 #include "dom/CQV_XMLDOMAttr.h"
+#include "dom/CQV_XMLDOMCDATASection.h"
+#include "dom/CQV_XMLDOMComment.h"
 #include "dom/CQV_XMLDOMElement.h"
 #include "dom/CQV_XMLDOMNode.h"
+#include "dom/CQV_XMLDOMText.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -56,11 +59,14 @@ HRESULT CreateNodeWrapper(DOMNode* node, CQV_XMLDOMNode** out)
     case DOMNode::ATTRIBUTE_NODE:
         return CreateAs<CQV_XMLDOMAttr>(node, out);
     case DOMNode::TEXT_NODE:
+        return CreateAs<CQV_XMLDOMText>(node, out);
     case DOMNode::CDATA_SECTION_NODE:
+        return CreateAs<CQV_XMLDOMCDATASection>(node, out);
+    case DOMNode::COMMENT_NODE:
+        return CreateAs<CQV_XMLDOMComment>(node, out);
     case DOMNode::ENTITY_REFERENCE_NODE:
     case DOMNode::ENTITY_NODE:
     case DOMNode::PROCESSING_INSTRUCTION_NODE:
-    case DOMNode::COMMENT_NODE:
     case DOMNode::DOCUMENT_NODE:
     case DOMNode::DOCUMENT_TYPE_NODE:
     case DOMNode::DOCUMENT_FRAGMENT_NODE:
