@@ -15,6 +15,7 @@ struct IQV_XMLDOMAttr;
 struct IQV_XMLDOMElement;
 struct IQV_XMLDOMDocument;
 struct IQV_XMLDOMDocumentType;
+struct IQV_XMLDOMText;
 
 // The identifier of each interface a node result can be handed out as.
 template <class Interface>
@@ -27,6 +28,8 @@ template <>
 constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocument>() { return IID_IQV_XMLDOMDocument; }
 template <>
 constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocumentType>() { return IID_IQV_XMLDOMDocumentType; }
+template <>
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMText>() { return IID_IQV_XMLDOMText; }
 
 // The requested interface of wrapper, with one more reference.
 template <class Interface>
