@@ -76,6 +76,9 @@ TEST_P(MethodGuardClauses, RecordAndAnswerAsThePolicySays)
         EXPECT_EQ(RunGuarded(kLoadPolicy, &object, kName, E_FAIL, [&]() -> HRESULT { Throw(c.thrown); return S_OK; }),
                   E_FAIL);
         EXPECT_EQ(object.LastError().GetCode(), c.loadCode);
+        // A load says that something other than Xerces' own exceptions ended it.
+        const bool other = c.thrown != Thrown::XMLException && c.thrown != Thrown::DOMException;
+        EXPECT_EQ(object.MessageText().Equals(u"An error occured during parsing."), other);
     }
     {
         FailureState object;

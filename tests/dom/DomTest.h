@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,12 +14,22 @@
 #include "Assertions.h"
 #include "HostStrings.h"
 #include "InlineDocument.h"
+#include "dom/NodeLinks.h"
 #include "dom/NodeResults.h"
 #include "qvhost/HostObjectFactory.h"
 #include "qvxerces/IQV_XMLDOMAttr.h"
+#include "qvxerces/IQV_XMLDOMCDATASection.h"
+#include "qvxerces/IQV_XMLDOMComment.h"
+#include "qvxerces/IQV_XMLDOMDocumentFragment.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMEntity.h"
+#include "qvxerces/IQV_XMLDOMEntityReference.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
 #include "qvxerces/IQV_XMLDOMNodeList.h"
+#include "qvxerces/IQV_XMLDOMNotation.h"
+#include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
+#include "qvxerces/IQV_XMLDOMText.h"
 #include "qvxerces/QVXMLExports.h"
 
 namespace qvx::test {
@@ -47,6 +58,26 @@ protected:
         return other;
     }
 
+    // The wrapper of node as its class interface, for the classes that no
+    // method hands out by type.
+    template <class Interface>
+    static ComPtr<Interface> WrapAs(XERCES_CPP_NAMESPACE::DOMNode* node, REFIID iid)
+    {
+        return As<Interface>(Wrap(node).Get(), iid);
+    }
+
+    // Xerces' own DOM implementation, for trees and document types made
+    // without a parser.
+    static XERCES_CPP_NAMESPACE::DOMImplementation* Implementation()
+    {
+        return XERCES_CPP_NAMESPACE::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    }
+    struct ReleaseNode {
+        void operator()(XERCES_CPP_NAMESPACE::DOMNode* node) const { node->release(); }
+    };
+    // A tree made by Implementation(), released when it goes.
+    using OwnedDocument = std::unique_ptr<XERCES_CPP_NAMESPACE::DOMDocument, ReleaseNode>;
+
     // The composed message of an object's last error, and its code.
     template <class Object>
     static std::u16string LastMessage(Object* object)
@@ -57,6 +88,13 @@ protected:
     }
 
     static HostStringPtr Text(std::u16string_view text) { return MakeHostString(text); }
+
+    // What Xerces tells the wrapper linked to node when it deletes the node.
+    static void ReportDeleted(XERCES_CPP_NAMESPACE::DOMNode* node)
+    {
+        GetNodeWrapper(node)->handle(XERCES_CPP_NAMESPACE::DOMUserDataHandler::NODE_DELETED, nullptr, nullptr,
+                                     node, nullptr);
+    }
 
     XERCES_CPP_NAMESPACE::DOMElement* Root() const { return document->getDocumentElement(); }
     // The first element of that name in the document.

@@ -11,13 +11,22 @@
 
 #include "qvx_test.h"
 #include "qvxerces/IQV_XMLDOMAttr.h"
+#include "qvxerces/IQV_XMLDOMCDATASection.h"
 #include "qvxerces/IQV_XMLDOMCharacterData.h"
+#include "qvxerces/IQV_XMLDOMComment.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
+#include "qvxerces/IQV_XMLDOMDocumentFragment.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMEntity.h"
+#include "qvxerces/IQV_XMLDOMEntityReference.h"
 #include "qvxerces/IQV_XMLDOMImplementation.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
 #include "qvxerces/IQV_XMLDOMNode.h"
 #include "qvxerces/IQV_XMLDOMNodeList.h"
+#include "qvxerces/IQV_XMLDOMNotation.h"
+#include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
+#include "qvxerces/IQV_XMLDOMText.h"
 
 namespace {
 
@@ -133,6 +142,26 @@ struct InterfaceSlots {
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNodeList::name)},
 #define QVX_SLOT_OF_NAMEDNODEMAP(slot, result, name, parameters, arguments) \
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNamedNodeMap::name)},
+// The interfaces that add slots of their own, and those that add none; each
+// is expanded from every list it carries.
+#define QVX_SLOT_OF_TEXT(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMText::name)},
+#define QVX_SLOT_OF_CDATASECTION(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMCDATASection::name)},
+#define QVX_SLOT_OF_COMMENT(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMComment::name)},
+#define QVX_SLOT_OF_DOCUMENTTYPE(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMDocumentType::name)},
+#define QVX_SLOT_OF_ENTITY(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMEntity::name)},
+#define QVX_SLOT_OF_NOTATION(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMNotation::name)},
+#define QVX_SLOT_OF_ENTITYREFERENCE(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMEntityReference::name)},
+#define QVX_SLOT_OF_PROCESSINGINSTRUCTION(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMProcessingInstruction::name)},
+#define QVX_SLOT_OF_DOCUMENTFRAGMENT(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMDocumentFragment::name)},
 
 TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 {
@@ -157,6 +186,33 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMNodeList>::Probe)},
         {"IQV_XMLDOMNamedNodeMap", {QVXML_DOMNAMEDNODEMAP_SLOTS(QVX_SLOT_OF_NAMEDNODEMAP)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMNamedNodeMap>::Probe)},
+        {"IQV_XMLDOMText",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_TEXT) QVXML_DOMCHARACTERDATA_SLOTS(QVX_SLOT_OF_TEXT)
+              QVXML_DOMTEXT_SLOTS(QVX_SLOT_OF_TEXT)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMText>::Probe)},
+        {"IQV_XMLDOMCDATASection",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_CDATASECTION) QVXML_DOMCHARACTERDATA_SLOTS(QVX_SLOT_OF_CDATASECTION)
+              QVXML_DOMTEXT_SLOTS(QVX_SLOT_OF_CDATASECTION)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMCDATASection>::Probe)},
+        {"IQV_XMLDOMComment",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_COMMENT) QVXML_DOMCHARACTERDATA_SLOTS(QVX_SLOT_OF_COMMENT)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMComment>::Probe)},
+        {"IQV_XMLDOMDocumentType",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENTTYPE) QVXML_DOMDOCUMENTTYPE_SLOTS(QVX_SLOT_OF_DOCUMENTTYPE)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMDocumentType>::Probe)},
+        {"IQV_XMLDOMEntity", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ENTITY) QVXML_DOMENTITY_SLOTS(QVX_SLOT_OF_ENTITY)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMEntity>::Probe)},
+        {"IQV_XMLDOMNotation",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_NOTATION) QVXML_DOMNOTATION_SLOTS(QVX_SLOT_OF_NOTATION)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMNotation>::Probe)},
+        {"IQV_XMLDOMEntityReference", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ENTITYREFERENCE)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMEntityReference>::Probe)},
+        {"IQV_XMLDOMProcessingInstruction",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_PROCESSINGINSTRUCTION)
+              QVXML_DOMPROCESSINGINSTRUCTION_SLOTS(QVX_SLOT_OF_PROCESSINGINSTRUCTION)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMProcessingInstruction>::Probe)},
+        {"IQV_XMLDOMDocumentFragment", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENTFRAGMENT)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLDOMDocumentFragment>::Probe)},
     };
     for (const InterfaceSlots& entry : interfaces) {
         SCOPED_TRACE(entry.interface);
@@ -175,5 +231,14 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 #undef QVX_SLOT_OF_IMPLEMENTATION
 #undef QVX_SLOT_OF_NODELIST
 #undef QVX_SLOT_OF_NAMEDNODEMAP
+#undef QVX_SLOT_OF_TEXT
+#undef QVX_SLOT_OF_CDATASECTION
+#undef QVX_SLOT_OF_COMMENT
+#undef QVX_SLOT_OF_DOCUMENTTYPE
+#undef QVX_SLOT_OF_ENTITY
+#undef QVX_SLOT_OF_NOTATION
+#undef QVX_SLOT_OF_ENTITYREFERENCE
+#undef QVX_SLOT_OF_PROCESSINGINSTRUCTION
+#undef QVX_SLOT_OF_DOCUMENTFRAGMENT
 
 }  // namespace

@@ -37,15 +37,17 @@ struct GuardPolicy {
     bool recordsModuleException;
     // Clause 4: the code recorded with the method's name; 0 records nothing.
     std::uint32_t otherExceptionCode;
+    // Clause 4: the object's message text afterwards; null leaves it.
+    const WCHAR* otherExceptionMessage = nullptr;
 };
 
 // The methods of the DOM's objects.
 inline constexpr GuardPolicy kMethodPolicy{true, QVXML_ERR_UNSPECIFIED};
 // GetLastErrorCode and GetLastErrorString, which answer 2010 after any clause.
 inline constexpr GuardPolicy kErrorAccessorPolicy{true, QVXML_ERR_NESTED_EXCEPTION};
-// The document's loads: no clause of their own for the module's exception,
-// and nothing recorded for any other.
-inline constexpr GuardPolicy kLoadPolicy{false, QVXML_ERR_NONE};
+// The document's loads: no clause of their own for the module's exception;
+// any other exception leaves the record and says so in the message text.
+inline constexpr GuardPolicy kLoadPolicy{false, QVXML_ERR_NONE, u"An error occured during parsing."};
 // The plain C exports and the objects that keep no error record: nothing is
 // recorded (there is no object), only the result answers.
 inline constexpr GuardPolicy kExportPolicy{false, QVXML_ERR_NONE};
@@ -61,6 +63,17 @@ void RecordQuietly(Record&& record) noexcept
         record();
     } catch (...) {
     }
+}
+
+// The last clause: the policy's code with the method's name, its message text.
+inline void RecordOtherException(const GuardPolicy& policy, CQV_Object& object, const WCHAR* methodName) noexcept
+{
+    RecordQuietly([&] {
+        if (policy.otherExceptionCode != QVXML_ERR_NONE)
+            object.LastError().SetError(static_cast<std::int16_t>(policy.otherExceptionCode), methodName, nullptr);
+        if (policy.otherExceptionMessage)
+            object.MessageText() = policy.otherExceptionMessage;
+    });
 }
 
 }  // namespace qvx::detail
@@ -86,18 +99,12 @@ Result RunGuarded(const GuardPolicy& policy, CQV_Object* object, const WCHAR* me
         if (object) {
             if (policy.recordsModuleException)
                 object->LastError() = exception;
-            else if (policy.otherExceptionCode != QVXML_ERR_NONE)
-                RecordQuietly([&] {
-                    object->LastError().SetError(static_cast<std::int16_t>(policy.otherExceptionCode), methodName,
-                                                 nullptr);
-                });
+            else
+                qvx::detail::RecordOtherException(policy, *object, methodName);
         }
     } catch (...) {
-        if (object && policy.otherExceptionCode != QVXML_ERR_NONE)
-            RecordQuietly([&] {
-                object->LastError().SetError(static_cast<std::int16_t>(policy.otherExceptionCode), methodName,
-                                             nullptr);
-            });
+        if (object)
+            qvx::detail::RecordOtherException(policy, *object, methodName);
     }
     return failure;
 }

@@ -1,9 +1,18 @@
 #include "dom/NodeLinks.h"
 
 #include "dom/CQV_XMLDOMAttr.h"
+#include "dom/CQV_XMLDOMCDATASection.h"
+#include "dom/CQV_XMLDOMComment.h"
 #include "dom/CQV_XMLDOMDocument.h"
+#include "dom/CQV_XMLDOMDocumentFragment.h"
+#include "dom/CQV_XMLDOMDocumentType.h"
 #include "dom/CQV_XMLDOMElement.h"
+#include "dom/CQV_XMLDOMEntity.h"
+#include "dom/CQV_XMLDOMEntityReference.h"
 #include "dom/CQV_XMLDOMNode.h"
+#include "dom/CQV_XMLDOMNotation.h"
+#include "dom/CQV_XMLDOMProcessingInstruction.h"
+#include "dom/CQV_XMLDOMText.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -59,16 +68,23 @@ HRESULT CreateNodeWrapper(DOMNode* node, CQV_XMLDOMNode** out)
     case DOMNode::DOCUMENT_NODE:
         return CreateAs<CQV_XMLDOMDocument>(node, out);
     case DOMNode::TEXT_NODE:
+        return CreateAs<CQV_XMLDOMText>(node, out);
     case DOMNode::CDATA_SECTION_NODE:
+        return CreateAs<CQV_XMLDOMCDATASection>(node, out);
     case DOMNode::ENTITY_REFERENCE_NODE:
+        return CreateAs<CQV_XMLDOMEntityReference>(node, out);
     case DOMNode::ENTITY_NODE:
+        return CreateAs<CQV_XMLDOMEntity>(node, out);
     case DOMNode::PROCESSING_INSTRUCTION_NODE:
+        return CreateAs<CQV_XMLDOMProcessingInstruction>(node, out);
     case DOMNode::COMMENT_NODE:
+        return CreateAs<CQV_XMLDOMComment>(node, out);
     case DOMNode::DOCUMENT_TYPE_NODE:
+        return CreateAs<CQV_XMLDOMDocumentType>(node, out);
     case DOMNode::DOCUMENT_FRAGMENT_NODE:
+        return CreateAs<CQV_XMLDOMDocumentFragment>(node, out);
     case DOMNode::NOTATION_NODE:
-        // No wrapper class yet: as a creator that gives no wrapper.
-        return S_OK;
+        return CreateAs<CQV_XMLDOMNotation>(node, out);
     default:
         return E_ACCESSDENIED;
     }

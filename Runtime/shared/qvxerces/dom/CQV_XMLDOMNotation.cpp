@@ -1,0 +1,23 @@
+#include "dom/CQV_XMLDOMNotation.h"
+
+#include "dom/MethodFrame.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+HRESULT CQV_XMLDOMNotation::GetPublicId(IQV_HostString** publicId)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNotation::GetPublicId()", [&] {
+        *Required(publicId) = nullptr;
+        ReturnText(Available(m_pNotation)->getPublicId(), publicId);
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMNotation::GetSystemId(IQV_HostString** systemId)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMNotation::GetSystemId()", [&] {
+        *Required(systemId) = nullptr;
+        ReturnText(Available(m_pNotation)->getSystemId(), systemId);
+        return S_OK;
+    });
+}

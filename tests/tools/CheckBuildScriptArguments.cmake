@@ -1,0 +1,16 @@
+# tools/qvx.sh refuses what it does not know before it installs or builds
+# anything: exit status 2 and its usage text; --help is exit status 0.
+foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;extra" "--sanitize;test")
+  execute_process(COMMAND bash ${SCRIPT} ${arguments}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 2)
+    message(FATAL_ERROR "qvx.sh '${arguments}' exited with ${result}, not 2")
+  endif()
+  if(NOT err MATCHES "usage|tools/qvx.sh test")
+    message(FATAL_ERROR "qvx.sh '${arguments}' printed no usage: ${err}")
+  endif()
+endforeach()
+execute_process(COMMAND bash ${SCRIPT} --help RESULT_VARIABLE result OUTPUT_VARIABLE out)
+if(NOT result EQUAL 0 OR NOT out MATCHES "tools/qvx.sh test --sanitize")
+  message(FATAL_ERROR "qvx.sh --help exited with ${result}: ${out}")
+endif()
