@@ -324,6 +324,31 @@ TEST_F(UnownedDocumentTypeTest, AnswersUnlinkedAndGoesWithItsWrapper)
     wrapper.Reset();
 }
 
+TEST_F(UnownedDocumentTypeTest, CloningIsRefusedAsUnsupported)
+{
+    // Xerces itself would reach for the missing document.
+    ComPtr<IQV_XMLDOMNode> clone;
+    EXPECT_RECORDED(wrapper.Get(), wrapper->CloneNode(1, clone.Receive()), 9,
+                    u"THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: "
+                    u"CQV_XMLDOMNode::CloneNode().");
+    EXPECT_FALSE(clone);
+}
+
+TEST_F(UnownedDocumentTypeTest, InsertedIntoADocumentItJoinsThatTree)
+{
+    OwnedDocument made(Implementation()->createDocument(nullptr, u"page", nullptr));
+    // Inserted through Xerces here, as the node methods insert it; they then
+    // ask the argument's wrapper to join.
+    made->insertBefore(node, made->getDocumentElement());
+    ASSERT_EQ(node->getOwnerDocument(), made.get());
+    wrapper->JoinTreeIfAdopted();
+    EXPECT_EQ(GetNodeWrapper(node), static_cast<CQV_XMLDOMNode*>(wrapper.Get()));
+    made.reset();
+    HostStringPtr name;
+    EXPECT_HR(E_UNEXPECTED, wrapper->GetName(name.Receive()));
+    EXPECT_EQ(wrapper->GetLastErrorCode(), 2006u);
+}
+
 TEST_F(UnownedDocumentTypeTest, IsLinkedAgainOnceGivenADocumentAndGoesWithThatTree)
 {
     ASSERT_HR(S_OK, wrapper->SetCustomData(Text(u"custom").Get()));

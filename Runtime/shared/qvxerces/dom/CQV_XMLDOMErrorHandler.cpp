@@ -16,17 +16,17 @@ CQV_XMLDOMErrorHandler::CQV_XMLDOMErrorHandler() noexcept
 
 void CQV_XMLDOMErrorHandler::warning(const SAXParseException& exception)
 {
-    Report(QVXML_SEVERITY_WARNING, &IQV_XMLDOMErrorListener::Warning, exception);
+    Report(QVXML_SEVERITY_WARNING, exception);
 }
 
 void CQV_XMLDOMErrorHandler::error(const SAXParseException& exception)
 {
-    Report(QVXML_SEVERITY_ERROR, &IQV_XMLDOMErrorListener::Error, exception);
+    Report(QVXML_SEVERITY_ERROR, exception);
 }
 
 void CQV_XMLDOMErrorHandler::fatalError(const SAXParseException& exception)
 {
-    Report(QVXML_SEVERITY_FATALERROR, &IQV_XMLDOMErrorListener::FatalError, exception);
+    Report(QVXML_SEVERITY_FATALERROR, exception);
 }
 
 void CQV_XMLDOMErrorHandler::resetErrors()
@@ -52,7 +52,7 @@ void CQV_XMLDOMErrorHandler::GetParseErrors(IQV_HostCollection** out) noexcept
         *out = ComPtr<IQV_HostCollection>(m_collection).Detach();
 }
 
-void CQV_XMLDOMErrorHandler::Report(ULONG severity, Tell tell, const SAXParseException& exception) noexcept
+void CQV_XMLDOMErrorHandler::Report(ULONG severity, const SAXParseException& exception) noexcept
 {
     if ((m_mask & severity) == 0)
         return;
@@ -70,7 +70,22 @@ void CQV_XMLDOMErrorHandler::Report(ULONG severity, Tell tell, const SAXParseExc
         if (m_collection && SUCCEEDED(m_collection->Add(lent)))
             problem.Reset();
         if (m_pListener)
-            (m_pListener->*tell)(lent);
+            Tell(severity, lent);
         return S_OK;
     });
+}
+
+void CQV_XMLDOMErrorHandler::Tell(ULONG severity, IQV_XMLSAXError* problem)
+{
+    switch (severity) {
+    case QVXML_SEVERITY_WARNING:
+        m_pListener->Warning(problem);
+        break;
+    case QVXML_SEVERITY_ERROR:
+        m_pListener->Error(problem);
+        break;
+    default:
+        m_pListener->FatalError(problem);
+        break;
+    }
 }

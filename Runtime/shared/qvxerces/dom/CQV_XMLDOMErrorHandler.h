@@ -40,8 +40,9 @@ public:
     void GetParseErrors(IQV_HostCollection** out) noexcept;
 
 private:
-    using Tell = HRESULT (IQV_XMLDOMErrorListener::*)(IQV_XMLSAXError*);
-    void Report(ULONG severity, Tell tell, const XERCES_CPP_NAMESPACE::SAXParseException& exception) noexcept;
+    void Report(ULONG severity, const XERCES_CPP_NAMESPACE::SAXParseException& exception) noexcept;
+    // The listener's method of that severity; its answer is not looked at.
+    void Tell(ULONG severity, IQV_XMLSAXError* problem);
 
     IQV_XMLDOMErrorListener* m_pListener = nullptr;
     ULONG m_mask = QVXML_SEVERITY_FATALERROR;

@@ -1,8 +1,10 @@
 #include "dom/CQV_XMLDOMNode.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "dom/CQV_XMLDOMNamedNodeMap.h"
 #include "dom/CQV_XMLDOMNodeList.h"
@@ -51,6 +53,14 @@ CQV_XMLDOMNode* CQV_XMLDOMNode::FromArgument(IQV_XMLDOMNode* argument)
     // The caller holds the argument's reference for the call.
     node->Release();
     return static_cast<CQV_XMLDOMNode*>(node);
+}
+
+void CQV_XMLDOMNode::JoinTreeIfAdopted()
+{
+    // Only a document type made outside any document is out of every tree;
+    // inserted into one, it now has its owner document.
+    if (!InTree())
+        Reattach();
 }
 
 void CQV_XMLDOMNode::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)
@@ -197,9 +207,10 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
         if (inserted)
             *inserted = nullptr;
         DOMNode* const node = Available(Node());
-        DOMNode* const child = NodeOfArgument(newChild);
+        CQV_XMLDOMNode* const child = FromArgument(newChild);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
-        DOMNode* const result = node->insertBefore(child, reference);
+        DOMNode* const result = node->insertBefore(child->GetDOMNode(), reference);
+        child->JoinTreeIfAdopted();
         if (inserted)
             ReturnNode(result, inserted);
         return S_OK;
@@ -214,7 +225,9 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
         if (replaced)
             *replaced = nullptr;
         DOMNode* const node = Available(Node());
-        DOMNode* const result = node->replaceChild(NodeOfArgument(newChild), NodeOfArgument(oldChild));
+        CQV_XMLDOMNode* const child = FromArgument(newChild);
+        DOMNode* const result = node->replaceChild(child->GetDOMNode(), NodeOfArgument(oldChild));
+        child->JoinTreeIfAdopted();
         if (replaced)
             ReturnNode(result, replaced);
         return S_OK;
@@ -242,7 +255,9 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
         if (appended)
             *appended = nullptr;
         DOMNode* const node = Available(Node());
-        DOMNode* const result = node->appendChild(NodeOfArgument(newChild));
+        CQV_XMLDOMNode* const child = FromArgument(newChild);
+        DOMNode* const result = node->appendChild(child->GetDOMNode());
+        child->JoinTreeIfAdopted();
         if (appended)
             ReturnNode(result, appended);
         return S_OK;
@@ -262,7 +277,12 @@ HRESULT CQV_XMLDOMNode::CloneNode(ULONG deep, IQV_XMLDOMNode** clone)
 {
     return GuardMethod(*this, u"CQV_XMLDOMNode::CloneNode()", [&] {
         *Required(clone) = nullptr;
-        ReturnNode(Available(Node())->cloneNode(deep != 0), clone);
+        DOMNode* const node = Available(Node());
+        // Xerces cannot clone a document type that belongs to no document
+        // (it reaches for the missing document): refused as unsupported.
+        if (node->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE && !node->getOwnerDocument())
+            throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+        ReturnNode(node->cloneNode(deep != 0), clone);
         return S_OK;
     });
 }

@@ -75,6 +75,11 @@ public:
     // object that is not one of the module's wrappers.
     static CQV_XMLDOMNode* FromArgument(IQV_XMLDOMNode* argument);
 
+    // After an insertion: a wrapper outside every tree whose node has just
+    // received a document (a document type made outside any) is attached to
+    // it again, so that it joins that tree's mark.
+    void JoinTreeIfAdopted();
+
     // NODE_DELETED detaches the wrapper; every other operation is ignored, so
     // clones and imports get wrappers of their own.
     void handle(DOMOperationType operation, const XMLCh* key, void* data, const DOMNode* source,
