@@ -6,6 +6,14 @@
 
 #include "DocumentTest.h"
 #include "core/LiveObjects.h"
+#include "qvxerces/IQV_XMLDOMCDATASection.h"
+#include "qvxerces/IQV_XMLDOMComment.h"
+#include "qvxerces/IQV_XMLDOMDocumentFragment.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
+#include "qvxerces/IQV_XMLDOMEntityReference.h"
+#include "qvxerces/IQV_XMLDOMImplementation.h"
+#include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
+#include "qvxerces/IQV_XMLDOMText.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -64,6 +72,23 @@ TEST_F(DocumentLifetimeTest, ReleasingTheDocumentDetachesEveryWrapperListAndMapO
     ASSERT_TRUE(document.Parse("<other><imported/></other>"));
     ComPtr<IQV_XMLDOMNode> imported;
     ASSERT_HR(S_OK, made->ImportNode(Wrap(document->getDocumentElement()).Get(), 1, imported.Receive()));
+    ComPtr<IQV_XMLDOMText> text;
+    ASSERT_HR(S_OK, made->CreateTextNode(Text(u"words").Get(), text.Receive()));
+    ASSERT_HR(S_OK, inserted->AppendChild(text.Get(), nullptr));
+    ComPtr<IQV_XMLDOMCDATASection> section;
+    ASSERT_HR(S_OK, made->CreateCDATASection(Text(u"<raw>").Get(), section.Receive()));
+    ComPtr<IQV_XMLDOMComment> comment;
+    ASSERT_HR(S_OK, made->CreateComment(Text(u"note").Get(), comment.Receive()));
+    ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
+    ASSERT_HR(S_OK, made->CreateProcessingInstruction(Text(u"pi").Get(), Text(u"x").Get(), instruction.Receive()));
+    ComPtr<IQV_XMLDOMEntityReference> reference;
+    ASSERT_HR(S_OK, made->CreateEntityReference(Text(u"ref").Get(), reference.Receive()));
+    ComPtr<IQV_XMLDOMDocumentFragment> fragment;
+    ASSERT_HR(S_OK, made->CreateDocumentFragment(fragment.Receive()));
+    ComPtr<IQV_XMLDOMDocumentType> ownType;
+    ASSERT_HR(S_OK, made->GetDocumentType(ownType.Receive()));
+    ComPtr<IQV_XMLDOMDocumentType> looseType;
+    ASSERT_HR(S_OK, made->CreateDocumentType(Text(u"loose").Get(), looseType.Receive()));
     ComPtr<IQV_XMLDOMNodeList> children;
     ASSERT_HR(S_OK, root->GetChildNodes(children.Receive()));
     ComPtr<IQV_XMLDOMNodeList> everyElement;
@@ -71,27 +96,42 @@ TEST_F(DocumentLifetimeTest, ReleasingTheDocumentDetachesEveryWrapperListAndMapO
     ComPtr<IQV_XMLDOMNamedNodeMap> attributes;
     ASSERT_HR(S_OK, inserted->GetAttributes(attributes.Receive()));
 
-    HostStringPtr text;
+    HostStringPtr read;
     ComPtr<IQV_XMLDOMNode> node;
     ULONG length = 0;
     const auto nameOf = [&](IQV_XMLDOMNode* wrapper) {
-        return std::function<HRESULT()>([wrapper, &text] { return wrapper->GetNodeName(text.Receive()); });
+        return std::function<HRESULT()>([wrapper, &read] { return wrapper->GetNodeName(read.Receive()); });
     };
     const auto errorOf = [](auto* object) { return std::function<ULONG()>([object] { return object->GetLastErrorCode(); }); };
     Held held[] = {
         {"the document element", ComPtr<IUnknown>::Share(root.Get()), nameOf(root.Get()), errorOf(root.Get())},
         {"an element in the tree", ComPtr<IUnknown>::Share(inserted.Get()),
-         [&] { return inserted->GetTagName(text.Receive()); }, errorOf(inserted.Get())},
+         [&] { return inserted->GetTagName(read.Receive()); }, errorOf(inserted.Get())},
         {"an element removed and kept", ComPtr<IUnknown>::Share(removed.Get()), nameOf(removed.Get()),
          errorOf(removed.Get())},
         {"an element never inserted", ComPtr<IUnknown>::Share(loose.Get()), nameOf(loose.Get()), errorOf(loose.Get())},
         {"a clone never inserted", ComPtr<IUnknown>::Share(clone.Get()), nameOf(clone.Get()), errorOf(clone.Get())},
-        {"an attribute", ComPtr<IUnknown>::Share(attribute.Get()), [&] { return attribute->GetValue(text.Receive()); },
+        {"an attribute", ComPtr<IUnknown>::Share(attribute.Get()), [&] { return attribute->GetValue(read.Receive()); },
          errorOf(attribute.Get())},
         {"an attribute never set", ComPtr<IUnknown>::Share(looseAttribute.Get()), nameOf(looseAttribute.Get()),
          errorOf(looseAttribute.Get())},
         {"an import never inserted", ComPtr<IUnknown>::Share(imported.Get()), nameOf(imported.Get()),
          errorOf(imported.Get())},
+        {"a text in the tree", ComPtr<IUnknown>::Share(text.Get()), [&] { return text->GetData(read.Receive()); },
+         errorOf(text.Get())},
+        {"a CDATA section never inserted", ComPtr<IUnknown>::Share(section.Get()), nameOf(section.Get()),
+         errorOf(section.Get())},
+        {"a comment never inserted", ComPtr<IUnknown>::Share(comment.Get()), nameOf(comment.Get()),
+         errorOf(comment.Get())},
+        {"a processing instruction never inserted", ComPtr<IUnknown>::Share(instruction.Get()),
+         [&] { return instruction->GetTarget(read.Receive()); }, errorOf(instruction.Get())},
+        {"an entity reference never inserted", ComPtr<IUnknown>::Share(reference.Get()), nameOf(reference.Get()),
+         errorOf(reference.Get())},
+        {"a fragment", ComPtr<IUnknown>::Share(fragment.Get()), nameOf(fragment.Get()), errorOf(fragment.Get())},
+        {"the tree's document type", ComPtr<IUnknown>::Share(ownType.Get()),
+         [&] { return ownType->GetName(read.Receive()); }, errorOf(ownType.Get())},
+        {"a document type never inserted", ComPtr<IUnknown>::Share(looseType.Get()), nameOf(looseType.Get()),
+         errorOf(looseType.Get())},
         {"a child list", ComPtr<IUnknown>::Share(children.Get()), [&] { return children->Item(0, node.Receive()); },
          errorOf(children.Get())},
         {"a live element search", ComPtr<IUnknown>::Share(everyElement.Get()),
@@ -119,6 +159,19 @@ TEST_F(DocumentLifetimeTest, ReleasingTheDocumentDetachesEveryWrapperListAndMapO
     EXPECT_RECORDED(root.Get(), root->GetOwnerDocument(owner.Receive()), 2006, kNoXercesObject);
     // The imported node's source tree is another's and stands.
     EXPECT_NE(document->getDocumentElement()->getFirstChild(), nullptr);
+}
+
+TEST_F(DocumentLifetimeTest, AnImplementationObjectOutlivesTheDocumentThatGaveIt)
+{
+    ComPtr<IQV_XMLDOMImplementation> implementation;
+    ASSERT_HR(S_OK, made->GetImplementation(implementation.Receive()));
+    made.Reset();
+    ULONG has = 0;
+    EXPECT_HR(S_OK, implementation->HasFeature(Text(u"Core").Get(), Text(u"").Get(), &has));
+    EXPECT_EQ(has, 1u);
+    ComPtr<IQV_XMLDOMDocument> another;
+    EXPECT_HR(S_OK, implementation->CreateDocument(nullptr, Text(u"another").Get(), nullptr, another.Receive()));
+    EXPECT_TRUE(another);
 }
 
 TEST_F(DocumentLifetimeTest, AWrapperKeepsItsHostValueAfterTheDocumentWent)

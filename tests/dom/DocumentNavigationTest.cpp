@@ -2,6 +2,10 @@
 // searches, identity of what navigation hands out, and the import of nodes
 // from other trees.
 #include "DocumentTest.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
+#include "qvxerces/IQV_XMLDOMEntity.h"
+#include "qvxerces/IQV_XMLDOMImplementation.h"
+#include "qvxerces/IQV_XMLDOMNotation.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -69,6 +73,50 @@ TEST_F(DocumentNavigationTest, NavigationHandsOutTheSameObjectsWhileTheHostHolds
     ComPtr<IQV_XMLDOMNode> parent;
     ASSERT_HR(S_OK, root->GetParentNode(parent.Receive()));
     EXPECT_EQ(parent.Get(), As<IQV_XMLDOMNode>(made.Get(), IID_IQV_XMLDOMNode).Get());
+}
+
+TEST_F(DocumentNavigationTest, TheDocumentTypeIsTheSameWrapperWithItsCustomDataWhileHeld)
+{
+    ComPtr<IQV_XMLDOMDocumentType> type;
+    ASSERT_HR(S_OK, made->GetDocumentType(type.Receive()));
+    ASSERT_TRUE(type);
+    HostStringPtr text;
+    ASSERT_HR(S_OK, type->GetName(text.Receive()));
+    EXPECT_HOST_TEXT(u"root", text);
+    ASSERT_HR(S_OK, type->SetCustomData(Text(u"<!-- kept -->").Get()));
+
+    ComPtr<IQV_XMLDOMDocumentType> again;
+    ASSERT_HR(S_OK, made->GetDocumentType(again.Receive()));
+    EXPECT_EQ(again.Get(), type.Get());
+    EXPECT_REF(type, 2u);
+    // The first child of the document is that same type.
+    ComPtr<IQV_XMLDOMNode> first;
+    ASSERT_HR(S_OK, made->GetFirstChild(first.Receive()));
+    EXPECT_EQ(first.Get(), As<IQV_XMLDOMNode>(type.Get(), IID_IQV_XMLDOMNode).Get());
+
+    // Once let go, the next one is a new wrapper without the text.
+    type.Reset();
+    again.Reset();
+    first.Reset();
+    ASSERT_HR(S_OK, made->GetDocumentType(type.Receive()));
+    ASSERT_HR(S_OK, type->GetCustomData(text.Receive()));
+    EXPECT_HOST_TEXT(u"", text);
+}
+
+TEST_F(DocumentNavigationTest, EveryCallMakesANewImplementationObject)
+{
+    ComPtr<IQV_XMLDOMImplementation> one;
+    ComPtr<IQV_XMLDOMImplementation> two;
+    ASSERT_HR(S_OK, made->GetImplementation(one.Receive()));
+    ASSERT_HR(S_OK, made->GetImplementation(two.Receive()));
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one.Get(), two.Get());
+    EXPECT_REF(one, 1u);
+    EXPECT_EQ(one->GetLastErrorCode(), 0u);
+    EXPECT_RECORDED(made.Get(), made->GetImplementation(nullptr), 2003, kInvalidPointer);
+    const auto empty = NewDocument();
+    ComPtr<IQV_XMLDOMImplementation> none;
+    EXPECT_RECORDED(empty.Get(), empty->GetImplementation(none.Receive()), 2006, kNoXercesObject);
 }
 
 TEST_F(DocumentNavigationTest, TheWildcardSearchIsLive)
@@ -213,6 +261,131 @@ TEST_F(ImportNodeTest, AnImportedAttributeKeepsItsValue)
     HostStringPtr value;
     ASSERT_HR(S_OK, copy->GetNodeValue(value.Receive()));
     EXPECT_HOST_TEXT(u"1", value);
+}
+
+TEST_F(ImportNodeTest, ADocumentTypeIsRebuiltWithItsIdsButNotInserted)
+{
+    const auto other = NewDocument();
+    ASSERT_HR(S_OK, other->CreateDocument(nullptr, Text(u"source").Get(), Text(u"source").Get(),
+                                          Text(u"-//QV//DTD Source//EN").Get(), Text(u"source.dtd").Get()));
+    ComPtr<IQV_XMLDOMDocumentType> sourceType;
+    ASSERT_HR(S_OK, other->GetDocumentType(sourceType.Receive()));
+    ASSERT_HR(S_OK, sourceType->SetCustomData(Text(u"custom").Get()));
+
+    ComPtr<IQV_XMLDOMNode> copy;
+    ASSERT_HR(S_OK, made->ImportNode(sourceType.Get(), 0, copy.Receive()));
+    const auto type = As<IQV_XMLDOMDocumentType>(copy.Get(), IID_IQV_XMLDOMDocumentType);
+    ASSERT_TRUE(type);
+    EXPECT_NE(type.Get(), sourceType.Get());
+    HostStringPtr text;
+    ASSERT_HR(S_OK, type->GetName(text.Receive()));
+    EXPECT_HOST_TEXT(u"source", text);
+    ASSERT_HR(S_OK, type->GetPublicId(text.Receive()));
+    EXPECT_HOST_TEXT(u"-//QV//DTD Source//EN", text);
+    ASSERT_HR(S_OK, type->GetSystemId(text.Receive()));
+    EXPECT_HOST_TEXT(u"source.dtd", text);
+    // The wrapper's own text does not come along.
+    ASSERT_HR(S_OK, type->GetCustomData(text.Receive()));
+    EXPECT_HOST_TEXT(u"", text);
+
+    // Of this tree, outside it: the tree's own type is still its type.
+    ComPtr<IQV_XMLDOMDocument> owner;
+    ASSERT_HR(S_OK, copy->GetOwnerDocument(owner.Receive()));
+    EXPECT_EQ(owner.Get(), made.Get());
+    ComPtr<IQV_XMLDOMNode> parent;
+    ASSERT_HR(S_OK, copy->GetParentNode(parent.Receive()));
+    EXPECT_FALSE(parent);
+    ComPtr<IQV_XMLDOMDocumentType> own;
+    ASSERT_HR(S_OK, made->GetDocumentType(own.Receive()));
+    ASSERT_HR(S_OK, own->GetName(text.Receive()));
+    EXPECT_HOST_TEXT(u"root", text);
+}
+
+// A parsed declaration: entities of every kind, notations with and without a
+// public id, and an internal subset.
+constexpr char kDeclarations[] =
+    "<!DOCTYPE source [\n"
+    "  <!NOTATION gif PUBLIC '-//QV//NOTATION GIF//EN' 'viewer'>\n"
+    "  <!NOTATION png SYSTEM 'png-viewer'>\n"
+    "  <!ENTITY greeting 'hello <b>world</b>'>\n"
+    "  <!ENTITY logo SYSTEM 'logo.gif' NDATA gif>\n"
+    "]>\n"
+    "<source>&greeting;</source>";
+
+class DocumentTypeImportTest : public ImportNodeTest {
+protected:
+    void SetUp() override
+    {
+        DocumentNavigationTest::SetUp();
+        ASSERT_TRUE(document.Parse(kDeclarations));
+    }
+
+    // The document type imported, with its maps.
+    void Import(ULONG deep)
+    {
+        copy = As<IQV_XMLDOMDocumentType>(Imported(document->getDoctype(), deep).Get(), IID_IQV_XMLDOMDocumentType);
+        ASSERT_TRUE(copy);
+        ASSERT_HR(S_OK, copy->GetEntities(entities.Receive()));
+        ASSERT_HR(S_OK, copy->GetNotations(notations.Receive()));
+        ASSERT_TRUE(entities && notations);
+    }
+
+    template <class Interface>
+    ComPtr<Interface> Item(IQV_XMLDOMNamedNodeMap* map, const char16_t* name, REFIID iid)
+    {
+        ComPtr<IQV_XMLDOMNode> node;
+        EXPECT_HR(S_OK, map->GetNamedItem(Text(name).Get(), node.Receive()));
+        return As<Interface>(node.Get(), iid);
+    }
+
+    ComPtr<IQV_XMLDOMDocumentType> copy;
+    ComPtr<IQV_XMLDOMNamedNodeMap> entities;
+    ComPtr<IQV_XMLDOMNamedNodeMap> notations;
+};
+
+TEST_F(DocumentTypeImportTest, TheEntitiesAndNotationsComeAlongButNotTheInternalSubset)
+{
+    Import(1);
+    ULONG length = 0;
+    ASSERT_HR(S_OK, entities->GetLength(&length));
+    EXPECT_EQ(length, 2u);
+    ASSERT_HR(S_OK, notations->GetLength(&length));
+    EXPECT_EQ(length, 2u);
+
+    HostStringPtr text;
+    const auto logo = Item<IQV_XMLDOMEntity>(entities.Get(), u"logo", IID_IQV_XMLDOMEntity);
+    ASSERT_TRUE(logo);
+    ASSERT_HR(S_OK, logo->GetSystemId(text.Receive()));
+    EXPECT_HOST_TEXT(u"logo.gif", text);
+    ASSERT_HR(S_OK, logo->GetNotationName(text.Receive()));
+    EXPECT_HOST_TEXT(u"gif", text);
+    const auto gif = Item<IQV_XMLDOMNotation>(notations.Get(), u"gif", IID_IQV_XMLDOMNotation);
+    ASSERT_TRUE(gif);
+    ASSERT_HR(S_OK, gif->GetPublicId(text.Receive()));
+    EXPECT_HOST_TEXT(u"-//QV//NOTATION GIF//EN", text);
+    ASSERT_HR(S_OK, gif->GetSystemId(text.Receive()));
+    EXPECT_HOST_TEXT(u"viewer", text);
+
+    ASSERT_HR(S_OK, copy->GetInternalSubset(text.Receive()));
+    EXPECT_HOST_TEXT(u"", text);
+    // The copies are of this tree.
+    ComPtr<IQV_XMLDOMDocument> owner;
+    ASSERT_HR(S_OK, logo->GetOwnerDocument(owner.Receive()));
+    EXPECT_EQ(owner.Get(), made.Get());
+}
+
+TEST_F(DocumentTypeImportTest, AnEntitysContentComesAlongOnlyInADeepImport)
+{
+    ASSERT_NE(document->getDoctype()->getEntities()->getNamedItem(u"greeting")->getFirstChild(), nullptr);
+    for (const ULONG deep : {0u, 1u}) {
+        SCOPED_TRACE(deep);
+        Import(deep);
+        const auto greeting = Item<IQV_XMLDOMEntity>(entities.Get(), u"greeting", IID_IQV_XMLDOMEntity);
+        ASSERT_TRUE(greeting);
+        ULONG children = 9;
+        ASSERT_HR(S_OK, greeting->HasChildNodes(&children));
+        EXPECT_EQ(children, deep);
+    }
 }
 
 TEST_F(ImportNodeTest, ADocumentCannotBeImported)

@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOMNodeList.hpp>
 
 #include "dom/CQV_XMLDOMDocument.h"
+#include "dom/CQV_XMLDOMImplementation.h"
 #include "dom/CQV_XMLDOMNodeList.h"
 #include "dom/NodeResults.h"
 
@@ -47,7 +48,16 @@ HRESULT CQV_XMLDOMDocument::GetDocumentType(IQV_XMLDOMDocumentType** documentTyp
     });
 }
 
-HRESULT CQV_XMLDOMDocument::GetImplementation(IQV_XMLDOMImplementation**) { return E_NOTIMPL; }
+HRESULT CQV_XMLDOMDocument::GetImplementation(IQV_XMLDOMImplementation** implementation)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetImplementation()", [&] {
+        *Required(implementation) = nullptr;
+        CQV_XMLDOMImplementation* made = nullptr;
+        CQV_XMLDOMImplementation::Create(Tree()->getImplementation(), &made);
+        *implementation = made;
+        return S_OK;
+    });
+}
 
 HRESULT CQV_XMLDOMDocument::GetDocumentElement(IQV_XMLDOMElement** element)
 {

@@ -15,7 +15,7 @@ XercesNodeOwner<DOMDocumentType> NewDocumentType(DOMImplementation& implementati
 }
 
 XercesNodeOwner<DOMDocument> NewTree(DOMImplementation& implementation, const XMLCh* namespaceURI,
-                                     const XMLCh* qualifiedName, DOMDocumentType* documentType)
+                                     const XMLCh* qualifiedName, DOMNode* documentType)
 {
     XercesNodeOwner<DOMDocument> tree(
         implementation.createDocument(namespaceURI, qualifiedName, nullptr, XMLPlatformUtils::fgMemoryManager));

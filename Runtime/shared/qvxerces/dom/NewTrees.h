@@ -33,9 +33,10 @@ XercesNodeOwner<XERCES_CPP_NAMESPACE::DOMDocumentType> NewDocumentType(
     const XMLCh* systemId);
 
 // A new tree with its document element (none for an empty qualified name)
-// and, when documentType is given, that type as the child before it. The type
-// belongs to the tree once this returns; a type of another tree gives Xerces'
-// WRONG_DOCUMENT error. Throws Xerces' DOMException for a name it refuses.
+// and, when documentType is given, that document type as the child before it.
+// The type belongs to the tree once this returns; a type of another tree
+// gives Xerces' WRONG_DOCUMENT error. Throws Xerces' DOMException for a name
+// it refuses.
 XercesNodeOwner<XERCES_CPP_NAMESPACE::DOMDocument> NewTree(XERCES_CPP_NAMESPACE::DOMImplementation& implementation,
                                                            const XMLCh* namespaceURI, const XMLCh* qualifiedName,
-                                                           XERCES_CPP_NAMESPACE::DOMDocumentType* documentType);
+                                                           XERCES_CPP_NAMESPACE::DOMNode* documentType);
