@@ -14,9 +14,14 @@
 // The interfaces that the entries name by pointer; their own headers declare
 // them.
 struct IQV_XMLDOMAttr;
+struct IQV_XMLDOMCDATASection;
+struct IQV_XMLDOMComment;
 struct IQV_XMLDOMDocument;
+struct IQV_XMLDOMDocumentType;
 struct IQV_XMLDOMElement;
 struct IQV_XMLDOMNode;
+struct IQV_XMLDOMProcessingInstruction;
+struct IQV_XMLDOMText;
 
 #define QVXML_EXPORT_LIST(X)                                                          \
     /* Object-factory hook */                                                         \
@@ -33,12 +38,24 @@ struct IQV_XMLDOMNode;
       (IQV_XMLDOMNode* node, IQV_XMLDOMElement** element))                            \
     X(QV_ConvertNodeToAttr, HRESULT,                                                  \
       (IQV_XMLDOMNode* node, IQV_XMLDOMAttr** attribute))                             \
+    X(QV_ConvertNodeToText, HRESULT, (IQV_XMLDOMNode* node, IQV_XMLDOMText** text))   \
     X(QV_ConvertNodeToDocument, HRESULT,                                              \
       (IQV_XMLDOMNode* node, IQV_XMLDOMDocument** document))                          \
+    X(QV_ConvertNodeToDocumentType, HRESULT,                                          \
+      (IQV_XMLDOMNode* node, IQV_XMLDOMDocumentType** documentType))                  \
     X(QV_ConvertElementToNode, HRESULT,                                               \
       (IQV_XMLDOMElement* element, IQV_XMLDOMNode** node))                            \
     X(QV_ConvertAttrToNode, HRESULT,                                                  \
       (IQV_XMLDOMAttr* attribute, IQV_XMLDOMNode** node))                             \
+    X(QV_ConvertTextToNode, HRESULT, (IQV_XMLDOMText* text, IQV_XMLDOMNode** node))   \
+    X(QV_ConvertCDATASectionToNode, HRESULT,                                          \
+      (IQV_XMLDOMCDATASection* section, IQV_XMLDOMNode** node))                       \
+    X(QV_ConvertProcessingInstructionToNode, HRESULT,                                 \
+      (IQV_XMLDOMProcessingInstruction* instruction, IQV_XMLDOMNode** node))          \
+    X(QV_ConvertCommentToNode, HRESULT,                                               \
+      (IQV_XMLDOMComment* comment, IQV_XMLDOMNode** node))                            \
+    X(QV_ConvertDocumentTypeToNode, HRESULT,                                          \
+      (IQV_XMLDOMDocumentType* documentType, IQV_XMLDOMNode** node))                  \
     /* Encoding and locale services */                                                \
     X(QV_GetSupportedEncodings, HRESULT, (IQV_HostString** encodings, ULONG* count))  \
     X(QV_IsEncodingSupported, HRESULT, (IQV_HostString* name, ULONG* supported))      \
