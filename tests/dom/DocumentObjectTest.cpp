@@ -66,18 +66,46 @@ TEST_F(DocumentObjectTest, TheSlotsOfLaterServicesAnswerNotImplemented)
 {
     const auto made = BuiltDocument();
     HostStringPtr text;
-    IQV_HostCollection* errors = nullptr;
     EXPECT_HR(E_NOTIMPL, made->LoadDocument(Text(u"file.xml").Get()));
     EXPECT_HR(E_NOTIMPL, made->LoadDocumentFromMemory(Text(u"<a/>").Get()));
-    EXPECT_HR(E_NOTIMPL, made->SetParseErrorListener(nullptr, 7));
-    EXPECT_HR(E_NOTIMPL, made->GetParseErrors(&errors));
     EXPECT_HR(E_NOTIMPL, made->SaveDocument(Text(u"file.xml").Get(), nullptr, 0));
     EXPECT_HR(E_NOTIMPL, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
     EXPECT_HR(E_NOTIMPL, made->SetXMLDecl(nullptr, nullptr, nullptr));
     EXPECT_HR(E_NOTIMPL, made->GetXMLDecl(nullptr, nullptr, nullptr));
-    EXPECT_EQ(errors, nullptr);
     EXPECT_FALSE(text);
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
+}
+
+TEST_F(DocumentObjectTest, TheErrorCollectionIsMadeWithTheDocumentAndIsTheSameEachTime)
+{
+    const ULONG before = factory.CreateCollectionCalls();
+    auto made = NewDocument();
+    EXPECT_EQ(factory.CreateCollectionCalls(), before + 1);
+    ComPtr<IQV_HostCollection> errors;
+    ComPtr<IQV_HostCollection> again;
+    ASSERT_HR(S_OK, made->GetParseErrors(errors.Receive()));
+    ASSERT_TRUE(errors);
+    ASSERT_HR(S_OK, made->GetParseErrors(again.Receive()));
+    EXPECT_EQ(again.Get(), errors.Get());
+    EXPECT_REF(errors, 3u);  // the document's and these two
+    EXPECT_HR(S_OK, made->GetParseErrors(nullptr));
+    EXPECT_HR(S_OK, made->SetParseErrorListener(nullptr, 7));
+
+    // The document gives its reference back as it goes.
+    again.Reset();
+    made.Reset();
+    EXPECT_REF(errors, 1u);
+}
+
+TEST_F(DocumentObjectTest, ADocumentMadeWithoutAFactoryHasNoErrorCollection)
+{
+    ASSERT_HR(S_OK, QV_SetObjectFactory(nullptr));
+    const auto made = NewDocument();
+    ASSERT_HR(S_OK, QV_SetObjectFactory(&factory));
+    ASSERT_TRUE(made);
+    IQV_HostCollection* errors = Sentinel<IQV_HostCollection>();
+    EXPECT_HR(S_OK, made->GetParseErrors(&errors));
+    EXPECT_EQ(errors, nullptr);
 }
 
 TEST_F(DocumentObjectTest, QueryInterfaceAnswersTheDocumentAndTheNodeInterface)
@@ -217,39 +245,102 @@ TEST_F(DocumentObjectTest, TheTreesErrorCheckingFollowsTheOptionsWord)
     EXPECT_TRUE(TreeOf(made.Get())->getStrictErrorChecking());
 }
 
-// One node-creation method, called with name as its name (or data) argument.
+// One node-creation method, called with one text as its name, target or data
+// argument.
 struct Creation {
     const char* label;
-    const char16_t* method;  // the recorded method name
-    HRESULT (*create)(IQV_XMLDOMDocument* made, IQV_HostString* name, IUnknown** out);
+    // The recorded method name; for the data creations, the node's name.
+    const char16_t* name;
+    HRESULT (*create)(IQV_XMLDOMDocument* made, IQV_HostString* text, IUnknown** out);
     DOMNode::NodeType type;
     const IID* classInterface;
 };
 
+template <class Interface>
+Interface** OutAs(IUnknown** out)
+{
+    return reinterpret_cast<Interface**>(out);
+}
+
+// The methods whose argument is a name that Xerces checks.
 const Creation kNamedCreations[] = {
     {"element", u"CQV_XMLDOMDocument::CreateElement()",
-     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
-         return d->CreateElement(n, reinterpret_cast<IQV_XMLDOMElement**>(o));
-     },
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateElement(n, OutAs<IQV_XMLDOMElement>(o)); },
      DOMNode::ELEMENT_NODE, &IID_IQV_XMLDOMElement},
     {"attribute", u"CQV_XMLDOMDocument::CreateAttribute()",
-     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
-         return d->CreateAttribute(n, reinterpret_cast<IQV_XMLDOMAttr**>(o));
-     },
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateAttribute(n, OutAs<IQV_XMLDOMAttr>(o)); },
      DOMNode::ATTRIBUTE_NODE, &IID_IQV_XMLDOMAttr},
     {"element with a namespace", u"CQV_XMLDOMDocument::CreateElementNS()",
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
-         return d->CreateElementNS(qvx::test::MakeHostString(u"urn:q").Get(), n, reinterpret_cast<IQV_XMLDOMElement**>(o));
+         return d->CreateElementNS(qvx::test::MakeHostString(u"urn:q").Get(), n, OutAs<IQV_XMLDOMElement>(o));
      },
      DOMNode::ELEMENT_NODE, &IID_IQV_XMLDOMElement},
     {"attribute with a namespace", u"CQV_XMLDOMDocument::CreateAttributeNS()",
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
-         return d->CreateAttributeNS(qvx::test::MakeHostString(u"urn:q").Get(), n, reinterpret_cast<IQV_XMLDOMAttr**>(o));
+         return d->CreateAttributeNS(qvx::test::MakeHostString(u"urn:q").Get(), n, OutAs<IQV_XMLDOMAttr>(o));
      },
      DOMNode::ATTRIBUTE_NODE, &IID_IQV_XMLDOMAttr},
+    {"document type", u"CQV_XMLDOMDocument::CreateDocumentType()",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateDocumentType(n, OutAs<IQV_XMLDOMDocumentType>(o));
+     },
+     DOMNode::DOCUMENT_TYPE_NODE, &IID_IQV_XMLDOMDocumentType},
+    {"entity reference", u"CQV_XMLDOMDocument::CreateEntityReference()",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateEntityReference(n, OutAs<IQV_XMLDOMEntityReference>(o));
+     },
+     DOMNode::ENTITY_REFERENCE_NODE, &IID_IQV_XMLDOMEntityReference},
+    {"processing instruction", u"CQV_XMLDOMDocument::CreateProcessingInstruction()",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateProcessingInstruction(n, qvx::test::MakeHostString(u"data").Get(),
+                                               OutAs<IQV_XMLDOMProcessingInstruction>(o));
+     },
+     DOMNode::PROCESSING_INSTRUCTION_NODE, &IID_IQV_XMLDOMProcessingInstruction},
 };
 
-TEST_F(DocumentObjectTest, EveryNamedCreationMakesAParentlessNodeOfTheTreeInItsClassInterface)
+// The methods whose argument is data that any text may be.
+const Creation kDataCreations[] = {
+    {"text", u"#text",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateTextNode(n, OutAs<IQV_XMLDOMText>(o)); },
+     DOMNode::TEXT_NODE, &IID_IQV_XMLDOMText},
+    {"comment", u"#comment",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateComment(n, OutAs<IQV_XMLDOMComment>(o)); },
+     DOMNode::COMMENT_NODE, &IID_IQV_XMLDOMComment},
+    {"CDATA section", u"#cdata-section",
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateCDATASection(n, OutAs<IQV_XMLDOMCDATASection>(o));
+     },
+     DOMNode::CDATA_SECTION_NODE, &IID_IQV_XMLDOMCDATASection},
+};
+
+class NodeCreationTest : public qvx::test::DocumentTest {
+protected:
+    // What every new node is: parentless, of the tree, in its class interface.
+    static void ExpectNewNodeOf(IQV_XMLDOMDocument* made, IUnknown* created, DOMNode::NodeType expectedType,
+                                const IID& classInterface, std::u16string_view name)
+    {
+        ASSERT_NE(created, nullptr);
+        EXPECT_REF(created, 1u);
+        // The out is the class interface itself.
+        EXPECT_EQ(As<IUnknown>(created, classInterface).Get(), created);
+        const auto node = As<IQV_XMLDOMNode>(created, IID_IQV_XMLDOMNode);
+        ASSERT_TRUE(node);
+        ULONG type = 0;
+        ASSERT_HR(S_OK, node->GetNodeType(&type));
+        EXPECT_EQ(type, static_cast<ULONG>(expectedType));
+        HostStringPtr text;
+        ASSERT_HR(S_OK, node->GetNodeName(text.Receive()));
+        EXPECT_HOST_TEXT(name, text);
+        ComPtr<IQV_XMLDOMNode> parent;
+        ASSERT_HR(S_OK, node->GetParentNode(parent.Receive()));
+        EXPECT_FALSE(parent);
+        ComPtr<IQV_XMLDOMDocument> owner;
+        ASSERT_HR(S_OK, node->GetOwnerDocument(owner.Receive()));
+        EXPECT_EQ(owner.Get(), made);
+    }
+};
+
+TEST_F(NodeCreationTest, EveryNamedCreationMakesAParentlessNodeOfTheTreeInItsClassInterface)
 {
     const auto made = BuiltDocument();
     for (const Creation& c : kNamedCreations) {
@@ -257,29 +348,36 @@ TEST_F(DocumentObjectTest, EveryNamedCreationMakesAParentlessNodeOfTheTreeInItsC
         IUnknown* raw = nullptr;
         ASSERT_HR(S_OK, c.create(made.Get(), Text(u"name").Get(), &raw));
         const ComPtr<IUnknown> created(raw);
-        ASSERT_TRUE(created);
-        EXPECT_REF(created, 1u);
-        // The out is the class interface itself.
-        EXPECT_EQ(As<IUnknown>(created.Get(), *c.classInterface).Get(), created.Get());
-
-        const auto node = As<IQV_XMLDOMNode>(created.Get(), IID_IQV_XMLDOMNode);
-        ULONG type = 0;
-        ASSERT_HR(S_OK, node->GetNodeType(&type));
-        EXPECT_EQ(type, static_cast<ULONG>(c.type));
-        HostStringPtr name;
-        ASSERT_HR(S_OK, node->GetNodeName(name.Receive()));
-        EXPECT_HOST_TEXT(u"name", name);
-        ComPtr<IQV_XMLDOMNode> parent;
-        ASSERT_HR(S_OK, node->GetParentNode(parent.Receive()));
-        EXPECT_FALSE(parent);
-        ComPtr<IQV_XMLDOMDocument> owner;
-        ASSERT_HR(S_OK, node->GetOwnerDocument(owner.Receive()));
-        EXPECT_EQ(owner.Get(), made.Get());
+        ExpectNewNodeOf(made.Get(), created.Get(), c.type, *c.classInterface, u"name");
     }
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
 }
 
-TEST_F(DocumentObjectTest, ANameXercesRefusesIsAnInvalidCharacterError)
+TEST_F(NodeCreationTest, EveryDataCreationTakesAnyTextAsItsValue)
+{
+    const auto made = BuiltDocument();
+    for (const Creation& c : kDataCreations) {
+        for (const char16_t* data : {u"1 < 2 & ]]", u""}) {
+            SCOPED_TRACE(std::string(c.label) + ": '" + qvx::test::Utf8(data) + "'");
+            IUnknown* raw = nullptr;
+            ASSERT_HR(S_OK, c.create(made.Get(), Text(data).Get(), &raw));
+            const ComPtr<IUnknown> created(raw);
+            ExpectNewNodeOf(made.Get(), created.Get(), c.type, *c.classInterface, c.name);
+            HostStringPtr value;
+            ASSERT_HR(S_OK, As<IQV_XMLDOMNode>(created.Get(), IID_IQV_XMLDOMNode)->GetNodeValue(value.Receive()));
+            EXPECT_HOST_TEXT(data, value);
+        }
+    }
+
+    IQV_XMLDOMDocumentFragment* fragment = nullptr;
+    ASSERT_HR(S_OK, made->CreateDocumentFragment(&fragment));
+    const ComPtr<IUnknown> held(reinterpret_cast<IUnknown*>(fragment));
+    ExpectNewNodeOf(made.Get(), held.Get(), DOMNode::DOCUMENT_FRAGMENT_NODE, IID_IQV_XMLDOMDocumentFragment,
+                    u"#document-fragment");
+    EXPECT_EQ(made->GetLastErrorCode(), 0u);
+}
+
+TEST_F(NodeCreationTest, ANameXercesRefusesIsAnInvalidCharacterError)
 {
     const auto made = BuiltDocument();
     for (const Creation& c : kNamedCreations) {
@@ -287,14 +385,14 @@ TEST_F(DocumentObjectTest, ANameXercesRefusesIsAnInvalidCharacterError)
             SCOPED_TRACE(std::string(c.label) + ": '" + qvx::test::Utf8(bad) + "'");
             IUnknown* created = Sentinel<IUnknown>();
             EXPECT_RECORDED(made.Get(), c.create(made.Get(), Text(bad).Get(), &created), 5,
-                            u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: " + std::u16string(c.method) +
+                            u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: " + std::u16string(c.name) +
                                 u".");
             EXPECT_EQ(created, nullptr);
         }
     }
 }
 
-TEST_F(DocumentObjectTest, AQualifiedNameOutsideItsNamespaceIsANamespaceError)
+TEST_F(NodeCreationTest, AQualifiedNameOutsideItsNamespaceIsANamespaceError)
 {
     const auto made = BuiltDocument();
     ComPtr<IQV_XMLDOMElement> element;
@@ -311,7 +409,7 @@ TEST_F(DocumentObjectTest, AQualifiedNameOutsideItsNamespaceIsANamespaceError)
     EXPECT_HOST_TEXT(u"", uri);
 }
 
-TEST_F(DocumentObjectTest, EveryCreationArgumentIsRequiredBeforeTheTreeIsAskedFor)
+TEST_F(NodeCreationTest, EveryCreationArgumentIsRequiredBeforeTheTreeIsAskedFor)
 {
     // Without a tree, so that 2003 can only come before the tree's 2006.
     const auto made = NewDocument();

@@ -243,16 +243,23 @@ HRESULT CQV_XMLDOMDocument::SetDOMOptions(ULONG options)
     return S_OK;
 }
 
-// Loading with its parse-error handler, saving and the XML declaration are
-// not built yet.
+HRESULT CQV_XMLDOMDocument::SetParseErrorListener(IQV_XMLDOMErrorListener* listener, ULONG severityMask)
+{
+    m_errorHandler.SetListener(listener, severityMask);
+    return S_OK;
+}
+
+HRESULT CQV_XMLDOMDocument::GetParseErrors(IQV_HostCollection** errors)
+{
+    m_errorHandler.GetParseErrors(errors);
+    return S_OK;
+}
+
+// Loading, saving and the XML declaration are not built yet.
 
 HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString*) { return E_NOTIMPL; }
 
 HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString*) { return E_NOTIMPL; }
-
-HRESULT CQV_XMLDOMDocument::SetParseErrorListener(IQV_XMLDOMErrorListener*, ULONG) { return E_NOTIMPL; }
-
-HRESULT CQV_XMLDOMDocument::GetParseErrors(IQV_HostCollection**) { return E_NOTIMPL; }
 
 HRESULT CQV_XMLDOMDocument::SaveDocument(IQV_HostString*, IQV_HostString*, ULONG) { return E_NOTIMPL; }
 

@@ -1,7 +1,9 @@
 // CQV_XMLDOMDocument: the document object. It wraps a Xerces document (node
 // type 9) as every wrapper wraps its node, and it is more than a view: it
 // embeds its own parser, owns the trees it makes, keeps the options word and
-// creates the nodes of its tree.
+// creates the nodes of its tree. It goes in this order: it lets go of its
+// tree, then its parse-error handler goes (with the error collection), then
+// its parser (with the tree the parser parsed).
 //
 // Who frees a tree: one that the embedded parser parsed belongs to the parser
 // and goes with it; every other tree the object holds (made by
@@ -16,6 +18,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include "dom/CQV_XMLDOMErrorHandler.h"
 #include "dom/CQV_XMLDOMNode.h"
 #include "dom/MethodFrame.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
@@ -70,5 +73,7 @@ private:
     DOMDocument* m_pDocument = nullptr;
     // Owns the trees it parses. Members declared after it go before it.
     XERCES_CPP_NAMESPACE::XercesDOMParser m_parser;
+    // The loads' problems: its collection, made through the host's factory.
+    CQV_XMLDOMErrorHandler m_errorHandler;
     ULONG m_options = QVXML_OPT_DEFAULT;
 };
