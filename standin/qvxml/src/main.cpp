@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ImportJobs.h"
 #include "LoadedModule.h"
 #include "TextConversions.h"
 #include "qvxerces/ComPtr.h"
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
     "                                 byte-order mark is dropped) to OUTPUT in\n"
     "                                 ENCODING (default UTF-16LE), with the mark\n"
     "                                 that the encoding takes\n"
+    QVXML_IMPORT_USAGE
     "  help                           this text\n";
 
 int UsageError(const std::string& message)
@@ -196,10 +198,11 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    const bool knownCommand = command == "info" || command == "encodings" || command == "write";
+    const bool knownCommand = command == "info" || command == "encodings" || command == "write" || command == "import";
     if (!knownCommand)
         return UsageError("unknown command: " + command);
-    if ((command == "write") ? (arguments.size() < 2 || arguments.size() > 3) : !arguments.empty())
+    // The import reads its own arguments.
+    if (command != "import" && ((command == "write") ? (arguments.size() < 2 || arguments.size() > 3) : !arguments.empty()))
         return UsageError("wrong number of arguments for " + command);
 
     if (modulePath.empty()) {
@@ -222,6 +225,8 @@ int main(int argc, char** argv)
             result = RunInfo(module);
         else if (command == "encodings")
             result = RunEncodings(module);
+        else if (command == "import")
+            result = qvxml::RunImport(module, arguments);
         else
             result = RunWrite(module, arguments);
         module.QV_SetObjectFactory(nullptr);
