@@ -89,11 +89,11 @@ protected:
     // std::bad_alloc when the value cannot grow.
     void AppendToValue(const XMLCh* text, std::size_t length, bool lineEnds);
 
-    // The last whitespace-only chunk of text, in the pool, or none.
+    // Keeps a pool copy of chunk, a whitespace-only text, in place of the
+    // one kept before.
     void KeepPendingWhitespace(const XMLCh* chunk);
-    bool HasPendingWhitespace() const noexcept { return static_cast<bool>(m_pendingWhitespace); }
-    // Appends the pending whitespace to the current record's value and
-    // forgets it.
+    // Appends the kept whitespace, when there is some, to the current
+    // record's value and forgets it.
     void AppendPendingWhitespace();
     void DropPendingWhitespace() noexcept { m_pendingWhitespace.Reset(); }
 
@@ -109,7 +109,8 @@ protected:
     void TraceNewLine() noexcept;
 
 private:
-    // The allocation sizes are 32-bit.
+    // Room in the current record's value for characters more and its NUL.
+    // The pool's block sizes are 32-bit: a longer value throws std::bad_alloc.
     void GrowValue(QVXML_SAXRECORD& record, std::size_t characters);
 
     // Declared before everything kept in it.

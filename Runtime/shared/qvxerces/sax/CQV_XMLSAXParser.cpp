@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <iterator>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -71,7 +70,7 @@ std::optional<TextForm> FormByDeclaration(IQV_HostString* text, ULONG length) no
         ULONG prefixLength = 0;
         if (FAILED(prefixString->GetLength(&prefixLength)) || prefixLength == 0)
             return std::nullopt;
-        // Only a longer text can start with a declaration that it goes on.
+        // A text that is no longer than the prefix is not compared with it.
         if (length <= prefixLength)
             continue;
         ComPtr<IQV_HostString> start;
@@ -88,7 +87,7 @@ std::optional<TextForm> FormByDeclaration(IQV_HostString* text, ULONG length) no
 
 constexpr XMLCh SwappedUnit(XMLCh unit) noexcept
 {
-    // The marks keep their order, as the copy of a UTF-16BE text always has.
+    // Copied as they are: either reads as a mark, in one order or the other.
     if (unit == 0xFEFF || unit == 0xFFFE)
         return unit;
     return static_cast<XMLCh>((unit << 8) | (unit >> 8));
