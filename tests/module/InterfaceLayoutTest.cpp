@@ -27,6 +27,8 @@
 #include "qvxerces/IQV_XMLDOMNotation.h"
 #include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
 #include "qvxerces/IQV_XMLDOMText.h"
+#include "qvxerces/IQV_XMLSAXHandler.h"
+#include "qvxerces/IQV_XMLSAXParser.h"
 
 namespace {
 
@@ -89,6 +91,37 @@ TEST_F(InterfaceLayoutTest, DocumentSlotsStandInTheirOrder)
     EXPECT_EQ(0u, CallSlot<ULONG>(document, 28));              // GetLastErrorCode
 
     EXPECT_EQ(0u, document->Release());
+}
+
+TEST_F(InterfaceLayoutTest, SAXParserAndHandlerSlotsStandInTheirOrder)
+{
+    IQV_XMLSAXParser* parser = nullptr;
+    ASSERT_HR(S_OK, module->QV_CreateXMLSAXParser(&parser));
+    void* unknown = nullptr;
+    EXPECT_HR(S_OK, (CallSlot<HRESULT>(parser, 0, &IID_IUnknown, &unknown)));  // QueryInterface
+    EXPECT_EQ(unknown, static_cast<void*>(parser));
+    EXPECT_EQ(3u, CallSlot<ULONG>(parser, 1));                                       // AddRef
+    EXPECT_EQ(2u, CallSlot<ULONG>(parser, 2));                                       // Release
+    EXPECT_EQ(1u, CallSlot<ULONG>(parser, 2));
+    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(parser, 3, ULONG{3}));                       // SetValidationScheme
+    IQV_XMLSAXHandler* handler = nullptr;
+    EXPECT_HR(S_OK, (CallSlot<HRESULT>(parser, 7, static_cast<QVCORE_POOL>(nullptr), ULONG{0},
+                                       ULONG{QVXML_SAXHANDLER_DEFAULTIMPORT}, &handler)));  // CreateHandler
+    ASSERT_TRUE(handler);
+    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(handler, 3, std::int16_t{-1}));              // SetColumnCount
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 3, std::int16_t{1}));
+    const auto text = qvx::test::MakeHostString(u"<r><a>1</a><b>2</b></r>");
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 9, text.Get()));                       // ParseString
+    QVXML_SAXRECORD* record = nullptr;
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 7, &record));                         // GetRow
+    ASSERT_TRUE(record);
+    EXPECT_U16_EQ(u"1", record->pszValue);
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 8, &record));                         // GetNextRecord
+    EXPECT_U16_EQ(u"2", record->pszValue);
+    IQV_XMLSAXError* error = nullptr;
+    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(parser, 10, &error));                        // GetError
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 11, ULONG64{7}));                      // SetUserData
+    EXPECT_EQ(0u, parser->Release());
 }
 
 // The slot of a virtual method in its table, as the compiler laid it out: in
@@ -162,6 +195,10 @@ struct InterfaceSlots {
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMProcessingInstruction::name)},
 #define QVX_SLOT_OF_DOCUMENTFRAGMENT(slot, result, name, parameters, arguments) \
     ListedSlot{slot, #name, SlotOf(&IQV_XMLDOMDocumentFragment::name)},
+#define QVX_SLOT_OF_SAXPARSER(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLSAXParser::name)},
+#define QVX_SLOT_OF_SAXHANDLER(slot, result, name, parameters, arguments) \
+    ListedSlot{slot, #name, SlotOf(&IQV_XMLSAXHandler::name)},
 
 TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 {
@@ -213,6 +250,10 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMProcessingInstruction>::Probe)},
         {"IQV_XMLDOMDocumentFragment", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENTFRAGMENT)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMDocumentFragment>::Probe)},
+        {"IQV_XMLSAXParser", {QVXML_SAXPARSER_SLOTS(QVX_SLOT_OF_SAXPARSER)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLSAXParser>::Probe)},
+        {"IQV_XMLSAXHandler", {QVXML_SAXHANDLER_SLOTS(QVX_SLOT_OF_SAXHANDLER)},
+         SlotOf(&AfterTheLastSlot<IQV_XMLSAXHandler>::Probe)},
     };
     for (const InterfaceSlots& entry : interfaces) {
         SCOPED_TRACE(entry.interface);
@@ -240,5 +281,7 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 #undef QVX_SLOT_OF_ENTITYREFERENCE
 #undef QVX_SLOT_OF_PROCESSINGINSTRUCTION
 #undef QVX_SLOT_OF_DOCUMENTFRAGMENT
+#undef QVX_SLOT_OF_SAXPARSER
+#undef QVX_SLOT_OF_SAXHANDLER
 
 }  // namespace

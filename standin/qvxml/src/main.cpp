@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DocumentJobs.h"
+#include "ImportJobs.h"
 #include "LoadJobs.h"
 #include "LoadedModule.h"
 #include "TextConversions.h"
@@ -36,6 +37,7 @@ constexpr const char* kUsage =
     "                                 that the encoding takes\n"
     QVXML_DOCUMENT_JOBS_USAGE
     QVXML_LOAD_JOBS_USAGE
+    QVXML_IMPORT_USAGE
     "  help                           this text\n";
 
 int UsageError(const std::string& message)
@@ -200,12 +202,13 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    const bool knownCommand =
-        command == "info" || command == "encodings" || command == "write" || qvxml::IsDocumentJob(command) ||
-        qvxml::IsLoadJob(command);
+    const bool knownCommand = command == "info" || command == "encodings" || command == "write" ||
+                              command == "import" || qvxml::IsDocumentJob(command) || qvxml::IsLoadJob(command);
     if (!knownCommand)
         return UsageError("unknown command: " + command);
-    const bool argumentsFit = command == "write"          ? arguments.size() >= 2 && arguments.size() <= 3
+    // The import reads its own arguments.
+    const bool argumentsFit = command == "import"         ? true
+                              : command == "write"          ? arguments.size() >= 2 && arguments.size() <= 3
                               : qvxml::IsLoadJob(command) ? qvxml::LoadJobArgumentsFit(arguments)
                                                           : arguments.empty();
     if (!argumentsFit)
@@ -235,6 +238,8 @@ int main(int argc, char** argv)
             result = qvxml::RunDocumentJob(module, command) ? kExitOk : kExitFailure;
         else if (qvxml::IsLoadJob(command))
             result = qvxml::RunLoadJob(module, arguments) ? kExitOk : kExitFailure;
+        else if (command == "import")
+            result = qvxml::RunImport(module, arguments);
         else
             result = RunWrite(module, arguments);
         module.QV_SetObjectFactory(nullptr);

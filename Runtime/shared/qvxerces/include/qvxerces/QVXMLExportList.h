@@ -66,4 +66,6 @@ struct IQV_XMLDOMText;
     X(QV_StringToFileEncoded, HRESULT,                                                \
       (IQV_HostString* text, IQV_HostString* fileName, IQV_HostString* encoding))     \
     /* Trace log */                                                                   \
-    X(QV_CreateXMLTrace, HRESULT, (IQV_XMLTrace** trace))
+    X(QV_CreateXMLTrace, HRESULT, (IQV_XMLTrace** trace))                             \
+    /* SAX data import (qvxerces/IQV_XMLSAXParser.h) */                               \
+    X(QV_CreateXMLSAXParser, HRESULT, (struct IQV_XMLSAXParser** parser))

@@ -1,0 +1,141 @@
+#include "core/ParserSecurity.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "qvplatform/platform.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+constexpr WCHAR kBudgetMessage[] =
+    u"The document's entity references expand to more than %I64u characters, the most that one parse takes.";
+constexpr WCHAR kMemoryMessage[] =
+    u"The document needs more than %I64u bytes of parser memory, the most that one parse may hold.";
+
+constexpr std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) noexcept
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+constexpr std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) noexcept
+{
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+// The size of a block sits in front of it; the header keeps the alignment
+// that Xerces' own manager gives.
+constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
+
+SAXParseException ProblemAt(const WCHAR* format, std::uint64_t limit, const Locator* where)
+{
+    WCHAR message[256];
+    wnsprintfW(message, static_cast<int>(std::size(message)), format, limit);
+    if (where)
+        return SAXParseException(message, *where);
+    return SAXParseException(message, XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, 0, 0);
+}
+
+}  // namespace
+
+MemoryManager* ParserSecurity::BoundedMemory::getExceptionMemoryManager()
+{
+    // Exceptions are made while a parse fails; they must never be refused.
+    return XMLPlatformUtils::fgMemoryManager;
+}
+
+void* ParserSecurity::BoundedMemory::allocate(XMLSize_t size)
+{
+    if (size > m_limit - std::min(m_held, m_limit)) {
+        m_refused = true;
+        throw OutOfMemoryException();
+    }
+    auto* const block = static_cast<unsigned char*>(XMLPlatformUtils::fgMemoryManager->allocate(size + kHeaderBytes));
+    std::memcpy(block, &size, sizeof size);
+    m_held += size;
+    return block + kHeaderBytes;
+}
+
+void ParserSecurity::BoundedMemory::deallocate(void* block)
+{
+    if (!block)
+        return;
+    unsigned char* const start = static_cast<unsigned char*>(block) - kHeaderBytes;
+    XMLSize_t size = 0;
+    std::memcpy(&size, start, sizeof size);
+    m_held -= std::min<std::uint64_t>(size, m_held);
+    XMLPlatformUtils::fgMemoryManager->deallocate(start);
+}
+
+void ParserSecurity::BoundedMemory::Bound(std::uint64_t growth) noexcept
+{
+    m_limit = SaturatingAdd(m_held, growth);
+    m_refused = false;
+}
+
+void ParserSecurity::BoundedMemory::Unbound() noexcept { m_limit = UINT64_MAX; }
+
+void ParserSecurity::Begin(std::uint64_t inputBytes) noexcept
+{
+    m_budget = std::max(kBudgetFloor, SaturatingMultiply(kBudgetPerInputByte, inputBytes));
+    m_charged = 0;
+    m_externalEntities = 0;
+    m_memory.Bound(SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget));
+}
+
+void ParserSecurity::EndParse() noexcept { m_memory.Unbound(); }
+
+bool ParserSecurity::Charge(std::uint64_t characters) noexcept
+{
+    m_charged = SaturatingAdd(m_charged, characters);
+    return m_charged <= m_budget;
+}
+
+bool ParserSecurity::EntityStarted(const XMLEntityDecl& entity) noexcept
+{
+    if (entity.isExternal()) {
+        ++m_externalEntities;
+        return true;
+    }
+    return Charge(entity.getValueLen());
+}
+
+void ParserSecurity::EntityEnded(const XMLEntityDecl& entity) noexcept
+{
+    if (entity.isExternal() && m_externalEntities > 0)
+        --m_externalEntities;
+}
+
+bool ParserSecurity::TextDelivered(XMLSize_t length) noexcept
+{
+    return m_externalEntities == 0 || Charge(length);
+}
+
+bool ParserSecurity::AttributesDelivered(const RefVectorOf<XMLAttr>& attributes, XMLSize_t count) noexcept
+{
+    std::uint64_t characters = 0;
+    for (XMLSize_t index = 0; index < count; ++index)
+        characters = SaturatingAdd(characters, XMLString::stringLen(attributes.elementAt(index)->getValue()));
+    return Charge(characters);
+}
+
+void ParserSecurity::StopParse(ErrorHandler* handler, const Locator* where) const
+{
+    const SAXParseException problem = ProblemAt(kBudgetMessage, m_budget, where);
+    if (handler)
+        handler->fatalError(problem);
+    throw problem;
+}
+
+SAXParseException ParserSecurity::MemoryProblem(const Locator* where) const
+{
+    return ProblemAt(kMemoryMessage, SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget), where);
+}

@@ -1,0 +1,137 @@
+// The rule that both of the module's parsers follow against documents that
+// expand entities without bound.
+//
+// Xerces' SecurityManager, with its default limit, stops a parse after 50,000
+// entity expansions. That bounds exponential expansion ("billion laughs") but
+// not one long entity referenced many times, so a parse also has a budget of
+// the characters that entity expansion delivers to it: the larger of
+// kBudgetFloor and kBudgetPerInputByte times the input's size in bytes. It is
+// charged with
+//  - the whole replacement text of every expansion that the scanner starts in
+//    content (nested ones charge themselves), read from the entity's
+//    declaration, so that markup and whitespace inside an entity cost as much
+//    as its text does;
+//  - the text that an external parsed entity delivers in content;
+//  - the values of every start tag's attributes: Xerces expands references in
+//    attribute values and in the DTD's attribute defaults without telling the
+//    parser, so they are charged as delivered.
+// While Xerces builds one value from references it does not report (an
+// attribute value, an attribute default, an entity value made of parameter
+// entities), only the memory it holds shows the growth: the memory manager
+// that the parser is made with lets that grow by kMemoryPerBudgetCharacter
+// bytes per character of the budget during a parse, and refuses more with
+// Xerces' OutOfMemoryException. Past either bound the parse stops with a
+// fatal problem.
+//
+//   class CQV_SAXParser : public SAXParser {
+//       explicit CQV_SAXParser(ParserSecurity& security)
+//           : SAXParser(nullptr, security.Memory(), nullptr), m_security(security) {}
+//       void startEntityReference(const XMLEntityDecl& entity) override
+//       {
+//           if (!m_security.EntityStarted(entity))
+//               m_security.StopParse(getErrorHandler(), Position());
+//           SAXParser::startEntityReference(entity);
+//       }
+//       ...
+//   };
+//
+//   security.BeginParse(parser, inputBytes);   // before every parse
+//   parser.parse(source);                      // OutOfMemoryException and MemoryBoundReached():
+//                                              // report security.MemoryProblem(position)
+//   security.EndParse();                       // whatever the parse's end
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/RefVectorOf.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+class ParserSecurity {
+public:
+    static constexpr std::uint64_t kBudgetFloor = 10'000'000;
+    static constexpr std::uint64_t kBudgetPerInputByte = 64;
+    static constexpr std::uint64_t kMemoryPerBudgetCharacter = 16;
+
+    ParserSecurity() noexcept = default;
+    ParserSecurity(const ParserSecurity&) = delete;
+    ParserSecurity& operator=(const ParserSecurity&) = delete;
+
+    // The memory manager to make the parser with. It must outlive the parser
+    // and everything the parser made with it (a DOM parser's trees included).
+    XERCES_CPP_NAMESPACE::MemoryManager* Memory() noexcept { return &m_memory; }
+
+    // Before every parse: installs the security manager on parser (which also
+    // starts Xerces' own count of expansions again) and sets the budget and
+    // the memory bound for an input of inputBytes. Parser is a SAXParser or an
+    // AbstractDOMParser.
+    template <class Parser>
+    void BeginParse(Parser& parser, std::uint64_t inputBytes)
+    {
+        parser.setSecurityManager(&m_securityManager);
+        Begin(inputBytes);
+    }
+    // After every parse, however it ended: lifts the memory bound.
+    void EndParse() noexcept;
+
+    // The charges, as the parser sees each event. Each answers false once the
+    // budget is spent; the parser then stops the parse with StopParse.
+    [[nodiscard]] bool EntityStarted(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entity) noexcept;
+    void EntityEnded(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entity) noexcept;
+    // Text delivered in content: charged while an external entity is open.
+    [[nodiscard]] bool TextDelivered(XMLSize_t length) noexcept;
+    [[nodiscard]] bool AttributesDelivered(const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes,
+                                           XMLSize_t count) noexcept;
+
+    // The fatal problem of a spent budget, at where (null: no position): told
+    // to handler (when there is one) as a fatal error, then thrown, so that
+    // the parse stops whatever the handler does with it.
+    [[noreturn]] void StopParse(XERCES_CPP_NAMESPACE::ErrorHandler* handler,
+                                const XERCES_CPP_NAMESPACE::Locator* where) const;
+
+    // Whether the memory bound refused an allocation of the current parse;
+    // Xerces then ends the parse with its OutOfMemoryException.
+    bool MemoryBoundReached() const noexcept { return m_memory.Refused(); }
+    // The fatal problem to report for it, at where (null: no position).
+    XERCES_CPP_NAMESPACE::SAXParseException MemoryProblem(const XERCES_CPP_NAMESPACE::Locator* where) const;
+
+    // The budget of the current parse, in characters, and what is charged.
+    std::uint64_t Budget() const noexcept { return m_budget; }
+    std::uint64_t Charged() const noexcept { return m_charged; }
+
+private:
+    // Xerces' memory manager with the count of what the parser holds and a
+    // bound on its growth, which only a parse sets.
+    class BoundedMemory final : public XERCES_CPP_NAMESPACE::MemoryManager {
+    public:
+        XERCES_CPP_NAMESPACE::MemoryManager* getExceptionMemoryManager() override;
+        void* allocate(XMLSize_t size) override;
+        void deallocate(void* block) override;
+
+        // From now on the held memory may grow by at most growth bytes.
+        void Bound(std::uint64_t growth) noexcept;
+        void Unbound() noexcept;
+        bool Refused() const noexcept { return m_refused; }
+
+    private:
+        std::uint64_t m_held = 0;
+        std::uint64_t m_limit = UINT64_MAX;
+        bool m_refused = false;
+    };
+
+    void Begin(std::uint64_t inputBytes) noexcept;
+    bool Charge(std::uint64_t characters) noexcept;
+
+    XERCES_CPP_NAMESPACE::SecurityManager m_securityManager;
+    BoundedMemory m_memory;
+    std::uint64_t m_budget = kBudgetFloor;
+    std::uint64_t m_charged = 0;
+    // External entities open in content, whose text is charged as delivered.
+    std::size_t m_externalEntities = 0;
+};

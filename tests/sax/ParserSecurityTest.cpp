@@ -1,0 +1,143 @@
+// The parser's security rule: documents whose entities expand without bound
+// fail quickly, with bounded memory and with a fatal problem, through strings
+// and files alike; documents that expand within the budget import as usual.
+// (A hang is caught by the test's timeout, not measured.)
+#include <functional>
+#include <string>
+
+#include "SaxTest.h"
+
+namespace {
+
+using qvx::test::Records;
+using qvx::test::SaxTest;
+using qvx::test::Utf8;
+
+// A document that declares entities (the DTD's declarations, in order) and
+// then has body as its content.
+std::u16string WithEntities(const std::u16string& declarations, const std::u16string& body)
+{
+    return u"<!DOCTYPE r [" + declarations + u"]>" + body;
+}
+
+std::u16string Repeated(const std::u16string& text, int times)
+{
+    std::u16string repeated;
+    repeated.reserve(text.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// Ten levels, each entity ten references to the one below: 10^9 "lol"s.
+std::u16string BillionLaughs()
+{
+    std::u16string declarations = u"<!ENTITY lol0 'lol'>";
+    for (int level = 1; level < 10; ++level)
+        declarations += u"<!ENTITY lol" + std::u16string(1, u'0' + level) + u" '" +
+                        Repeated(u"&lol" + std::u16string(1, u'0' + level - 1) + u";", 10) + u"'>";
+    return WithEntities(declarations, u"<r><a>&lol9;</a></r>");
+}
+
+// One internal entity of 100,000 characters referenced 20,000 times: 2 * 10^9
+// characters from 160 KB.
+std::u16string QuadraticBlowUp()
+{
+    return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
+                        u"<r><a>" + Repeated(u"&e;", 20'000) + u"</a></r>");
+}
+
+struct BlowUp {
+    const char* name;
+    std::function<std::u16string()> document;
+};
+
+const BlowUp kBlowUps[] = {
+    {"billion laughs", BillionLaughs},
+    {"one long entity referenced many times", QuadraticBlowUp},
+    {"markup and whitespace inside a long entity",
+     [] {
+         return WithEntities(u"<!ENTITY e '<x" + std::u16string(100'000, u' ') + u"/>'>",
+                             u"<r>" + Repeated(u"&e;", 20'000) + u"</r>");
+     }},
+    {"references in one attribute value",
+     [] {
+         return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
+                             u"<r x='" + Repeated(u"&e;", 2'000) + u"'/>");
+     }},
+    {"references in the attribute values of many start tags",
+     [] {
+         return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
+                             u"<r>" + Repeated(u"<a x='&e;'/>", 2'000) + u"</r>");
+     }},
+    {"references in an attribute default",
+     [] {
+         return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'><!ATTLIST r y CDATA '" +
+                                 Repeated(u"&e;", 2'000) + u"'>",
+                             u"<r/>");
+     }},
+};
+
+class ParserSecurityTest : public SaxTest {
+protected:
+    // The parse failed with a fatal problem, and the parser still works.
+    void ExpectStoppedWithAFatalProblem(HRESULT result)
+    {
+        EXPECT_HR(E_FAIL, result);
+        const auto problem = Problem();
+        EXPECT_EQ(ULONG{QVXML_SAXERROR_PARSE_EXCEPTION}, problem.type);
+        EXPECT_FALSE(problem.message.empty());
+        // A new import: the stopped one's row stays open.
+        IQV_XMLSAXHandler* import = MakeImport(1);
+        ASSERT_HR(S_OK, ParseText(u"<r><a>after</a></r>"));
+        EXPECT_EQ((Records{{u"after", 0, 1}}), RecordsOf(import));
+    }
+};
+
+TEST_F(ParserSecurityTest, ExpandingStringsStopWithAFatalProblem)
+{
+    for (const BlowUp& each : kBlowUps) {
+        SCOPED_TRACE(each.name);
+        MakeImport(1);
+        ExpectStoppedWithAFatalProblem(ParseText(each.document()));
+    }
+}
+
+TEST_F(ParserSecurityTest, ExpandingFilesStopWithAFatalProblem)
+{
+    for (const BlowUp& each : kBlowUps) {
+        SCOPED_TRACE(each.name);
+        const auto path = TempPath("expanding.xml");
+        ASSERT_TRUE(qvx::test::WriteFileBytes(path, Utf8(each.document())));
+        MakeImport(1);
+        ExpectStoppedWithAFatalProblem(ParseFileAt(path));
+    }
+}
+
+TEST_F(ParserSecurityTest, TheBudgetAndTheMemoryBoundNameThemselves)
+{
+    MakeImport(1);
+    EXPECT_HR(E_FAIL, ParseText(QuadraticBlowUp()));
+    const auto budget = Problem();
+    EXPECT_NE(std::u16string::npos, budget.message.find(u"characters")) << Utf8(budget.message);
+    EXPECT_EQ(1u, budget.line);
+    EXPECT_U16_EQ(u"QVSaxParser", budget.systemId);
+
+    EXPECT_HR(E_FAIL, ParseText(kBlowUps[3].document()));
+    const auto memory = Problem();
+    EXPECT_NE(std::u16string::npos, memory.message.find(u"parser memory")) << Utf8(memory.message);
+}
+
+TEST_F(ParserSecurityTest, ExpansionWithinTheBudgetImports)
+{
+    IQV_XMLSAXHandler* import = MakeImport(2);
+    // 4 million characters, from an entity of 1,000 referenced in content
+    // and in attributes.
+    const std::u16string document =
+        WithEntities(u"<!ENTITY e '" + std::u16string(1'000, u'z') + u"'><!ENTITY s 'short'>",
+                     u"<r><a>&s;&s;</a><b x='&e;'>" + Repeated(u"&e;", 4'000) + u"</b></r>");
+    ASSERT_HR(S_OK, ParseText(document));
+    EXPECT_EQ((Records{{u"shortshort", 0, 1}, {std::u16string(4'000'000, u'z'), 1, 0}}), RecordsOf(import));
+}
+
+}  // namespace
