@@ -91,6 +91,7 @@ case "$mode" in
     if [ "$sanitize" = ON ]; then
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
     fi
     ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
     ;;

@@ -93,6 +93,24 @@ TEST_F(DOMImplementationTest, ANewDocumentTypeBelongsToNoDocument)
     // Released with its last wrapper: the leak gate and the sanitizer see to it.
 }
 
+TEST_F(DOMImplementationTest, ATypeOfNoDocumentCanBeImportedIntoOne)
+{
+    const auto type = NewType(u"book", u"-//QV//DTD Book//EN", u"book.dtd");
+    const auto made = BuiltDocument();
+    ComPtr<IQV_XMLDOMNode> copy;
+    ASSERT_HR(S_OK, made->ImportNode(type.Get(), 1, copy.Receive()));
+    ASSERT_TRUE(copy);
+    ComPtr<IQV_XMLDOMDocument> owner;
+    ASSERT_HR(S_OK, copy->GetOwnerDocument(owner.Receive()));
+    EXPECT_EQ(owner.Get(), made.Get());
+    HostStringPtr name;
+    ASSERT_HR(S_OK, copy->GetNodeName(name.Receive()));
+    EXPECT_HOST_TEXT(u"book", name);
+    // The source still belongs to no document.
+    ASSERT_HR(S_OK, type->GetOwnerDocument(owner.Receive()));
+    EXPECT_FALSE(owner);
+}
+
 TEST_F(DOMImplementationTest, XercesRefusalsOfANewDocumentTypeAreRecorded)
 {
     struct Case {

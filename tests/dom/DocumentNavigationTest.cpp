@@ -388,6 +388,24 @@ TEST_F(DocumentTypeImportTest, AnEntitysContentComesAlongOnlyInADeepImport)
     }
 }
 
+TEST_F(ImportNodeTest, AnImportedIdFindsItsElement)
+{
+    ASSERT_TRUE(document.Parse("<!DOCTYPE list [<!ATTLIST item key ID #IMPLIED>]>"
+                               "<list><item key='first'/><item key='second'/></list>"));
+    const auto copy = Imported(document->getDocumentElement(), 1);
+    ASSERT_TRUE(copy);
+    ComPtr<IQV_XMLDOMElement> found;
+    ASSERT_HR(S_OK, made->GetElementById(Text(u"second").Get(), found.Receive()));
+    ASSERT_TRUE(found);
+    HostStringPtr key;
+    ASSERT_HR(S_OK, found->GetAttribute(Text(u"key").Get(), key.Receive()));
+    EXPECT_HOST_TEXT(u"second", key);
+    // The element of this tree, not of the source.
+    ComPtr<IQV_XMLDOMNode> parent;
+    ASSERT_HR(S_OK, found->GetParentNode(parent.Receive()));
+    EXPECT_EQ(parent.Get(), copy.Get());
+}
+
 TEST_F(ImportNodeTest, ADocumentCannotBeImported)
 {
     const auto other = BuiltDocument(u"other");

@@ -66,8 +66,9 @@ TEST_F(DocumentObjectTest, TheSlotsOfLaterServicesAnswerNotImplemented)
 {
     const auto made = BuiltDocument();
     HostStringPtr text;
-    EXPECT_HR(E_NOTIMPL, made->LoadDocument(Text(u"file.xml").Get()));
-    EXPECT_HR(E_NOTIMPL, made->LoadDocumentFromMemory(Text(u"<a/>").Get()));
+    // A document that has a tree loads nothing.
+    EXPECT_HR(S_FALSE, made->LoadDocument(Text(u"file.xml").Get()));
+    EXPECT_HR(S_FALSE, made->LoadDocumentFromMemory(Text(u"<a/>").Get()));
     EXPECT_HR(E_NOTIMPL, made->SaveDocument(Text(u"file.xml").Get(), nullptr, 0));
     EXPECT_HR(E_NOTIMPL, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
     EXPECT_HR(E_NOTIMPL, made->SetXMLDecl(nullptr, nullptr, nullptr));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DocumentJobs.h"
+#include "LoadJobs.h"
 #include "LoadedModule.h"
 #include "TextConversions.h"
 #include "qvxerces/ComPtr.h"
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "                                 ENCODING (default UTF-16LE), with the mark\n"
     "                                 that the encoding takes\n"
     QVXML_DOCUMENT_JOBS_USAGE
+    QVXML_LOAD_JOBS_USAGE
     "  help                           this text\n";
 
 int UsageError(const std::string& message)
@@ -199,10 +201,14 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     const bool knownCommand =
-        command == "info" || command == "encodings" || command == "write" || qvxml::IsDocumentJob(command);
+        command == "info" || command == "encodings" || command == "write" || qvxml::IsDocumentJob(command) ||
+        qvxml::IsLoadJob(command);
     if (!knownCommand)
         return UsageError("unknown command: " + command);
-    if ((command == "write") ? (arguments.size() < 2 || arguments.size() > 3) : !arguments.empty())
+    const bool argumentsFit = command == "write"          ? arguments.size() >= 2 && arguments.size() <= 3
+                              : qvxml::IsLoadJob(command) ? qvxml::LoadJobArgumentsFit(arguments)
+                                                          : arguments.empty();
+    if (!argumentsFit)
         return UsageError("wrong number of arguments for " + command);
 
     if (modulePath.empty()) {
@@ -227,6 +233,8 @@ int main(int argc, char** argv)
             result = RunEncodings(module);
         else if (qvxml::IsDocumentJob(command))
             result = qvxml::RunDocumentJob(module, command) ? kExitOk : kExitFailure;
+        else if (qvxml::IsLoadJob(command))
+            result = qvxml::RunLoadJob(module, arguments) ? kExitOk : kExitFailure;
         else
             result = RunWrite(module, arguments);
         module.QV_SetObjectFactory(nullptr);

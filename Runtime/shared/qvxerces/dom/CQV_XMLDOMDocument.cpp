@@ -88,7 +88,11 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
         documentType.release();  // the tree's now
 
         // The tree held so far goes now when it is the object's own; a parsed
-        // one stays with the parser.
+        // one stays with the parser, but nothing of it is reached any more:
+        // its wrappers detach, so none can lead to its document node and make
+        // a second document object that would free the parser's tree.
+        if (DOMDocument* const parsed = m_parser.getDocument(); parsed && parsed == m_pDocument)
+            ClearTreeMark(parsed);
         CQV_XMLDOMDocument::Detach();
         m_pDocument = tree.release();
         ApplyErrorChecking();
@@ -255,9 +259,5 @@ HRESULT CQV_XMLDOMDocument::GetParseErrors(IQV_HostCollection** errors)
     return S_OK;
 }
 
-// Loading is not built yet. Saving and the XML declaration:
+// Loading: CQV_XMLDOMDocumentLoading.cpp. Saving and the XML declaration:
 // CQV_XMLDOMDocumentSave.cpp.
-
-HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString*) { return E_NOTIMPL; }
-
-HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString*) { return E_NOTIMPL; }

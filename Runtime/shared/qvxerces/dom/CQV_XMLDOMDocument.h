@@ -69,6 +69,12 @@ private:
     // Drops every pointer into the tree, its link and its mark.
     void ForgetTree() noexcept { DetachAs(m_pDocument); }
 
+    // A load's parse inside the loads' catch clauses, after setting the
+    // parser up and resetting the problems; takes the parser's tree.
+    template <class Parse>
+    HRESULT Load(const WCHAR* methodName, Parse&& parse);
+    void ConfigureParser();
+
     // The tree the methods work on: 2006 when there is none.
     DOMDocument* Tree() const { return Available(m_pDocument); }
     // The tree's error checking follows QVXML_OPT_ERRORCHECKING of the

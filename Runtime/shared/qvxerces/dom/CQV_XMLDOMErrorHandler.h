@@ -10,13 +10,7 @@
 
 #include "qvxerces/Owners.h"
 #include "qvxerces/QVHostInterfaces.h"
-
-// The severity bits of the mask.
-enum : ULONG {
-    QVXML_SEVERITY_WARNING = 0x1,
-    QVXML_SEVERITY_ERROR = 0x2,
-    QVXML_SEVERITY_FATALERROR = 0x4,
-};
+#include "qvxerces/QVXMLDocumentOptions.h"
 
 class CQV_XMLDOMErrorHandler final : public XERCES_CPP_NAMESPACE::ErrorHandler {
 public:

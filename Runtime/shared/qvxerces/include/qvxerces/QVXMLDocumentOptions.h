@@ -32,3 +32,11 @@ enum : ULONG {
                         QVXML_OPT_EXITONFATAL,
 };
 static_assert(QVXML_OPT_DEFAULT == 0x5B);
+
+// The severity mask of SetParseErrorListener: which problems of a load are
+// collected and told to the listener (fatal errors only by default).
+enum : ULONG {
+    QVXML_SEVERITY_WARNING = 0x1,
+    QVXML_SEVERITY_ERROR = 0x2,
+    QVXML_SEVERITY_FATALERROR = 0x4,
+};
