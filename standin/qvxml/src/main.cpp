@@ -8,6 +8,7 @@
 
 #include "DocumentJobs.h"
 #include "LoadJobs.h"
+#include "SaveJobs.h"
 #include "LoadedModule.h"
 #include "TextConversions.h"
 #include "qvxerces/ComPtr.h"
@@ -36,6 +37,7 @@ constexpr const char* kUsage =
     "                                 that the encoding takes\n"
     QVXML_DOCUMENT_JOBS_USAGE
     QVXML_LOAD_JOBS_USAGE
+    QVXML_SAVE_JOBS_USAGE
     "  help                           this text\n";
 
 int UsageError(const std::string& message)
@@ -202,11 +204,12 @@ int main(int argc, char** argv)
     }
     const bool knownCommand =
         command == "info" || command == "encodings" || command == "write" || qvxml::IsDocumentJob(command) ||
-        qvxml::IsLoadJob(command);
+        qvxml::IsLoadJob(command) || qvxml::IsSaveJob(command);
     if (!knownCommand)
         return UsageError("unknown command: " + command);
     const bool argumentsFit = command == "write"          ? arguments.size() >= 2 && arguments.size() <= 3
                               : qvxml::IsLoadJob(command) ? qvxml::LoadJobArgumentsFit(arguments)
+                              : qvxml::IsSaveJob(command) ? qvxml::SaveJobArgumentsFit(arguments)
                                                           : arguments.empty();
     if (!argumentsFit)
         return UsageError("wrong number of arguments for " + command);
@@ -235,6 +238,8 @@ int main(int argc, char** argv)
             result = qvxml::RunDocumentJob(module, command) ? kExitOk : kExitFailure;
         else if (qvxml::IsLoadJob(command))
             result = qvxml::RunLoadJob(module, arguments) ? kExitOk : kExitFailure;
+        else if (qvxml::IsSaveJob(command))
+            result = qvxml::RunSaveJob(module, arguments) ? kExitOk : kExitFailure;
         else
             result = RunWrite(module, arguments);
         module.QV_SetObjectFactory(nullptr);
