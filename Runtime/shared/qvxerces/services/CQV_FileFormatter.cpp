@@ -21,11 +21,11 @@ struct EncodingNameField {
 };
 
 // The name narrowed in the module's current locale, at most 49 bytes of it;
-// "UTF-16LE" when there is no text.
+// "UTF-16LE" when there is no text at all.
 EncodingNameField NarrowEncodingName(const WCHAR* text)
 {
     EncodingNameField field;
-    if (!text || !*text)
+    if (!text)
         return field;
     // A failed conversion may have written part of the name over the
     // default; naming some other encoding by accident must not happen.

@@ -19,7 +19,7 @@ public:
     // TranscodingException for an encoding Xerces does not know, and
     // std::invalid_argument for a name that cannot be narrowed.
     CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding);
-    // The same for an encoding's name as text; null or empty: UTF-16LE. A name
+    // The same for an encoding's name as text; null: UTF-16LE. A name
     // of 50 bytes or more is cut to its first 49.
     CQV_FileFormatter(std::ostream& stream, const WCHAR* encodingName);
     ~CQV_FileFormatter() { Close(); }
