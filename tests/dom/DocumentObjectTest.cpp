@@ -62,18 +62,11 @@ TEST_F(DocumentObjectTest, TheOptionsWordKeepsEveryBit)
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
 }
 
-TEST_F(DocumentObjectTest, TheSlotsOfLaterServicesAnswerNotImplemented)
+TEST_F(DocumentObjectTest, ADocumentThatHasATreeLoadsNothing)
 {
     const auto made = BuiltDocument();
-    HostStringPtr text;
-    // A document that has a tree loads nothing.
     EXPECT_HR(S_FALSE, made->LoadDocument(Text(u"file.xml").Get()));
     EXPECT_HR(S_FALSE, made->LoadDocumentFromMemory(Text(u"<a/>").Get()));
-    EXPECT_HR(E_NOTIMPL, made->SaveDocument(Text(u"file.xml").Get(), nullptr, 0));
-    EXPECT_HR(E_NOTIMPL, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
-    EXPECT_HR(E_NOTIMPL, made->SetXMLDecl(nullptr, nullptr, nullptr));
-    EXPECT_HR(E_NOTIMPL, made->GetXMLDecl(nullptr, nullptr, nullptr));
-    EXPECT_FALSE(text);
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
 }
 

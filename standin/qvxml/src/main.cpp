@@ -10,6 +10,7 @@
 #include "ImportJobs.h"
 #include "LoadJobs.h"
 #include "LoadedModule.h"
+#include "SaveJobs.h"
 #include "TextConversions.h"
 #include "qvxerces/ComPtr.h"
 #include "qvcore/qvcore.h"
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
     QVXML_DOCUMENT_JOBS_USAGE
     QVXML_LOAD_JOBS_USAGE
     QVXML_IMPORT_USAGE
+    QVXML_SAVE_JOBS_USAGE
     "  help                           this text\n";
 
 int UsageError(const std::string& message)
@@ -203,13 +205,15 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     const bool knownCommand = command == "info" || command == "encodings" || command == "write" ||
-                              command == "import" || qvxml::IsDocumentJob(command) || qvxml::IsLoadJob(command);
+                              command == "import" || qvxml::IsDocumentJob(command) || qvxml::IsLoadJob(command) ||
+                              qvxml::IsSaveJob(command);
     if (!knownCommand)
         return UsageError("unknown command: " + command);
     // The import reads its own arguments.
     const bool argumentsFit = command == "import"         ? true
                               : command == "write"          ? arguments.size() >= 2 && arguments.size() <= 3
                               : qvxml::IsLoadJob(command) ? qvxml::LoadJobArgumentsFit(arguments)
+                              : qvxml::IsSaveJob(command) ? qvxml::SaveJobArgumentsFit(arguments)
                                                           : arguments.empty();
     if (!argumentsFit)
         return UsageError("wrong number of arguments for " + command);
@@ -240,6 +244,8 @@ int main(int argc, char** argv)
             result = qvxml::RunLoadJob(module, arguments) ? kExitOk : kExitFailure;
         else if (command == "import")
             result = qvxml::RunImport(module, arguments);
+        else if (qvxml::IsSaveJob(command))
+            result = qvxml::RunSaveJob(module, arguments) ? kExitOk : kExitFailure;
         else
             result = RunWrite(module, arguments);
         module.QV_SetObjectFactory(nullptr);

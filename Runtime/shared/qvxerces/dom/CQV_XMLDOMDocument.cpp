@@ -259,12 +259,5 @@ HRESULT CQV_XMLDOMDocument::GetParseErrors(IQV_HostCollection** errors)
     return S_OK;
 }
 
-// Loading, saving and the XML declaration are not built yet.
-
-HRESULT CQV_XMLDOMDocument::SaveDocument(IQV_HostString*, IQV_HostString*, ULONG) { return E_NOTIMPL; }
-
-HRESULT CQV_XMLDOMDocument::SaveDocumentIntoString(ULONG, void*, IQV_HostString**) { return E_NOTIMPL; }
-
-HRESULT CQV_XMLDOMDocument::SetXMLDecl(IQV_HostString*, IQV_HostString*, IQV_HostString*) { return E_NOTIMPL; }
-
-HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString**, IQV_HostString**, IQV_HostString**) { return E_NOTIMPL; }
+// Loading: CQV_XMLDOMDocumentLoading.cpp. Saving and the XML declaration:
+// CQV_XMLDOMDocumentSave.cpp.

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "dom/CQV_XMLDOMErrorHandler.h"
@@ -50,6 +51,10 @@ public:
     // the object's own, releases it.
     int Detach() override;
 
+    // The formatter of the save in progress, which the text writer writes
+    // through; null outside SaveDocument.
+    XERCES_CPP_NAMESPACE::XMLFormatter* GetFormatter() const noexcept { return m_saveFormatter; }
+
     // Xerces reports the document node deleted: the tree goes by other means,
     // so it is forgotten and never released here.
     void handle(DOMOperationType operation, const XMLCh* key, void* data, const DOMNode* source,
@@ -82,4 +87,6 @@ private:
     // The loads' problems: its collection, made through the host's factory.
     CQV_XMLDOMErrorHandler m_errorHandler;
     ULONG m_options = QVXML_OPT_DEFAULT;
+    // Set for the length of a save only.
+    XERCES_CPP_NAMESPACE::XMLFormatter* m_saveFormatter = nullptr;
 };

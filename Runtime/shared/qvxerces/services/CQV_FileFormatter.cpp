@@ -5,6 +5,9 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "core/HostStringConversions.h"
+#include "qvplatform/filestream.h"
+
 using XERCES_CPP_NAMESPACE::XMLFormatter;
 using XERCES_CPP_NAMESPACE::XMLPlatformUtils;
 
@@ -17,15 +20,11 @@ struct EncodingNameField {
     char text[kBytes] = "UTF-16LE";
 };
 
-// The encoding's text narrowed in the module's current locale, at most 49
-// bytes of it; "UTF-16LE" when there is no text.
-EncodingNameField NarrowEncodingName(IQV_HostString* encoding)
+// The name narrowed in the module's current locale, at most 49 bytes of it;
+// "UTF-16LE" when there is no text at all.
+EncodingNameField NarrowEncodingName(const WCHAR* text)
 {
     EncodingNameField field;
-    if (!encoding)
-        return field;
-    const WCHAR* text = nullptr;
-    encoding->GetText(&text);
     if (!text)
         return field;
     // A failed conversion may have written part of the name over the
@@ -35,11 +34,24 @@ EncodingNameField NarrowEncodingName(IQV_HostString* encoding)
     return field;
 }
 
+const WCHAR* TextOf(IQV_HostString* encoding)
+{
+    const WCHAR* text = nullptr;
+    if (encoding)
+        encoding->GetText(&text);
+    return text;
+}
+
 }  // namespace
 
 CQV_FileFormatter::CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding)
+    : CQV_FileFormatter(stream, TextOf(encoding))
 {
-    const EncodingNameField name = NarrowEncodingName(encoding);
+}
+
+CQV_FileFormatter::CQV_FileFormatter(std::ostream& stream, const WCHAR* encodingName)
+{
+    const EncodingNameField name = NarrowEncodingName(encodingName);
     m_target.reset(new XMLFormatTargetFile(&stream));
     m_formatter.reset(new XMLFormatter(name.text, m_target.get(), XMLFormatter::NoEscapes, XMLFormatter::UnRep_Fail,
                                        XMLPlatformUtils::fgMemoryManager));
@@ -49,4 +61,13 @@ void CQV_FileFormatter::Close() noexcept
 {
     m_formatter.reset();
     m_target.reset();
+}
+
+bool OpenEncodedOutput(const WCHAR* fileName, std::ofstream& stream)
+{
+    const auto narrowName = WideToAnsiFileName(fileName);
+    if (!narrowName)
+        return false;
+    OpenAnsiFileStream(stream, narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
+    return stream.is_open();
 }

@@ -2,6 +2,7 @@
 // the length of one write.
 #pragma once
 
+#include <fstream>
 #include <ostream>
 
 #include <xercesc/framework/XMLFormatter.hpp>
@@ -18,6 +19,9 @@ public:
     // TranscodingException for an encoding Xerces does not know, and
     // std::invalid_argument for a name that cannot be narrowed.
     CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding);
+    // The same for an encoding's name as text; null: UTF-16LE. A name
+    // of 50 bytes or more is cut to its first 49.
+    CQV_FileFormatter(std::ostream& stream, const WCHAR* encodingName);
     ~CQV_FileFormatter() { Close(); }
 
     CQV_FileFormatter(const CQV_FileFormatter&) = delete;
@@ -33,3 +37,8 @@ private:
     XercesOwner<XMLFormatTargetFile> m_target;
     XercesOwner<XERCES_CPP_NAMESPACE::XMLFormatter> m_formatter;
 };
+
+// Opens the file for binary output, emptying it when it exists; false when
+// the name does not survive the conversion to the ANSI code page exactly or
+// the file cannot be opened.
+bool OpenEncodedOutput(const WCHAR* fileName, std::ofstream& stream);

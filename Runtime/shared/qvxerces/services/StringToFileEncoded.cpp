@@ -6,30 +6,19 @@
 #include "core/HostStringConversions.h"
 #include "core/MethodGuard.h"
 #include "core/XMLFormatTargetFile.h"
-#include "qvplatform/filestream.h"
 #include "qvxerces/QVXMLExports.h"
 #include "services/CQV_FileFormatter.h"
 
 namespace {
 
-// Opens fileName for binary output, emptying the file when it exists.
-bool OpenOutput(IQV_HostString* fileName, std::ofstream& stream)
-{
-    const WCHAR* name = nullptr;
-    fileName->GetText(&name);
-    const auto narrowName = WideToAnsiFileName(name);
-    if (!narrowName)
-        return false;
-    OpenAnsiFileStream(stream, narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
-    return stream.is_open();
-}
-
 // Throws whatever the formatter raises; the stream then closes as it
 // unwinds, so the file keeps what reached it.
 HRESULT WriteEncoded(IQV_HostString* text, IQV_HostString* fileName, IQV_HostString* encoding)
 {
+    const WCHAR* name = nullptr;
+    fileName->GetText(&name);
     std::ofstream stream;
-    if (!OpenOutput(fileName, stream))
+    if (!OpenEncodedOutput(name, stream))
         return E_FAIL;
     {
         CQV_FileFormatter formatter(stream, encoding);

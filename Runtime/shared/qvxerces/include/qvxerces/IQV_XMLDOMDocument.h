@@ -88,3 +88,13 @@ struct IQV_XMLDOMDocument : IQV_XMLDOMNode {
 protected:
     ~IQV_XMLDOMDocument() = default;
 };
+
+// The results of SetXMLDecl beyond S_OK.
+// An encoding or a standalone value without a version; nothing changed.
+inline constexpr HRESULT QVXML_E_DECL_NO_VERSION = static_cast<HRESULT>(0xE0000001u);
+// Xerces refused a value (a version it does not know); what was set before stays.
+inline constexpr HRESULT QVXML_E_DECL_DOM_EXCEPTION = static_cast<HRESULT>(0xE0000002u);
+// A standalone value other than yes or no; the version and encoding are set.
+inline constexpr HRESULT QVXML_E_DECL_STANDALONE = static_cast<HRESULT>(0xE0000003u);
+// The document object has no tree.
+inline constexpr HRESULT QVXML_E_NO_DOCUMENT = static_cast<HRESULT>(0xE0000004u);

@@ -1,0 +1,255 @@
+// The document object's saves and its XML declaration: the tree written to a
+// file through the text writer, the tree handed back as a host string by way
+// of a temporary file, and the declaration's version, encoding and
+// standalone values.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+
+#include "core/ModuleAllocator.h"
+#include "core/ModuleState.h"
+#include "core/XMLFormatTargetFile.h"
+#include "dom/CQV_XMLDOMDocument.h"
+#include "dom/CQV_XMLDOMTextWriter.h"
+#include "qvxerces/QVXMLExports.h"
+#include "services/CQV_FileFormatter.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+constexpr WCHAR kSaveIntoStringName[] = u"CQV_XMLDOMDocument::SaveDocumentIntoString()";
+constexpr WCHAR kSetXMLDeclName[] = u"CQV_XMLDOMDocument::SetXMLDecl";
+
+// Points the document's formatter member at the save's formatter for the
+// length of a scope, so that the writers find it and no one else ever does.
+class SaveInProgress {
+public:
+    SaveInProgress(XMLFormatter*& member, XMLFormatter& formatter) noexcept : m_member(member)
+    {
+        m_member = &formatter;
+    }
+    ~SaveInProgress() { m_member = nullptr; }
+    SaveInProgress(const SaveInProgress&) = delete;
+    SaveInProgress& operator=(const SaveInProgress&) = delete;
+
+private:
+    XMLFormatter*& m_member;
+};
+
+// The characters of a host string, 0 for none.
+ULONG LengthOf(IQV_HostString* text)
+{
+    ULONG length = 0;
+    if (text)
+        text->GetLength(&length);
+    return length;
+}
+
+// Creates the file when it is missing, as a test that it can be written at
+// all; the stream that writes it opens it again.
+bool CanOpenForWriting(const WCHAR* fileName)
+{
+    const HANDLE file = CreateFileW(fileName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// The caller's encoding when it has more than one character, else the tree's
+// own, else UTF-8.
+CQVXML_String SaveEncoding(IQV_HostString* encoding, const DOMDocument& tree)
+{
+    CQVXML_String chosen;
+    if (LengthOf(encoding) > 1)
+        ReadHostString(encoding, &chosen);
+    else
+        chosen = tree.getXmlEncoding();
+    return chosen.IsEmpty() ? CQVXML_String(u"UTF-8") : chosen;
+}
+
+// A new empty file made exclusively in the Windows directory's temp folder
+// (else in the system's temporary folder), removed when the owner goes.
+class TemporaryFile {
+public:
+    TemporaryFile()
+    {
+        WCHAR folder[MAX_PATH] = {};
+        bool made = false;
+        const std::u16string_view tempFolder = u"\\temp";
+        const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+        if (length != 0 && length + tempFolder.size() < MAX_PATH) {
+            tempFolder.copy(folder + length, tempFolder.size());
+            folder[length + tempFolder.size()] = 0;
+            made = GetTempFileNameW(folder, u"TMP", 0, m_path) != 0;
+        }
+        if (!made) {
+            const DWORD tempLength = GetTempPathW(MAX_PATH, folder);
+            made = tempLength != 0 && tempLength < MAX_PATH && GetTempFileNameW(folder, u"TMP", 0, m_path) != 0;
+        }
+        if (!made)
+            throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+    }
+    ~TemporaryFile() { _wremove(m_path); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const WCHAR* Path() const noexcept { return m_path; }
+
+private:
+    WCHAR m_path[MAX_PATH] = {};
+};
+
+struct CloseFile {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+
+// The whole file as UTF-16 text, with two zero bytes after its data (and a
+// zero unit more for a file of an odd length).
+std::unique_ptr<WCHAR[]> ReadSavedText(const WCHAR* path, std::size_t& bytes)
+{
+    const std::unique_ptr<std::FILE, CloseFile> file(_wfopen(path, u"rb"));
+    if (!file)
+        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+    const long length = _filelength(fileno(file.get()));
+    if (length < 0)
+        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+    bytes = static_cast<std::size_t>(length);
+    const std::size_t units = bytes / 2 + 2;
+    auto text = qvx::MakeArray<WCHAR>(units);
+    std::fill_n(text.get(), units, WCHAR{0});
+    if (std::fread(text.get(), 1, bytes, file.get()) != bytes)
+        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+    return text;
+}
+
+// The text after a byte-order mark, when the file starts with one.
+const WCHAR* WithoutMark(const WCHAR* text, std::size_t bytes) noexcept
+{
+    const bool marked = bytes > 2 && (text[0] == 0xFEFF || text[0] == 0xFFFE);
+    return marked ? text + 1 : text;
+}
+
+}  // namespace
+
+HRESULT CQV_XMLDOMDocument::SaveDocument(IQV_HostString* fileName, IQV_HostString* encoding, ULONG indent)
+{
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::SaveDocument()", [&] {
+        Required(fileName);
+        const DOMDocument& tree = *Tree();
+        const WCHAR* name = nullptr;
+        fileName->GetText(&name);
+        if (!CanOpenForWriting(name))
+            return E_FAIL;
+        // A file the stream cannot open, or a write or close that fails, is
+        // a failed save: the host must not believe the document is on disk.
+        std::ofstream stream;
+        if (!OpenEncodedOutput(name, stream))
+            return E_FAIL;
+        {
+            const CQV_FileFormatter output(stream, SaveEncoding(encoding, tree).Pointer());
+            const SaveInProgress save(m_saveFormatter, output.Formatter());
+            WriteByteOrderMark(stream, output.Formatter());
+            if (indent != 0)
+                WriteNodeIndented(stream, this, 0);
+            else
+                WriteNodeCompact(stream, this);
+            stream.close();
+        }
+        return stream.fail() ? E_FAIL : S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::SaveDocumentIntoString(ULONG indent, void*, IQV_HostString** text)
+{
+    return GuardMethod(*this, kSaveIntoStringName, [&] {
+        Tree();
+        *Required(text) = nullptr;
+        const ComPtr<IQV_ObjectFactory> factory = ObjectFactoryReference();
+        if (!factory)
+            throw CQVXML_Exception(QVXML_ERR_NO_OBJECT_FACTORY, kSaveIntoStringName, nullptr);
+
+        const TemporaryFile file;
+        {
+            ComPtr<IQV_HostString> path;
+            if (factory->CreateString(file.Path(), path.Receive()) < 0)
+                throw CQVXML_Exception(QVXML_ERR_STRING_CREATION, kSaveIntoStringName, nullptr);
+            ComPtr<IQV_HostString> encoding;
+            if (QV_GetDefaultEncoding(encoding.Receive()) != S_OK)
+                throw CQVXML_Exception(QVXML_ERR_STRING_CREATION, kSaveIntoStringName, nullptr);
+            IQV_XMLDOMDocument& self = *this;
+            if (self.SaveDocument(path.Get(), encoding.Get(), indent) != S_OK)
+                throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+        }
+        std::size_t bytes = 0;
+        const std::unique_ptr<WCHAR[]> saved = ReadSavedText(file.Path(), bytes);
+        if (factory->CreateString(WithoutMark(saved.get(), bytes), text) != S_OK) {
+            *text = nullptr;
+            throw CQVXML_Exception(QVXML_ERR_STRING_CREATION, kSaveIntoStringName, nullptr);
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::SetXMLDecl(IQV_HostString* version, IQV_HostString* encoding, IQV_HostString* standalone)
+{
+    if (!m_pDocument) {
+        LastError().SetError(QVXML_ERR_NO_XERCES_OBJECT, kSetXMLDeclName, nullptr);
+        return QVXML_E_NO_DOCUMENT;
+    }
+    // Xerces' refusal (a version it does not know) and anything else that
+    // leaves the body answer the same result, with what was set so far kept.
+    return RunGuarded(kMethodPolicy, this, kSetXMLDeclName, QVXML_E_DECL_DOM_EXCEPTION, [&] {
+        // A part of one character counts as not given.
+        const auto given = [](IQV_HostString* part) { return part && LengthOf(part) - 1 != 0; };
+        auto& tree = static_cast<DOMDocumentImpl&>(*m_pDocument);
+        if (!given(version)) {
+            if (given(encoding) || given(standalone)) {
+                LastError().SetError(9, kSetXMLDeclName, u"Well-formed declaration expecting version");
+                return QVXML_E_DECL_NO_VERSION;
+            }
+            tree.setXmlVersion(nullptr);
+            tree.setXmlEncoding(nullptr);
+            tree.setXmlStandalone(false);
+            return S_OK;
+        }
+        tree.setXmlVersion(TextOf(version));
+        if (given(encoding))
+            tree.setXmlEncoding(TextOf(encoding));
+        if (given(standalone)) {
+            const CQVXML_String value = TextOf(standalone);
+            if (_wcsicmp(value, u"yes") == 0) {
+                tree.setXmlStandalone(true);
+            } else if (_wcsicmp(value, u"no") == 0) {
+                tree.setXmlStandalone(false);
+            } else {
+                LastError().SetError(9, kSetXMLDeclName, u"standalone accepts only yes or no");
+                return QVXML_E_DECL_STANDALONE;
+            }
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString** version, IQV_HostString** encoding,
+                                       IQV_HostString** standalone)
+{
+    for (IQV_HostString** out : {version, encoding, standalone})
+        if (out)
+            *out = nullptr;
+    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetXMLDecl()", [&] {
+        const DOMDocument& tree = *Tree();
+        if (version && !CQVXML_String::IsEmpty(tree.getXmlVersion()))
+            CreateHostString(tree.getXmlVersion(), version);
+        if (encoding && !CQVXML_String::IsEmpty(tree.getXmlEncoding()))
+            CreateHostString(tree.getXmlEncoding(), encoding);
+        // Standalone only comes with a version.
+        if (standalone && version && *version)
+            CreateHostString(tree.getXmlStandalone() ? u"yes" : u"no", standalone);
+        return S_OK;
+    });
+}

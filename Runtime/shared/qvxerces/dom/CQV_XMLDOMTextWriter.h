@@ -1,0 +1,33 @@
+// The DOM text writer: a tree as XML text, through the formatter of the save
+// in progress (CQV_XMLDOMDocument::GetFormatter) and under the options word
+// of the node's document object. The compact writer adds no whitespace but a
+// LF after the declaration and after each child of the document; the
+// indented writer puts complex content on lines of its own, ends lines with
+// CR LF and indents with one TAB per level.
+//
+// Both walk the tree with a stack of their own, never the call stack, so that
+// a tree of any depth is written. A node without a wrapper gets one for as
+// long as it and its subtree are written; wrappers that existed are used
+// without a reference. The writers catch nothing: an exception from Xerces or
+// the formatter leaves them at once, with what was written before in the
+// output, and the wrappers they made released.
+#pragma once
+
+#include <ostream>
+
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/framework/XMLFormatter.hpp>
+
+#include "dom/CQV_XMLDOMNode.h"
+
+// The node and its subtree, compact. The stream is never written directly:
+// every character goes through the document's formatter.
+std::ostream& WriteNodeCompact(std::ostream& stream, CQV_XMLDOMNode* node);
+
+// The node and its subtree, indented, the node's own markup at level.
+void WriteNodeIndented(std::ostream& stream, CQV_XMLDOMNode* node, int level);
+
+// The XML declaration of a document node, naming the formatter's encoding
+// (else the document's own); nothing for a null argument, a node that is not
+// a document, or a document without a version.
+void WriteXMLDecl(XERCES_CPP_NAMESPACE::DOMNode* node, XERCES_CPP_NAMESPACE::XMLFormatter* formatter);

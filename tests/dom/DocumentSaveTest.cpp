@@ -1,0 +1,500 @@
+// The document saved: the text writer's output byte for byte, compact and
+// indented under the options word, the encodings and byte-order marks of a
+// save, the save into a host string with its temporary file, and the XML
+// declaration's setter and getter.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+
+#include "DocumentTest.h"
+#include "Files.h"
+#include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
+#include "dom/CQV_XMLDOMDocument.h"
+#include "qvplatform/faults.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+using namespace std::string_literals;
+using qvx::test::HexBytes;
+using qvx::test::HostStringPtr;
+using qvx::test::ReadFileBytes;
+using qvx::test::Utf16LeBytes;
+
+// A platform fault for the length of a scope.
+class ScopedFault {
+public:
+    ScopedFault(PlatformFault fault, int successes) noexcept { PlatformInjectFault(fault, successes); }
+    ~ScopedFault() { PlatformClearFaults(); }
+    ScopedFault(const ScopedFault&) = delete;
+    ScopedFault& operator=(const ScopedFault&) = delete;
+};
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+
+class DocumentSaveTest : public qvx::test::DocumentTest {
+protected:
+    // A document object over the tree of text, parsed as a load keeps it:
+    // entity references stay nodes, no validation, no namespaces.
+    static ComPtr<IQV_XMLDOMDocument> Loaded(std::string_view text)
+    {
+        XercesDOMParser parser;
+        parser.setValidationScheme(XercesDOMParser::Val_Never);
+        parser.setCreateEntityReferenceNodes(true);
+        parser.setLoadExternalDTD(false);
+        const MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "inline");
+        parser.parse(source);
+        EXPECT_EQ(0u, parser.getErrorCount()) << text;
+        return Over(parser.adoptDocument());
+    }
+
+    // A document object that owns tree from now on.
+    static ComPtr<IQV_XMLDOMDocument> Over(DOMDocument* tree)
+    {
+        CQV_XMLDOMDocument* made = nullptr;
+        EXPECT_HR(S_OK, CQV_XMLDOMDocument::Create(tree, &made));
+        return ComPtr<IQV_XMLDOMDocument>(made);
+    }
+
+    HRESULT Save(IQV_XMLDOMDocument* made, ULONG indent, const char16_t* encoding = u"UTF-8")
+    {
+        const HostStringPtr encodingText = encoding ? Text(encoding) : HostStringPtr();
+        return made->SaveDocument(Text(SavedPath().u16string()).Get(), encodingText.Get(), indent);
+    }
+
+    // The file a save wrote, all of it.
+    std::string SavedBytes() const { return ReadFileBytes(SavedPath()).value_or("(no file)"); }
+
+    // A UTF-8 save's text after its mark.
+    std::string SavedText(IQV_XMLDOMDocument* made, ULONG indent)
+    {
+        EXPECT_HR(S_OK, Save(made, indent));
+        const std::string bytes = SavedBytes();
+        EXPECT_EQ(HexBytes(kUtf8Mark), HexBytes(bytes.substr(0, 3)));
+        return bytes.substr(3);
+    }
+
+    std::filesystem::path SavedPath() const { return folder / "saved.xml"; }
+
+    qvx::test::TemporaryFolder folder;
+};
+
+constexpr ULONG kDefault = QVXML_OPT_DEFAULT;
+
+struct WriterCase {
+    const char* name;
+    const char* text;
+    ULONG options;
+    std::string compact;
+    std::string indented;
+};
+
+const WriterCase kWriterCases[] = {
+    {"worked example", "<?xml version='1.0'?><root id='7'><item>hello</item><end/></root>", kDefault,
+     kDeclaration + "<root id=\"7\"><item>hello</item><end/></root>\n",
+     kDeclaration + "<root id=\"7\">\r\n\t<item>hello</item>\r\n\t<end/>\r\n</root>\r\n"},
+    {"mixed content", "<?xml version='1.0'?><r><p>Hello <b>bold</b> world</p></r>", kDefault,
+     kDeclaration + "<r><p>Hello <b>bold</b> world</p></r>\n",
+     kDeclaration + "<r>\r\n\t<p>\r\n\t\tHello \r\n\t\t<b>bold</b>\r\n\t\t world\r\n\t</p>\r\n</r>\r\n"},
+    {"mixed content without indentation", "<?xml version='1.0'?><r><p>Hello <b>bold</b> world</p></r>",
+     kDefault | QVXML_OPT_NOINDENT, kDeclaration + "<r><p>Hello <b>bold</b> world</p></r>\n",
+     kDeclaration + "<r>\r\n<p>\r\nHello <b>bold</b> world</p>\r\n</r>\r\n"},
+    {"no declaration without a version", "<r><a/></r>", kDefault, "<r><a/></r>\n", "<r>\r\n\t<a/>\r\n</r>\r\n"},
+    {"end tags for empty elements but br and input", "<r><a/><br/><BR/><input/><Input/></r>",
+     kDefault | QVXML_OPT_ENDTAGEMPTY, "<r><a></a><br/><BR></BR><input/><Input></Input></r>\n",
+     "<r>\r\n\t<a></a>\r\n\t<br/>\r\n\t<BR></BR>\r\n\t<input/>\r\n\t<Input></Input>\r\n</r>\r\n"},
+    {"no indentation gives end tags in the indented writer only", "<r><a/><br/></r>", kDefault | QVXML_OPT_NOINDENT,
+     "<r><a/><br/></r>\n", "<r>\r\n<a></a>\r\n<br/>\r\n</r>\r\n"},
+    {"standard escapes", "<r a='&lt;&amp;&gt;&quot;&apos;'>&lt;&amp;&gt;&quot;&apos;</r>", kDefault,
+     "<r a=\"&lt;&amp;>&quot;'\">&lt;&amp;&gt;&quot;&apos;</r>\n",
+     "<r a=\"&lt;&amp;>&quot;'\">&lt;&amp;&gt;&quot;&apos;</r>\r\n"},
+    {"character escapes", "<r a='&lt;&amp;&gt;&quot;'>&lt;&amp;&gt;&quot;&apos;</r>",
+     kDefault | QVXML_OPT_CHARESCAPES, "<r a=\"&lt;&amp;>&quot;\">&lt;&amp;&gt;\"'</r>\n",
+     "<r a=\"&lt;&amp;>&quot;\">&lt;&amp;&gt;\"'</r>\r\n"},
+    {"no escapes: attributes still escaped when compact", "<r a='&lt;&quot;'>1&lt;2&amp;</r>",
+     kDefault | QVXML_OPT_NOESCAPES, "<r a=\"&lt;&quot;\">1<2&</r>\n", "<r a=\"<\"\">1<2&</r>\r\n"},
+    {"no escapes: mixed content still escaped when indented", "<r>1&lt;2<i/>&amp;</r>",
+     kDefault | QVXML_OPT_NOESCAPES, "<r>1<2<i/>&</r>\n", "<r>\r\n\t1&lt;2\r\n\t<i/>\r\n\t&amp;\r\n</r>\r\n"},
+    {"line ends inside text stay as they are", "<r>a\nb<c/></r>", kDefault, "<r>a\nb<c/></r>\n",
+     "<r>\r\n\ta\nb\r\n\t<c/>\r\n</r>\r\n"},
+    {"comment, instruction and CDATA are indented, references never",
+     "<!DOCTYPE r [<!ENTITY e 'expanded'>]><!--top--><?pi data?><r><!--c--><?go?><![CDATA[<x>]]>&e;</r>", kDefault,
+     "<!DOCTYPE r[<!ENTITY e \"expanded\">]>\n<!--top-->\n<?pi data?>\n<r><!--c--><?go?><![CDATA[<x>]]>&e;</r>\n",
+     "<!DOCTYPE r[<!ENTITY e \"expanded\">]>\r\n<!--top-->\r\n<?pi data?>\r\n"
+     "<r>\r\n\t<!--c-->\r\n\t<?go?>\r\n\t<![CDATA[<x>]]>\r\n&e;\r\n</r>\r\n"},
+    {"system id", "<!DOCTYPE root SYSTEM 'r.dtd'><root/>", kDefault, "<!DOCTYPE root SYSTEM \"r.dtd\">\n<root/>\n",
+     "<!DOCTYPE root SYSTEM \"r.dtd\">\r\n<root/>\r\n"},
+    {"public and system id", "<!DOCTYPE root PUBLIC 'p' 's'><root/>", kDefault,
+     "<!DOCTYPE root PUBLIC \"p\" \"s\">\n<root/>\n", "<!DOCTYPE root PUBLIC \"p\" \"s\">\r\n<root/>\r\n"},
+    {"internal subset after the last id", "<!DOCTYPE root SYSTEM 'r.dtd' [<!ELEMENT root EMPTY>]><root/>", kDefault,
+     "<!DOCTYPE root SYSTEM \"r.dtd\"[<!ELEMENT root EMPTY>]>\n<root/>\n",
+     "<!DOCTYPE root SYSTEM \"r.dtd\"[<!ELEMENT root EMPTY>]>\r\n<root/>\r\n"},
+};
+
+TEST_F(DocumentSaveTest, WritersFollowTheirRules)
+{
+    for (const WriterCase& each : kWriterCases) {
+        SCOPED_TRACE(each.name);
+        const auto made = Loaded(each.text);
+        ASSERT_TRUE(made);
+        ASSERT_HR(S_OK, made->SetDOMOptions(each.options));
+        EXPECT_EQ(each.compact, SavedText(made.Get(), 0));
+        EXPECT_EQ(each.indented, SavedText(made.Get(), 1));
+    }
+}
+
+TEST_F(DocumentSaveTest, ElementWithOnlyAnEmptyTextIsWrittenAsChildless)
+{
+    const auto made = BuiltDocument(u"r");
+    ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
+    DOMDocument* const tree = TreeOf(made.Get());
+    tree->removeChild(tree->getDoctype())->release();
+    tree->getDocumentElement()->appendChild(tree->createTextNode(u""));
+    EXPECT_EQ("<r></r>\n", SavedText(made.Get(), 0));
+    EXPECT_EQ("<r/>\r\n", SavedText(made.Get(), 1));
+
+    // Among other children it writes nothing and ends no line.
+    tree->getDocumentElement()->appendChild(tree->createElement(u"a"));
+    EXPECT_EQ("<r>\r\n\t<a/>\r\n</r>\r\n", SavedText(made.Get(), 1));
+}
+
+TEST_F(DocumentSaveTest, EntityReferencesInAttributeValuesAreWrittenAsReferences)
+{
+    // A parse expands references in attribute values; a host can build them.
+    const auto made = Loaded("<!DOCTYPE r [<!ENTITY e 'v'>]><r/>");
+    DOMDocument* const tree = TreeOf(made.Get());
+    DOMAttr* const attribute = tree->createAttribute(u"a");
+    attribute->appendChild(tree->createTextNode(u"x<"));
+    attribute->appendChild(tree->createEntityReference(u"e"));
+    attribute->appendChild(tree->createTextNode(u"y"));
+    tree->getDocumentElement()->setAttributeNode(attribute);
+    const std::string type = "<!DOCTYPE r[<!ENTITY e \"v\">]>";
+    EXPECT_EQ(type + "\n<r a=\"x&lt;&e;y\"/>\n", SavedText(made.Get(), 0));
+    EXPECT_EQ(type + "\r\n<r a=\"x&lt;&e;y\"/>\r\n", SavedText(made.Get(), 1));
+}
+
+TEST_F(DocumentSaveTest, DocumentTypeCustomDataFollowsTheSubset)
+{
+    // A public id without a system id: no text has it, a host can make it.
+    const auto made = NewDocument();
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"r").Get(), Text(u"r").Get(), Text(u"p").Get(), nullptr));
+    ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
+    const ComPtr<IQV_XMLDOMDocumentType> type = Wrap<IQV_XMLDOMDocumentType>(TreeOf(made.Get())->getDoctype());
+    ASSERT_TRUE(type);
+    ASSERT_HR(S_OK, type->SetCustomData(Text(u"<!-- as given & kept -->").Get()));
+    EXPECT_EQ("<!DOCTYPE r PUBLIC \"p\" <!-- as given & kept -->>\n<r/>\n", SavedText(made.Get(), 0));
+}
+
+TEST_F(DocumentSaveTest, SavingTwiceGivesTheSameBytesAndLeavesNoWrapper)
+{
+    const auto made = Loaded("<?xml version='1.0'?><!--c--><r a='1'><b>t</b>x<c/></r>");
+    const ComPtr<IQV_XMLDOMElement> root = DocumentElementOf(made.Get());
+    for (const ULONG indent : {0u, 1u}) {
+        const std::string first = SavedText(made.Get(), indent);
+        EXPECT_EQ(first, SavedText(made.Get(), indent));
+    }
+    // The document element's wrapper was used as it was.
+    EXPECT_REF(root.Get(), 1u);
+    EXPECT_EQ(nullptr, GetNodeWrapper(TreeOf(made.Get())->getFirstChild()));
+    EXPECT_EQ(nullptr, GetNodeWrapper(TreeOf(made.Get())->getDocumentElement()->getFirstChild()));
+}
+
+TEST_F(DocumentSaveTest, DeepTreesSave)
+{
+    constexpr int kDepth = 100000;
+    DOMDocument* const tree = Implementation()->createDocument();
+    // Built from the bottom up, so that no insertion walks the ancestors.
+    DOMElement* top = tree->createElement(u"e");
+    for (int level = 1; level < kDepth; ++level) {
+        DOMElement* const parent = tree->createElement(u"e");
+        parent->appendChild(top);
+        top = parent;
+    }
+    tree->appendChild(top);
+    const auto made = Over(tree);
+    ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
+
+    std::string opening;
+    std::string closing;
+    for (int level = 1; level < kDepth; ++level) {
+        opening += "<e>";
+        closing += "</e>";
+    }
+    EXPECT_EQ(opening + "<e/>" + closing + "\n", SavedText(made.Get(), 0));
+
+    ASSERT_HR(S_OK, made->SetDOMOptions(kDefault | QVXML_OPT_NOINDENT));
+    std::string lines;
+    for (int level = 1; level < kDepth; ++level)
+        lines += "<e>\r\n";
+    lines += "<e></e>\r\n";
+    for (int level = 1; level < kDepth; ++level)
+        lines += "</e>\r\n";
+    EXPECT_EQ(lines, SavedText(made.Get(), 1));
+}
+
+TEST_F(DocumentSaveTest, EncodingsAndTheirMarks)
+{
+    const auto made = Loaded("<?xml version='1.0'?><r>\xC3\xA9</r>");
+    struct Case {
+        const char16_t* encoding;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {u"UTF-16LE", "\xFF\xFE"s + Utf16LeBytes(u"<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n"
+                                                 u"<r>\u00E9</r>\n")},
+        {u"utf-8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<r>\xC3\xA9</r>\n"},
+        {u"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<r>\xE9</r>\n"},
+        // One character is no name: the tree has none, so UTF-8.
+        {u"X", kUtf8Mark + kDeclaration + "<r>\xC3\xA9</r>\n"},
+        {nullptr, kUtf8Mark + kDeclaration + "<r>\xC3\xA9</r>\n"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.encoding ? qvx::test::Utf8(each.encoding) : "null");
+        EXPECT_HR(S_OK, Save(made.Get(), 0, each.encoding));
+        EXPECT_EQ(HexBytes(each.bytes), HexBytes(SavedBytes()));
+    }
+}
+
+TEST_F(DocumentSaveTest, TheTreesOwnEncodingIsUsedWhenNoneIsGiven)
+{
+    const auto made = Loaded("<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9</r>");
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<r>\xE9</r>\n";
+    for (const char16_t* encoding : {static_cast<const char16_t*>(nullptr), u"", u"X"}) {
+        EXPECT_HR(S_OK, Save(made.Get(), 0, encoding));
+        EXPECT_EQ(HexBytes(latin1), HexBytes(SavedBytes()));
+    }
+}
+
+TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
+{
+    // Xerces ignores hyphens in names: the first 49 bytes name UTF-8, what
+    // follows never reaches it.
+    const auto made = Loaded("<r/>");
+    const std::u16string first49 = u"UTF-8" + std::u16string(44, u'-');
+    for (const std::u16string& encoding : {first49, first49 + u"X", first49 + std::u16string(4000, u'Z')}) {
+        EXPECT_HR(S_OK, Save(made.Get(), 0, encoding.c_str()));
+        EXPECT_EQ("<r/>\n", SavedBytes());
+    }
+    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, std::u16string(4000, u'Z').c_str()));
+}
+
+TEST_F(DocumentSaveTest, FailedSaves)
+{
+    const auto made = Loaded("<r>\xE4\xB8\x80</r>");
+    // Xerces knows no such encoding: the file is there and empty.
+    ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
+    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, u"no-such-encoding"));
+    EXPECT_EQ("", SavedBytes());
+    // A character the encoding cannot hold stops the save.
+    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, u"ISO-8859-1"));
+
+    // A missing folder: E_FAIL with nothing recorded.
+    ASSERT_HR(S_OK, made->SetDOMOptions(kDefault));
+    const ULONG before = made->GetLastErrorCode();
+    EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "none" / "x.xml").u16string()).Get(), nullptr, 0));
+    EXPECT_EQ(before, made->GetLastErrorCode());
+    EXPECT_FALSE(std::filesystem::exists(folder / "none"));
+
+    // A name the ANSI code page cannot hold exactly, and a stream that
+    // cannot be opened after the test.
+    EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "a").u16string() + u"\u4E2D.xml").Get(), nullptr, 0));
+    ScopedFault fault(PlatformFault::FileOpen, 1);
+    EXPECT_HR(E_FAIL, Save(made.Get(), 0));
+}
+
+TEST_F(DocumentSaveTest, AFailedWriteIsAFailedSave)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const auto made = Loaded("<r/>");
+    EXPECT_HR(E_FAIL, made->SaveDocument(Text(u"/dev/full").Get(), nullptr, 0));
+}
+
+TEST_F(DocumentSaveTest, UnpairedSurrogatesFailOutsideUtf16)
+{
+    const auto made = BuiltDocument(u"r");
+    DOMDocument* const tree = TreeOf(made.Get());
+    DOMElement* const root = tree->getDocumentElement();
+    const std::u16string lone = u"a\xD800";
+    for (const int place : {0, 1, 2}) {
+        SCOPED_TRACE(place);
+        while (root->getFirstChild())
+            root->removeChild(root->getFirstChild())->release();
+        root->removeAttribute(u"a");
+        if (place == 0)
+            root->appendChild(tree->createTextNode(lone.c_str()));
+        else if (place == 1)
+            root->setAttribute(u"a", lone.c_str());
+        else
+            root->appendChild(tree->createComment(lone.c_str()));
+        for (const ULONG indent : {0u, 1u}) {
+            EXPECT_HR(E_UNEXPECTED, Save(made.Get(), indent));
+            EXPECT_HR(S_OK, Save(made.Get(), indent, u"UTF-16LE"));
+        }
+    }
+}
+
+TEST_F(DocumentSaveTest, SaveChecksItsArgumentsFirst)
+{
+    const auto empty = NewDocument();
+    EXPECT_RECORDED(empty.Get(), empty->SaveDocument(nullptr, nullptr, 0), 2003, qvx::test::kInvalidPointer);
+    EXPECT_RECORDED(empty.Get(), Save(empty.Get(), 0), 2006, qvx::test::kNoXercesObject);
+    EXPECT_FALSE(std::filesystem::exists(SavedPath()));
+}
+
+class SaveIntoStringTest : public DocumentSaveTest {
+protected:
+    void SetUp() override
+    {
+        DocumentSaveTest::SetUp();
+        std::filesystem::create_directory(windows.Path() / "temp");
+        environment.Set("QVX_WINDOWS_DIR", windows.Path().string()).Set("TMPDIR", temporary.Path().string());
+    }
+
+    bool NoFileLeft() const
+    {
+        return std::filesystem::is_empty(windows.Path() / "temp") && std::filesystem::is_empty(temporary.Path());
+    }
+
+    qvx::test::TemporaryFolder windows;
+    qvx::test::TemporaryFolder temporary;
+    qvx::test::ScopedEnvironment environment;
+};
+
+TEST_F(SaveIntoStringTest, GivesTheUtf16TextWithoutItsMarkAndLeavesNoFile)
+{
+    const auto made = Loaded("<?xml version='1.0'?><r><a>\xC3\xA9</a></r>");
+    for (const ULONG indent : {0u, 1u}) {
+        HostStringPtr text;
+        ASSERT_HR(S_OK, made->SaveDocumentIntoString(indent, nullptr, text.Receive()));
+        const std::u16string expected =
+            indent ? u"<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r>\r\n\t<a>\u00E9</a>\r\n</r>\r\n"
+                   : u"<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r><a>\u00E9</a></r>\n";
+        EXPECT_U16_EQ(expected, qvx::test::TextOf(text));
+        EXPECT_TRUE(NoFileLeft());
+    }
+    // Without the Windows directory's temp folder, the system's is used.
+    std::filesystem::remove(windows.Path() / "temp");
+    HostStringPtr text;
+    ASSERT_HR(S_OK, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+}
+
+TEST_F(SaveIntoStringTest, FailuresLeaveNoFile)
+{
+    const auto made = Loaded("<r/>");
+    HostStringPtr text;
+    // The temporary file is made, then the save cannot open it.
+    {
+        ScopedFault fault(PlatformFault::FileOpen, 1);
+        EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+        EXPECT_EQ(2004u, made->GetLastErrorCode());
+    }
+    EXPECT_FALSE(text);
+    EXPECT_TRUE(NoFileLeft());
+    // No temporary file can be made anywhere.
+    {
+        ScopedFault fault(PlatformFault::FileOpen, 0);
+        EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+        EXPECT_EQ(2004u, made->GetLastErrorCode());
+    }
+    EXPECT_TRUE(NoFileLeft());
+}
+
+TEST_F(SaveIntoStringTest, RecordsTheMissingTreeFactoryAndOutPointer)
+{
+    const auto empty = NewDocument();
+    EXPECT_HR(E_UNEXPECTED, empty->SaveDocumentIntoString(0, nullptr, nullptr));
+    EXPECT_EQ(2006u, empty->GetLastErrorCode());
+    const auto made = Loaded("<r/>");
+    EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, nullptr));
+    EXPECT_EQ(2003u, made->GetLastErrorCode());
+    QV_SetObjectFactory(nullptr);
+    IQV_HostString* text = nullptr;
+    EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, &text));
+    EXPECT_EQ(2011u, made->GetLastErrorCode());
+    EXPECT_EQ(nullptr, text);
+    EXPECT_TRUE(NoFileLeft());
+}
+
+// The declaration as GetXMLDecl gives it; "(null)" for a part not given.
+struct Declaration {
+    std::u16string version, encoding, standalone;
+    bool operator==(const Declaration&) const = default;
+};
+
+std::u16string TextOrNull(const HostStringPtr& text) { return text ? qvx::test::TextOf(text) : u"(null)"; }
+
+Declaration DeclarationOf(IQV_XMLDOMDocument* made)
+{
+    HostStringPtr version, encoding, standalone;
+    EXPECT_HR(S_OK, made->GetXMLDecl(version.Receive(), encoding.Receive(), standalone.Receive()));
+    return {TextOrNull(version), TextOrNull(encoding), TextOrNull(standalone)};
+}
+
+void PrintTo(const Declaration& declaration, std::ostream* out)
+{
+    *out << qvx::test::Utf8(declaration.version) << " " << qvx::test::Utf8(declaration.encoding) << " "
+         << qvx::test::Utf8(declaration.standalone);
+}
+
+TEST_F(DocumentSaveTest, SetAndGetTheDeclaration)
+{
+    const auto made = BuiltDocument();
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.0").Get(), Text(u"UTF-8").Get(), Text(u"yes").Get()));
+    EXPECT_EQ((Declaration{u"1.0", u"UTF-8", u"yes"}), DeclarationOf(made.Get()));
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.1").Get(), nullptr, Text(u"NO").Get()));
+    EXPECT_EQ((Declaration{u"1.1", u"UTF-8", u"no"}), DeclarationOf(made.Get()));
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.0").Get(), nullptr, Text(u"YES").Get()));
+    EXPECT_EQ(u"yes", DeclarationOf(made.Get()).standalone);
+
+    // Standalone comes only with a version pointer.
+    HostStringPtr standalone;
+    EXPECT_HR(S_OK, made->GetXMLDecl(nullptr, nullptr, standalone.Receive()));
+    EXPECT_FALSE(standalone);
+
+    // All three null clear it; the save then writes no declaration.
+    ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
+    EXPECT_EQ((Declaration{u"(null)", u"(null)", u"(null)"}), DeclarationOf(made.Get()));
+    EXPECT_EQ("<!DOCTYPE root>\n<root/>\n", SavedText(made.Get(), 0));
+}
+
+TEST_F(DocumentSaveTest, DeclarationRefusals)
+{
+    const auto made = BuiltDocument();
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.0").Get(), Text(u"UTF-8").Get(), nullptr));
+    const Declaration before = DeclarationOf(made.Get());
+
+    EXPECT_HR(QVXML_E_DECL_NO_VERSION, made->SetXMLDecl(nullptr, Text(u"UTF-16").Get(), nullptr));
+    EXPECT_EQ(9u, made->GetLastErrorCode());
+    EXPECT_NE(std::u16string::npos, LastMessage(made.Get()).find(u"Well-formed declaration expecting version"));
+    // A one-character version counts as none.
+    EXPECT_HR(QVXML_E_DECL_NO_VERSION, made->SetXMLDecl(Text(u"1").Get(), nullptr, Text(u"yes").Get()));
+    EXPECT_EQ(before, DeclarationOf(made.Get()));
+
+    // The version and encoding of the same call stay set.
+    EXPECT_HR(QVXML_E_DECL_STANDALONE,
+              made->SetXMLDecl(Text(u"1.1").Get(), Text(u"ISO-8859-1").Get(), Text(u"maybe").Get()));
+    EXPECT_EQ(9u, made->GetLastErrorCode());
+    EXPECT_NE(std::u16string::npos, LastMessage(made.Get()).find(u"standalone accepts only yes or no"));
+    EXPECT_EQ((Declaration{u"1.1", u"ISO-8859-1", u"no"}), DeclarationOf(made.Get()));
+
+    EXPECT_HR(QVXML_E_DECL_DOM_EXCEPTION, made->SetXMLDecl(Text(u"2.0").Get(), nullptr, nullptr));
+    EXPECT_EQ(9u, made->GetLastErrorCode());
+
+    const auto empty = NewDocument();
+    EXPECT_HR(QVXML_E_NO_DOCUMENT, empty->SetXMLDecl(nullptr, nullptr, nullptr));
+    EXPECT_EQ(2006u, empty->GetLastErrorCode());
+    IQV_HostString* version = reinterpret_cast<IQV_HostString*>(std::uintptr_t{1});
+    EXPECT_HR(E_UNEXPECTED, empty->GetXMLDecl(&version, nullptr, nullptr));
+    EXPECT_EQ(nullptr, version);
+    EXPECT_EQ(2006u, empty->GetLastErrorCode());
+}
+
+}  // namespace
