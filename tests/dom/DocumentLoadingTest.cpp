@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DocumentTest.h"
+#include "HostileDocuments.h"
 #include "TemporaryFolder.h"
 #include "qvhost/HostCollection.h"
 #include "qvhost/HostErrorListener.h"
@@ -192,6 +193,56 @@ TEST_F(DocumentLoadingTest, AMissingFileIsAReportedProblemNotAFailedLoad)
     const auto path = WriteFile("there.xml", "<root/>");
     EXPECT_HR(S_OK, made->LoadDocument(Text(path.u16string()).Get()));
     EXPECT_TRUE(DocumentElementOf(made.Get()));
+}
+
+// A document whose entities expand without bound stops with a fatal problem
+// through both loads, reported like any other: quickly, and with the
+// process's memory bounded (a test timeout catches a hang).
+TEST_F(DocumentLoadingTest, DocumentsThatExpandWithoutBoundStopWithAFatalProblem)
+{
+    struct BlowUp {
+        const char* name;
+        std::u16string text;
+    };
+    const BlowUp blowUps[] = {
+        {"billion laughs", qvx::test::BillionLaughs()},
+        {"one long entity referenced many times", qvx::test::QuadraticBlowUp()},
+        {"references in one attribute value", qvx::test::AttributeBlowUp()},
+    };
+    for (const BlowUp& blowUp : blowUps) {
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << blowUp.name << (fromFile ? " from a file" : " from memory"));
+            const auto loader = NewDocument();
+            loader->SetDOMOptions(QVXML_OPT_DEFAULT & ~ULONG{QVXML_OPT_VALIDATE});
+            loader->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
+            listener.ClearCalls();
+            HRESULT loaded = E_FAIL;
+            if (fromFile) {
+                std::string bytes;
+                for (const char16_t unit : blowUp.text)
+                    bytes += static_cast<char>(unit);
+                const auto path = WriteFile("blow-up.xml", bytes);
+                loaded = loader->LoadDocument(Text(path.u16string()).Get());
+            } else {
+                loaded = loader->LoadDocumentFromMemory(Text(blowUp.text).Get());
+            }
+            EXPECT_HR(S_OK, loaded);
+            EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors, Method::FatalError}));
+            loader->SetParseErrorListener(nullptr, 0);
+        }
+    }
+}
+
+TEST_F(DocumentLoadingTest, ANameTheCodePageCannotHoldExactlyOpensNothing)
+{
+    // On 1252, "\u4E2D.xml" would become "?.xml": that file must not be read.
+    WriteFile("?.xml", "<decoy/>");
+    WriteFile("\xE4\xB8\xAD.xml", "<real/>");
+    made->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
+    EXPECT_HR(S_OK, made->LoadDocument(Text((folder.Path() / u"\u4E2D.xml").u16string()).Get()));
+    ComPtr<IQV_XMLDOMElement> root;
+    EXPECT_HR(E_UNEXPECTED, made->GetDocumentElement(root.Receive()));
+    EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors, Method::FatalError}));
 }
 
 }  // namespace

@@ -5,47 +5,19 @@
 #include <functional>
 #include <string>
 
+#include "HostileDocuments.h"
 #include "SaxTest.h"
 
 namespace {
 
+using qvx::test::AttributeBlowUp;
+using qvx::test::BillionLaughs;
+using qvx::test::QuadraticBlowUp;
 using qvx::test::Records;
+using qvx::test::Repeated;
+using qvx::test::WithEntities;
 using qvx::test::SaxTest;
 using qvx::test::Utf8;
-
-// A document that declares entities (the DTD's declarations, in order) and
-// then has body as its content.
-std::u16string WithEntities(const std::u16string& declarations, const std::u16string& body)
-{
-    return u"<!DOCTYPE r [" + declarations + u"]>" + body;
-}
-
-std::u16string Repeated(const std::u16string& text, int times)
-{
-    std::u16string repeated;
-    repeated.reserve(text.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i)
-        repeated += text;
-    return repeated;
-}
-
-// Ten levels, each entity ten references to the one below: 10^9 "lol"s.
-std::u16string BillionLaughs()
-{
-    std::u16string declarations = u"<!ENTITY lol0 'lol'>";
-    for (int level = 1; level < 10; ++level)
-        declarations += u"<!ENTITY lol" + std::u16string(1, u'0' + level) + u" '" +
-                        Repeated(u"&lol" + std::u16string(1, u'0' + level - 1) + u";", 10) + u"'>";
-    return WithEntities(declarations, u"<r><a>&lol9;</a></r>");
-}
-
-// One internal entity of 100,000 characters referenced 20,000 times: 2 * 10^9
-// characters from 160 KB.
-std::u16string QuadraticBlowUp()
-{
-    return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
-                        u"<r><a>" + Repeated(u"&e;", 20'000) + u"</a></r>");
-}
 
 struct BlowUp {
     const char* name;
@@ -60,11 +32,7 @@ const BlowUp kBlowUps[] = {
          return WithEntities(u"<!ENTITY e '<x" + std::u16string(100'000, u' ') + u"/>'>",
                              u"<r>" + Repeated(u"&e;", 20'000) + u"</r>");
      }},
-    {"references in one attribute value",
-     [] {
-         return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
-                             u"<r x='" + Repeated(u"&e;", 2'000) + u"'/>");
-     }},
+    {"references in one attribute value", AttributeBlowUp},
     {"references in the attribute values of many start tags",
      [] {
          return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",

@@ -28,7 +28,7 @@ void ClearTreeMark(DOMDocument* tree) noexcept
 
 }  // namespace
 
-CQV_XMLDOMDocument::CQV_XMLDOMDocument() : m_parser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr) {}
+CQV_XMLDOMDocument::CQV_XMLDOMDocument() : m_parser(m_security) {}
 
 CQV_XMLDOMDocument::~CQV_XMLDOMDocument()
 {

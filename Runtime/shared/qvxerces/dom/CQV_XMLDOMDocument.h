@@ -15,10 +15,13 @@
 // the object while it lets go.
 #pragma once
 
+#include <cstdint>
+
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include "core/ParserSecurity.h"
+#include "dom/CQV_DOMParser.h"
 #include "dom/CQV_XMLDOMErrorHandler.h"
 #include "dom/CQV_XMLDOMNode.h"
 #include "dom/MethodFrame.h"
@@ -71,8 +74,9 @@ private:
 
     // A load's parse inside the loads' catch clauses, after setting the
     // parser up and resetting the problems; takes the parser's tree.
+    // inputBytes: the input's size, for the parse's expansion budget.
     template <class Parse>
-    HRESULT Load(const WCHAR* methodName, Parse&& parse);
+    HRESULT Load(const WCHAR* methodName, std::uint64_t inputBytes, Parse&& parse);
     void ConfigureParser();
 
     // The tree the methods work on: 2006 when there is none.
@@ -83,7 +87,10 @@ private:
 
     DOMDocument* m_pDocument = nullptr;
     // Owns the trees it parses. Members declared after it go before it.
-    XERCES_CPP_NAMESPACE::XercesDOMParser m_parser;
+    // The parser's expansion budget and memory; it outlives the parser and
+    // the trees the parser makes.
+    ParserSecurity m_security;
+    CQV_DOMParser m_parser;
     // The loads' problems: its collection, made through the host's factory.
     CQV_XMLDOMErrorHandler m_errorHandler;
     ULONG m_options = QVXML_OPT_DEFAULT;

@@ -1,11 +1,18 @@
 // The document's loads: a file or URL by its system id, or the text of a host
 // string parsed in place as UTF-16LE. Problems that Xerces reports go to the
 // parse-error handler and do not make a load fail; only an exception that
-// leaves the parse does.
+// leaves the parse does. Every parse follows the module's parser-security
+// rule (core/ParserSecurity.h): past its bounds the parse stops with a fatal
+// problem, reported like any other.
+#include <string_view>
+
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "core/CQV_FileInputSource.h"
 #include "dom/CQV_XMLDOMDocument.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -22,6 +29,10 @@ const WCHAR* TextOfHostString(IQV_HostString* text) noexcept
     return read && *read ? read : nullptr;
 }
 
+// A system id with a scheme ("http://...", "file://..."): Xerces resolves
+// it itself. Anything else names a file, which the module opens.
+bool IsURL(const WCHAR* systemId) noexcept { return std::u16string_view(systemId).find(u"://") != std::u16string_view::npos; }
+
 }  // namespace
 
 void CQV_XMLDOMDocument::ConfigureParser()
@@ -36,13 +47,28 @@ void CQV_XMLDOMDocument::ConfigureParser()
 }
 
 template <class Parse>
-HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, Parse&& parse)
+HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputBytes, Parse&& parse)
 {
     const HRESULT parsed = RunGuarded(kLoadPolicy, this, methodName, E_UNEXPECTED, [&] {
         ConfigureParser();
         m_errorHandler.resetErrors();
         m_parser.setErrorHandler(&m_errorHandler);
-        parse();
+        m_security.BeginParse(m_parser, inputBytes);
+        struct EndOfParse {
+            ParserSecurity& security;
+            ~EndOfParse() { security.EndParse(); }
+        } const endOfParse{m_security};
+        try {
+            parse();
+        } catch (const SAXParseException&) {
+            // The budget stopped the parse; its fatal problem is reported.
+        } catch (const OutOfMemoryException&) {
+            // The memory bound stopped it: reported as the fatal problem it
+            // is. Memory that really ran out ends the load.
+            if (!m_security.MemoryBoundReached())
+                throw;
+            m_errorHandler.fatalError(m_security.MemoryProblem(m_parser.Position()));
+        }
         return S_OK;
     });
     if (FAILED(parsed))
@@ -64,7 +90,18 @@ HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
     const WCHAR* const text = TextOfHostString(systemId);
     if (!text || m_pDocument)
         return S_FALSE;
-    return Load(u"CQV_XMLDOMDocument::LoadDocument()", [&] { m_parser.parse(text); });
+    if (IsURL(text))
+        return Load(u"CQV_XMLDOMDocument::LoadDocument()", 0, [&] { m_parser.parse(text); });
+    // The module opens the file by its name in the ANSI code page, exactly or
+    // not at all; Xerces reports a file it cannot read as it always does.
+    XercesOwner<CQV_FileInputSource> input;
+    const HRESULT made = RunGuarded(kLoadPolicy, this, u"CQV_XMLDOMDocument::LoadDocument()", E_UNEXPECTED, [&] {
+        input.reset(new CQV_FileInputSource(text, XMLPlatformUtils::fgMemoryManager));
+        return S_OK;
+    });
+    if (FAILED(made))
+        return made;
+    return Load(u"CQV_XMLDOMDocument::LoadDocument()", input->Size(), [&] { m_parser.parse(*input); });
 }
 
 HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString* xmlText)
@@ -75,7 +112,7 @@ HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString* xmlText)
         GuardExport(S_OK, [&] { return xmlText->GetLength(&length); });
     if (!text || length == 0 || m_pDocument)
         return S_FALSE;
-    return Load(u"CQV_XMLDOMDocument::LoadDocumentFromMemory()", [&] {
+    return Load(u"CQV_XMLDOMDocument::LoadDocumentFromMemory()", std::uint64_t{length} * sizeof(WCHAR), [&] {
         // The host's characters in place: neither copied nor adopted.
         XercesOwner<MemBufInputSource> input(new (XMLPlatformUtils::fgMemoryManager) MemBufInputSource(
             reinterpret_cast<const XMLByte*>(text), XMLSize_t{length} * sizeof(WCHAR), static_cast<const XMLCh*>(nullptr),

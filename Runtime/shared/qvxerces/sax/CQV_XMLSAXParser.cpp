@@ -17,7 +17,7 @@
 #include "core/ModuleAllocator.h"
 #include "core/ModuleState.h"
 #include "qvxerces/QVXMLExports.h"
-#include "sax/CQV_FileInputSource.h"
+#include "core/CQV_FileInputSource.h"
 #include "sax/CQV_XMLSAXDefaultImport.h"
 
 XERCES_CPP_NAMESPACE_USE

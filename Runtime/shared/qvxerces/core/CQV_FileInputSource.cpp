@@ -1,4 +1,4 @@
-#include "sax/CQV_FileInputSource.h"
+#include "core/CQV_FileInputSource.h"
 
 #include <algorithm>
 #include <limits>

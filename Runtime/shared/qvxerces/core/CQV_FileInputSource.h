@@ -1,5 +1,7 @@
-// CQV_FileInputSource: the input of ParseFile. It is Xerces' LocalFileInputSource
-// for the host's name (so problems name the file as Xerces does), but the file
+// CQV_FileInputSource: the input of a file that the module parses by name (a
+// document's LoadDocument, the SAX parser's ParseFile). It is Xerces'
+// LocalFileInputSource for the host's name (so problems name the file as
+// Xerces does), but the file
 // is opened through the platform layer by its name in the ANSI code page
 // (WideToAnsiFileName): a name that the code page cannot hold exactly is never
 // opened, and neither is a folder, a FIFO or a device; Xerces then reports it
