@@ -14,6 +14,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "DocumentTest.h"
+#include "TemporaryFolder.h"
 #include "qvhost/HostCollection.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -163,6 +164,142 @@ TEST_F(ConformanceCorpusTest, EveryDocumentLoadsAsXercesItselfReportsIt)
         std::printf("%-8s %5d loaded without a fatal problem, %5d with one\n", type.c_str(), count(false),
                     count(true));
     }
+}
+
+// Two trees, node for node: types, names, values, attributes (by name), and
+// children in order. The document type is compared by its name alone.
+bool SameTree(const DOMNode* a, const DOMNode* b, std::string& difference)
+{
+    if (a->getNodeType() != b->getNodeType() || !XMLString::equals(a->getNodeName(), b->getNodeName()) ||
+        !XMLString::equals(a->getNodeValue(), b->getNodeValue())) {
+        difference = "node " + Narrow(a->getNodeName()) + " / " + Narrow(b->getNodeName());
+        return false;
+    }
+    if (a->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE)
+        return true;
+    const DOMNamedNodeMap* const attributesA = a->getAttributes();
+    const DOMNamedNodeMap* const attributesB = b->getAttributes();
+    if (attributesA && attributesB) {
+        if (attributesA->getLength() != attributesB->getLength()) {
+            difference = "attribute count of " + Narrow(a->getNodeName());
+            return false;
+        }
+        for (XMLSize_t i = 0; i < attributesA->getLength(); ++i) {
+            const DOMNode* const attribute = attributesA->item(i);
+            const DOMNode* const other = attributesB->getNamedItem(attribute->getNodeName());
+            if (!other || !XMLString::equals(attribute->getNodeValue(), other->getNodeValue())) {
+                difference = "attribute " + Narrow(attribute->getNodeName());
+                return false;
+            }
+        }
+    }
+    const DOMNode* childA = a->getFirstChild();
+    const DOMNode* childB = b->getFirstChild();
+    for (; childA && childB; childA = childA->getNextSibling(), childB = childB->getNextSibling())
+        if (!SameTree(childA, childB, difference))
+            return false;
+    if (childA || childB) {
+        difference = "children of " + Narrow(a->getNodeName());
+        return false;
+    }
+    return true;
+}
+
+// Documents of the suite whose saved text reads back as another tree, each
+// with its reason: what the writer's rules write as it stands, or what Xerces
+// gives it to write.
+constexpr const char* kEncodingNotWritten =
+    "Xerces has no transcoder that writes the document's own encoding (EUC-JP, ISO-2022-JP, Shift_JIS): the save fails";
+constexpr const char* kRebuiltSubset =
+    "the internal subset is written as Xerces rebuilds it, and that text does not read back the same (a quote inside "
+    "a literal, an empty system literal, PUBLIC with SYSTEM, an enumerated NOTATION type)";
+constexpr const char* kCarriageReturn =
+    "a carriage return (from a character reference) is written as it stands and reads back as a line feed";
+constexpr const char* kXml11Character =
+    "an XML 1.1 character written as it stands (a C0 or C1 control, NEL, LINE SEPARATOR, or a line end from an "
+    "external entity) reads back otherwise";
+const std::map<std::string, const char*> kKnownNonRoundTrips = {
+    {"pr-xml-euc-jp", kEncodingNotWritten},
+    {"pr-xml-iso-2022-jp", kEncodingNotWritten},
+    {"pr-xml-shift_jis", kEncodingNotWritten},
+    {"sa02", kRebuiltSubset},
+    {"v-pe02", kRebuiltSubset},
+    {"attr03", kRebuiltSubset},
+    {"attr04", kRebuiltSubset},
+    {"attr15", kRebuiltSubset},
+    {"o-p57pass1", kRebuiltSubset},
+    {"o-p58pass1", kRebuiltSubset},
+    {"o-p75pass1", kRebuiltSubset},
+    {"o-p11pass1", kRebuiltSubset},
+    {"ibm-invalid-P58-ibm58i01.xml", kRebuiltSubset},
+    {"ibm-invalid-P58-ibm58i02.xml", kRebuiltSubset},
+    {"ibm-invalid-P76-ibm76i01.xml", kRebuiltSubset},
+    {"ibm-valid-P10-ibm10v04.xml", kRebuiltSubset},
+    {"ibm-valid-P11-ibm11v01.xml", kRebuiltSubset},
+    {"ibm-valid-P11-ibm11v02.xml", kRebuiltSubset},
+    {"ibm-valid-P14-ibm14v02.xml", kCarriageReturn},
+    {"ibm-valid-P54-ibm54v01.xml", kRebuiltSubset},
+    {"ibm-valid-P57-ibm57v01.xml", kRebuiltSubset},
+    {"ibm-valid-P58-ibm58v01.xml", kRebuiltSubset},
+    {"ibm-valid-P58-ibm58v02.xml", kRebuiltSubset},
+    {"ibm-valid-P66-ibm66v01.xml", kCarriageReturn},
+    {"ibm-valid-P70-ibm70v01.xml", kRebuiltSubset},
+    {"ibm-1-1-valid-P46-ibm46i01.xml", kXml11Character},
+    {"ibm-1-1-valid-P46-ibm46i02.xml", kXml11Character},
+    {"ibm-1-1-valid-P02-ibm02v02.xml", kXml11Character},
+    {"ibm-1-1-valid-P02-ibm02v03.xml", kXml11Character},
+    {"ibm-1-1-valid-P02-ibm02v04.xml", kXml11Character},
+    {"ibm-1-1-valid-P02-ibm02v05.xml", kXml11Character},
+    {"ibm-1-1-valid-P77-ibm77v22.xml", kXml11Character},
+    {"ibm-1-1-valid-P77-ibm77v23.xml", kXml11Character},
+    {"ibm-1-1-valid-P77-ibm77v24.xml", kXml11Character},
+    {"ibm-1-1-valid-P77-ibm77v28.xml", kXml11Character},
+    {"ibm-1-1-valid-P77-ibm77v29.xml", kXml11Character},
+    {"ibm-1-1-valid-P77-ibm77v30.xml", kXml11Character},
+    {"rmt-e2e-2b", kRebuiltSubset},
+    {"rmt-043", kXml11Character},
+    {"rmt-045", kXml11Character},
+    {"rmt-050", kXml11Character},
+    {"rmt-051", kXml11Character},
+    {"rmt-e3e-06g", kRebuiltSubset},
+};
+
+TEST_F(ConformanceCorpusTest, EveryDocumentThatLoadsRoundTripsThroughACompactSave)
+{
+    const fs::path catalog = CorpusFolder() / "xmlconf.xml";
+    if (!fs::exists(catalog))
+        GTEST_SKIP() << "no conformance corpus at " << catalog;
+    // Each saved text stands beside its document, in a copy of the suite, so
+    // that what it names relatively (its DTD, its entities) is found again.
+    qvx::test::TemporaryFolder folder;
+    const fs::path copy = folder.Path() / "xmlconf";
+    fs::copy(CorpusFolder(), copy, fs::copy_options::recursive);
+    int roundTrips = 0;
+    std::vector<std::string> failures;
+    for (CorpusTest test : ReadCatalog(copy / "xmlconf.xml")) {
+        if (!fs::exists(test.file) || ThroughTheModule(test.file).fatal)
+            continue;
+        const auto first = NewDocument();
+        if (first->LoadDocument(Text(test.file.u16string()).Get()) != S_OK || !TreeOf(first.Get()))
+            continue;
+        const fs::path saved = fs::path(test.file).replace_extension(".saved.xml");
+        const HRESULT written = first->SaveDocument(Text(saved.u16string()).Get(), nullptr, 0);
+        const auto second = NewDocument();
+        std::string difference;
+        if (FAILED(written))
+            difference = "the save failed";
+        else if (second->LoadDocument(Text(saved.u16string()).Get()) != S_OK || !TreeOf(second.Get()))
+            difference = "the saved text does not load";
+        else
+            SameTree(TreeOf(first.Get()), TreeOf(second.Get()), difference);
+        if (difference.empty())
+            ++roundTrips;
+        else if (!kKnownNonRoundTrips.count(test.id))
+            failures.push_back(test.id + " (" + fs::relative(test.file, copy).string() + "): " + difference);
+    }
+    std::printf("%d documents round-trip; %zu others\n", roundTrips, failures.size());
+    for (const std::string& failure : failures)
+        ADD_FAILURE() << failure;
 }
 
 }  // namespace
