@@ -304,6 +304,8 @@ TEST_F(DocumentSaveTest, FailedSaves)
     // A name the ANSI code page cannot hold exactly, and a stream that
     // cannot be opened after the test.
     EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "a").u16string() + u"\u4E2D.xml").Get(), nullptr, 0));
+    EXPECT_FALSE(std::filesystem::exists(folder / "a?.xml"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / u"a\u4E2D.xml"));
     ScopedFault fault(PlatformFault::FileOpen, 1);
     EXPECT_HR(E_FAIL, Save(made.Get(), 0));
 }

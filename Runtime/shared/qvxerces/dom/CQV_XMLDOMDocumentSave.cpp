@@ -12,6 +12,7 @@
 #include "core/ModuleAllocator.h"
 #include "core/ModuleState.h"
 #include "core/XMLFormatTargetFile.h"
+#include "core/HostStringConversions.h"
 #include "dom/CQV_XMLDOMDocument.h"
 #include "dom/CQV_XMLDOMTextWriter.h"
 #include "qvxerces/QVXMLExports.h"
@@ -50,9 +51,12 @@ ULONG LengthOf(IQV_HostString* text)
 }
 
 // Creates the file when it is missing, as a test that it can be written at
-// all; the stream that writes it opens it again.
+// all; the stream that writes it opens it again. A name the ANSI code page
+// cannot hold exactly is refused before anything is created.
 bool CanOpenForWriting(const WCHAR* fileName)
 {
+    if (!WideToAnsiFileName(fileName))
+        return false;
     const HANDLE file = CreateFileW(fileName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
