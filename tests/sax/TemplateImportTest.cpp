@@ -219,6 +219,31 @@ TEST_F(TemplateImportTest, TheTraceCutsLongPathsAndNames)
                   TraceWritten());
 }
 
+TEST_F(TemplateImportTest, AllocationFailuresEndTheParseAndLoseNothing)
+{
+    AddPeopleTemplate();
+    IQV_XMLSAXHandler* import = MakeTemplateImport(3);
+    TraceInto(import);
+    HRESULT result = E_FAIL;
+    for (int successes = 0; successes < 1000 && result != S_OK; ++successes) {
+        SCOPED_TRACE("after " + std::to_string(successes) + " allocations");
+        result = ParseFailingAllocationsAfter(successes, kPeople);
+        EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY || result == E_FAIL);
+    }
+    EXPECT_HR(S_OK, result);
+    EXPECT_EQ(0u, QVCORE_TestMisuses());
+}
+
+TEST_F(TemplateImportTest, AParseStoppedInsideElementsLeavesTheNextOneWhole)
+{
+    AddPeopleTemplate();
+    IQV_XMLSAXHandler* import = MakeTemplateImport(3);
+    EXPECT_HR(E_FAIL, ParseText(u"<data><row><name></data>"));
+    // The elements left open are not the next document's.
+    ASSERT_HR(S_OK, ParseText(u"<data><row><name>Bob</name><age unit=\"m\">5</age></row></data>"));
+    EXPECT_EQ((TemplateRecords{{u"Bob", 0, 1, 0}, {u"m", 1, 0, 1}, {u"5", 2, 0, 0}}), TemplateRecordsOf(import));
+}
+
 TEST_F(TemplateImportTest, ReleasingTheHandlerLeavesOnlyTheHostsItemsInThePool)
 {
     AddPeopleTemplate();

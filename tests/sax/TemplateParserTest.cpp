@@ -130,6 +130,14 @@ TEST_F(TemplateParserTest, AStoppedParseLeavesTheItemsMadeSoFar)
               ItemsInList());
 }
 
+TEST_F(TemplateParserTest, TheNextParseAfterAStoppedOneStartsWithNoOpenElements)
+{
+    ASSERT_TRUE(MakeTemplateParser());
+    EXPECT_HR(E_FAIL, ParseText(u"<r><a></r>"));
+    ASSERT_HR(S_OK, ParseText(u"<s><b>1</b></s>"));
+    EXPECT_EQ((Items{{kText, u"b", u"/s/b", u"1", 0}}), ItemsInList());
+}
+
 TEST_F(TemplateParserTest, TheParserMakesNoRecordsAndLeavesOnlyTheHostsItems)
 {
     IQV_XMLSAXHandler* const templateParser = MakeTemplateParser();
@@ -141,6 +149,23 @@ TEST_F(TemplateParserTest, TheParserMakesNoRecordsAndLeavesOnlyTheHostsItems)
 
     ASSERT_HR(S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_BASE, nullptr));
     EXPECT_EQ(before + BlocksOfItems(), QVCORE_TestLiveBlocks());
+}
+
+TEST_F(TemplateParserTest, AllocationFailuresEndTheParseAndLoseNothing)
+{
+    HRESULT result = E_FAIL;
+    for (int successes = 0; successes < 1000 && result != S_OK; ++successes) {
+        SCOPED_TRACE("after " + std::to_string(successes) + " allocations");
+        ClearItems();
+        AddItem(kText, u"old", u"/old", 0);
+        ASSERT_TRUE(MakeTemplateParser());
+        result = ParseFailingAllocationsAfter(successes, kReportTemplate);
+        // The host string's own calls may fail before the parse starts.
+        EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY || result == E_FAIL);
+    }
+    EXPECT_HR(S_OK, result);
+    EXPECT_EQ(kReportItems, ItemsInList());
+    EXPECT_EQ(0u, QVCORE_TestMisuses());
 }
 
 }  // namespace

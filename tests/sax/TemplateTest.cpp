@@ -1,5 +1,7 @@
 #include "TemplateTest.h"
 
+#include "qvcore/qvcore_testing.h"
+
 namespace qvx::test {
 
 namespace {
@@ -117,6 +119,15 @@ TemplateRecords TemplateTest::TemplateRecordsOf(IQV_XMLSAXHandler* handler)
         EXPECT_EQ(0u, record->reserved);
     } while (handler->GetNextRecord(&record) == S_OK);
     return records;
+}
+
+HRESULT TemplateTest::ParseFailingAllocationsAfter(int successes, std::u16string_view text)
+{
+    const HostStringPtr string = MakeHostString(text);
+    QVCORE_TestFailAllocationsAfter(successes);
+    const HRESULT result = parser->ParseString(string.Get());
+    QVCORE_TestFailAllocationsAfter(-1);
+    return result;
 }
 
 std::uint32_t TemplateTest::BlocksOfItems() const

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SaxTest.h"
@@ -66,6 +67,8 @@ protected:
     void AddItem(std::uint16_t kind, const char16_t* name, const char16_t* path, std::int16_t column);
     // Every record from the first that opens a row, as a host reads a table.
     static TemplateRecords TemplateRecordsOf(IQV_XMLSAXHandler* handler);
+    // Parses text while QVCORE's allocations fail after successes more.
+    HRESULT ParseFailingAllocationsAfter(int successes, std::u16string_view text);
     // The pool's blocks that the host's items and their texts take.
     std::uint32_t BlocksOfItems() const;
 

@@ -48,6 +48,13 @@ void CQV_XMLSAXTemplateHandler::LeaveElement(const XMLCh* name) noexcept
     m_pathLength -= static_cast<std::uint32_t>(std::min<std::size_t>(dropped, m_pathLength));
 }
 
+void CQV_XMLSAXTemplateHandler::ForgetOpenElements() noexcept
+{
+    m_pathLength = 0;
+    if (m_path)
+        m_path[0] = 0;
+}
+
 void CQV_XMLSAXTemplateHandler::FreeItem(QVXML_SAXTEMPLATEITEM* item) const noexcept
 {
     if (!item)

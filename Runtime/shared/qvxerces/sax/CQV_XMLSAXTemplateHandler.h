@@ -36,6 +36,9 @@ protected:
     // until the next start tag, Path() still reads as the path of the element
     // started last, and the next start tag writes over it.
     void LeaveElement(const XMLCh* name) noexcept;
+    // A new document has no open elements, also after a parse that an error
+    // stopped inside some.
+    void ForgetOpenElements() noexcept;
     // NUL-terminated; empty before the first start tag.
     const WCHAR* Path() const noexcept { return m_path ? m_path : u""; }
 

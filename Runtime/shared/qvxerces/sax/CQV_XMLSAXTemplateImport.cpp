@@ -55,6 +55,7 @@ void CQV_XMLSAXTemplateImport::startDocument()
         m_expectedPosition = QVCORE_ListGetPosition(list);
     }
     m_occurrenceRecords.clear();
+    ForgetOpenElements();
     StartRecordList();
     TraceNewLine();
 }

@@ -22,7 +22,11 @@ bool HasDetailBand(CQV_XMLSAXHandler::AttributeList& attributes) noexcept
 
 }  // namespace
 
-void CQV_XMLSAXTemplateParser::startDocument() { SetLastEvent(QVXML_SAXEVENT_STARTDOCUMENT); }
+void CQV_XMLSAXTemplateParser::startDocument()
+{
+    SetLastEvent(QVXML_SAXEVENT_STARTDOCUMENT);
+    ForgetOpenElements();
+}
 
 void CQV_XMLSAXTemplateParser::startElement(const XMLCh* name, AttributeList& attributes)
 {
