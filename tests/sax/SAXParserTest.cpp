@@ -126,11 +126,12 @@ TEST_F(SAXParserTest, CreateHandlerMakesEachTypeWithOrWithoutAPool)
         // Any other type is a base handler.
         {0, false, S_OK, false},
         {99, true, S_OK, false},
-        // The template kinds need the host's pool, and are not made yet.
+        // The template kinds need the host's pool; without a template list
+        // they make nothing.
         {QVXML_SAXHANDLER_TEMPLATEPARSER, false, E_FAIL, false},
         {QVXML_SAXHANDLER_TEMPLATEIMPORT, false, E_FAIL, false},
-        {QVXML_SAXHANDLER_TEMPLATEPARSER, true, E_OUTOFMEMORY, false},
-        {QVXML_SAXHANDLER_TEMPLATEIMPORT, true, E_OUTOFMEMORY, false},
+        {QVXML_SAXHANDLER_TEMPLATEPARSER, true, S_OK, false},
+        {QVXML_SAXHANDLER_TEMPLATEIMPORT, true, S_OK, false},
     };
     QVCORE_POOL pool = QVCORE_PoolCreate(0);
     ASSERT_TRUE(pool);

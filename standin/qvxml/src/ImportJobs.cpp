@@ -12,6 +12,7 @@
 #include "qvcore/qvcore.h"
 #include "qvxerces/ComPtr.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
+#include "qvxerces/Owners.h"
 
 namespace qvxml {
 
@@ -24,6 +25,8 @@ constexpr int kExitUsage = 2;
 struct ImportRequest {
     bool asString = false;
     std::string traceLog;
+    // Empty: the default import.
+    std::string templateFile;
     std::int16_t columns = 0;
     std::string file;
 };
@@ -147,6 +150,98 @@ void PrintProblem(IQV_XMLSAXParser* parser)
                  static_cast<unsigned>(column), message ? Utf16ToUtf8(message).c_str() : "(no message)");
 }
 
+// The host's side of a template import: a pool and the list of template
+// items in it. The template parser fills the list; the host then drops the
+// detail band's own item and numbers the columns in item order, and the
+// template import follows the list. Both must outlive the parser's handlers.
+class HostTemplate {
+public:
+    HostTemplate() : m_pool(QVCORE_PoolCreate(0)), m_list(m_pool ? QVCORE_ListCreate(m_pool.Get(), 0) : nullptr) {}
+    ~HostTemplate()
+    {
+        if (!m_list)
+            return;
+        for (void* item = QVCORE_ListFirst(m_list); item; item = QVCORE_ListCurrent(m_list))
+            FreeCurrentItem();
+        QVCORE_ListDestroy(m_list);
+    }
+    HostTemplate(const HostTemplate&) = delete;
+    HostTemplate& operator=(const HostTemplate&) = delete;
+
+    explicit operator bool() const noexcept { return m_list != nullptr; }
+    QVCORE_POOL Pool() const noexcept { return m_pool.Get(); }
+    QVCORE_LIST List() const noexcept { return m_list; }
+
+    void DropBandAndNumberColumns() noexcept
+    {
+        std::int16_t column = 0;
+        for (void* element = QVCORE_ListFirst(m_list); element;) {
+            auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(element);
+            if (item->nKind == QVXML_SAXITEM_ATTRIBUTE && _wcsicmp(item->pszName, u"__qvband") == 0) {
+                FreeCurrentItem();
+                element = QVCORE_ListCurrent(m_list);
+                continue;
+            }
+            item->nColumn = column++;
+            element = QVCORE_ListNext(m_list);
+        }
+    }
+
+private:
+    void FreeCurrentItem() noexcept
+    {
+        auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(QVCORE_ListCurrent(m_list));
+        QVCORE_PoolFree(m_pool.Get(), item->pszName);
+        QVCORE_PoolFree(m_pool.Get(), item->pszPath);
+        QVCORE_PoolFree(m_pool.Get(), item->pszValue);
+        QVCORE_PoolFree(m_pool.Get(), item);
+        QVCORE_ListRemoveCurrent(m_list);
+    }
+
+    PoolOwner m_pool;
+    QVCORE_LIST m_list;
+};
+
+// Parses file, by name or (asString) its text as a host string, through the
+// parser's current handler; says why when it fails.
+bool ParseInput(IQV_XMLSAXParser* parser, bool asString, const std::string& file)
+{
+    const auto fileName = Utf8ToUtf16(file);
+    if (!fileName) {
+        std::fprintf(stderr, "qvxml: %s is not a UTF-8 file name\n", file.c_str());
+        return false;
+    }
+    std::string error;
+    ComPtr<IQV_HostString> input = asString ? FileText(file, error) : HostString(*fileName);
+    if (!input) {
+        std::fprintf(stderr, "qvxml: %s\n", error.empty() ? "out of memory" : error.c_str());
+        return false;
+    }
+    const HRESULT hr = asString ? parser->ParseString(input.Get()) : parser->ParseFile(input.Get());
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "qvxml: the parse of %s failed: %s\n", file.c_str(), HResultText(hr).c_str());
+        PrintProblem(parser);
+        return false;
+    }
+    return true;
+}
+
+// Makes the parser's handler of type in pool (null: the parser's own), with
+// the host's list for the template kinds; null when it cannot be made.
+IQV_XMLSAXHandler* MakeHandler(IQV_XMLSAXParser* parser, ULONG type, const HostTemplate* hostTemplate)
+{
+    // Lent by the parser, which keeps it until the next one or until it goes.
+    IQV_XMLSAXHandler* handler = nullptr;
+    const HRESULT hr = parser->CreateHandler(hostTemplate ? hostTemplate->Pool() : nullptr, 0, type, &handler);
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "qvxml: CreateHandler failed: %s\n", HResultText(hr).c_str());
+        return nullptr;
+    }
+    if (hostTemplate)
+        handler->SetTemplateList(hostTemplate->List());
+    return handler;
+}
+
 std::optional<ImportRequest> ReadRequest(const std::vector<std::string>& arguments, std::string& error)
 {
     ImportRequest request;
@@ -156,8 +251,10 @@ std::optional<ImportRequest> ReadRequest(const std::vector<std::string>& argumen
             request.asString = true;
         } else if (arguments[next] == "--trace" && next + 1 < arguments.size()) {
             request.traceLog = arguments[++next];
+        } else if (arguments[next] == "--template" && next + 1 < arguments.size()) {
+            request.templateFile = arguments[++next];
         } else {
-            error = "import: unknown option or missing log: " + arguments[next];
+            error = "import: unknown option or missing file: " + arguments[next];
             return std::nullopt;
         }
     }
@@ -183,13 +280,14 @@ int RunImport(const LoadedModule& module, const std::vector<std::string>& argume
     const auto request = ReadRequest(arguments, error);
     if (!request)
         return ImportUsageError(error);
-    const auto fileName = Utf8ToUtf16(request->file);
     const auto logName = Utf8ToUtf16(request->traceLog);
-    if (!fileName || !logName)
-        return ImportUsageError("FILE and LOG must be UTF-8 text");
+    if (!logName)
+        return ImportUsageError("LOG must be UTF-8 text");
 
-    // The log first: the import writes to it, holding no reference, until the
+    // In the order they must outlive each other: the template's items and the
+    // log are used, without references, by the parser's handler until the
     // parser goes.
+    std::optional<HostTemplate> hostTemplate;
     ComPtr<IQV_XMLTrace> trace;
     ComPtr<IQV_XMLSAXParser> parser;
     HRESULT hr = module.QV_CreateXMLSAXParser(parser.Receive());
@@ -197,13 +295,24 @@ int RunImport(const LoadedModule& module, const std::vector<std::string>& argume
         std::fprintf(stderr, "qvxml: QV_CreateXMLSAXParser failed: %s\n", HResultText(hr).c_str());
         return kExitFailure;
     }
-    // Lent by the parser, which keeps it until it goes.
+
     IQV_XMLSAXHandler* import = nullptr;
-    hr = parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_DEFAULTIMPORT, &import);
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "qvxml: CreateHandler failed: %s\n", HResultText(hr).c_str());
-        return kExitFailure;
+    if (request->templateFile.empty()) {
+        import = MakeHandler(parser.Get(), QVXML_SAXHANDLER_DEFAULTIMPORT, nullptr);
+    } else {
+        hostTemplate.emplace();
+        if (!*hostTemplate) {
+            std::fprintf(stderr, "qvxml: out of memory\n");
+            return kExitFailure;
+        }
+        if (!MakeHandler(parser.Get(), QVXML_SAXHANDLER_TEMPLATEPARSER, &*hostTemplate) ||
+            !ParseInput(parser.Get(), request->asString, request->templateFile))
+            return kExitFailure;
+        hostTemplate->DropBandAndNumberColumns();
+        import = MakeHandler(parser.Get(), QVXML_SAXHANDLER_TEMPLATEIMPORT, &*hostTemplate);
     }
+    if (!import)
+        return kExitFailure;
     import->SetColumnCount(request->columns);
 
     if (!request->traceLog.empty()) {
@@ -218,17 +327,8 @@ int RunImport(const LoadedModule& module, const std::vector<std::string>& argume
         import->SetTrace(trace.Get());
     }
 
-    ComPtr<IQV_HostString> input = request->asString ? FileText(request->file, error) : HostString(*fileName);
-    if (!input) {
-        std::fprintf(stderr, "qvxml: %s\n", error.empty() ? "out of memory" : error.c_str());
+    if (!ParseInput(parser.Get(), request->asString, request->file))
         return kExitFailure;
-    }
-    hr = request->asString ? parser->ParseString(input.Get()) : parser->ParseFile(input.Get());
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "qvxml: the import failed: %s\n", HResultText(hr).c_str());
-        PrintProblem(parser.Get());
-        return kExitFailure;
-    }
     PrintRows(import);
     return kExitOk;
 }

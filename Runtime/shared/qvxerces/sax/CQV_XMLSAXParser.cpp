@@ -19,6 +19,8 @@
 #include "qvxerces/QVXMLExports.h"
 #include "core/CQV_FileInputSource.h"
 #include "sax/CQV_XMLSAXDefaultImport.h"
+#include "sax/CQV_XMLSAXTemplateImport.h"
+#include "sax/CQV_XMLSAXTemplateParser.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -123,18 +125,24 @@ private:
     ParserSecurity& m_security;
 };
 
-// The handler of a type; none for the types not built yet, which answer as a
-// handler that cannot be made.
+template <class Handler>
+ComPtr<CQV_XMLSAXHandler> MakeHandlerOf(QVCORE_POOL pool, std::uint32_t flags, PoolOwner ownPool)
+{
+    return ComPtr<CQV_XMLSAXHandler>(MakeObject<Handler>(pool, flags, std::move(ownPool)).Detach());
+}
+
+// The handler of a type.
 ComPtr<CQV_XMLSAXHandler> MakeHandler(ULONG type, QVCORE_POOL pool, std::uint32_t flags, PoolOwner ownPool)
 {
     switch (type) {
     case QVXML_SAXHANDLER_DEFAULTIMPORT:
-        return ComPtr<CQV_XMLSAXHandler>(MakeObject<CQV_XMLSAXDefaultImport>(pool, flags, std::move(ownPool)).Detach());
+        return MakeHandlerOf<CQV_XMLSAXDefaultImport>(pool, flags, std::move(ownPool));
     case QVXML_SAXHANDLER_TEMPLATEPARSER:
+        return MakeHandlerOf<CQV_XMLSAXTemplateParser>(pool, flags, std::move(ownPool));
     case QVXML_SAXHANDLER_TEMPLATEIMPORT:
-        return {};
+        return MakeHandlerOf<CQV_XMLSAXTemplateImport>(pool, flags, std::move(ownPool));
     default:
-        return MakeObject<CQV_XMLSAXHandler>(pool, flags, std::move(ownPool));
+        return MakeHandlerOf<CQV_XMLSAXHandler>(pool, flags, std::move(ownPool));
     }
 }
 

@@ -1,0 +1,66 @@
+#include "sax/CQV_XMLSAXTemplateHandler.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+CQV_XMLSAXTemplateHandler::CQV_XMLSAXTemplateHandler(QVCORE_POOL pool, std::uint32_t flags, PoolOwner ownPool) noexcept
+    : CQV_XMLSAXHandler(pool, flags, std::move(ownPool)), m_pool(pool), m_flags(flags)
+{
+}
+
+CQV_XMLSAXTemplateHandler::~CQV_XMLSAXTemplateHandler() { QVCORE_PoolFree(m_pool, m_path); }
+
+HRESULT CQV_XMLSAXTemplateHandler::SetTemplateList(QVCORE_LIST list)
+{
+    m_templateList = list;
+    return CQV_XMLSAXHandler::SetTemplateList(list);
+}
+
+WCHAR* CQV_XMLSAXTemplateHandler::CopyText(const WCHAR* text) const
+{
+    if (!text)
+        return nullptr;
+    WCHAR* const copy = QVCORE_PoolDupValue(m_pool, text, m_flags);
+    if (!copy)
+        throw std::bad_alloc();
+    return copy;
+}
+
+void CQV_XMLSAXTemplateHandler::AppendToPath(const WCHAR* text)
+{
+    const std::uint32_t before = m_pathLength;
+    QVCORE_PoolAppendText(m_pool, m_flags, &m_path, &m_pathCapacity, &m_pathLength, text);
+    // QVCORE leaves everything as it was when the buffer cannot grow.
+    if (!m_path || m_pathLength != before + wcslen(text))
+        throw std::bad_alloc();
+}
+
+void CQV_XMLSAXTemplateHandler::EnterElement(const XMLCh* name)
+{
+    AppendToPath(u"/");
+    AppendToPath(name);
+}
+
+void CQV_XMLSAXTemplateHandler::LeaveElement(const XMLCh* name) noexcept
+{
+    const std::size_t dropped = wcslen(name) + 1;
+    m_pathLength -= static_cast<std::uint32_t>(std::min<std::size_t>(dropped, m_pathLength));
+}
+
+void CQV_XMLSAXTemplateHandler::ForgetOpenElements() noexcept
+{
+    m_pathLength = 0;
+    if (m_path)
+        m_path[0] = 0;
+}
+
+void CQV_XMLSAXTemplateHandler::FreeItem(QVXML_SAXTEMPLATEITEM* item) const noexcept
+{
+    if (!item)
+        return;
+    QVCORE_PoolFree(m_pool, item->pszValue);
+    QVCORE_PoolFree(m_pool, item->pszName);
+    QVCORE_PoolFree(m_pool, item->pszPath);
+    QVCORE_PoolFree(m_pool, item);
+}
