@@ -148,7 +148,7 @@ void CQV_XMLSAXHandler::StartRecordList()
         throw std::bad_alloc();
 }
 
-void CQV_XMLSAXHandler::StartRecord()
+QVXML_SAXRECORD& CQV_XMLSAXHandler::StartRecord()
 {
     auto* const record = static_cast<QVXML_SAXRECORD*>(QVCORE_PoolAlloc(m_pool, sizeof(QVXML_SAXRECORD), m_flags));
     if (!record)
@@ -161,6 +161,7 @@ void CQV_XMLSAXHandler::StartRecord()
     m_valueLength = 0;
     m_valueCapacity = 0;
     m_columnCounter = static_cast<std::int16_t>(m_columnCounter + 1);
+    return *record;
 }
 
 void CQV_XMLSAXHandler::GrowValue(QVXML_SAXRECORD& record, std::size_t characters)

@@ -69,6 +69,15 @@ protected:
     std::uint32_t CurrentEvent() const noexcept { return m_currentEvent; }
     std::uint32_t PreviousEvent() const noexcept { return m_previousEvent; }
 
+    // What the handler kinds read: the pool that holds the records (and the
+    // template items), its allocation flags, the host's template list (null
+    // until set), the row's width and the records made in the current row.
+    QVCORE_POOL Pool() const noexcept { return m_pool; }
+    std::uint32_t Flags() const noexcept { return m_flags; }
+    QVCORE_LIST TemplateList() const noexcept { return m_templateList; }
+    std::int16_t ColumnCount() const noexcept { return m_columnCount; }
+    std::int16_t ColumnCounter() const noexcept { return m_columnCounter; }
+
     // True for a text that holds nothing but spaces, tabs, line feeds and
     // carriage returns (an empty or null one included).
     static bool IsWhitespace(const XMLCh* text, XMLSize_t length) noexcept;
@@ -82,8 +91,9 @@ protected:
 
     // Appends a new record to the list of StartRecordList for the next column
     // of the row (the column counter, which goes up) and makes it current; its
-    // value is null. Throws std::bad_alloc when the pool gives no block.
-    void StartRecord();
+    // value is null; answers it. Throws std::bad_alloc when the pool gives no
+    // block.
+    QVXML_SAXRECORD& StartRecord();
     // Appends length characters of text to the current record's value; with
     // lineEnds, a carriage return goes before every line feed. Throws
     // std::bad_alloc when the value cannot grow.

@@ -5,23 +5,17 @@
 #include <utility>
 
 CQV_XMLSAXTemplateHandler::CQV_XMLSAXTemplateHandler(QVCORE_POOL pool, std::uint32_t flags, PoolOwner ownPool) noexcept
-    : CQV_XMLSAXHandler(pool, flags, std::move(ownPool)), m_pool(pool), m_flags(flags)
+    : CQV_XMLSAXHandler(pool, flags, std::move(ownPool))
 {
 }
 
-CQV_XMLSAXTemplateHandler::~CQV_XMLSAXTemplateHandler() { QVCORE_PoolFree(m_pool, m_path); }
-
-HRESULT CQV_XMLSAXTemplateHandler::SetTemplateList(QVCORE_LIST list)
-{
-    m_templateList = list;
-    return CQV_XMLSAXHandler::SetTemplateList(list);
-}
+CQV_XMLSAXTemplateHandler::~CQV_XMLSAXTemplateHandler() { QVCORE_PoolFree(Pool(), m_path); }
 
 WCHAR* CQV_XMLSAXTemplateHandler::CopyText(const WCHAR* text) const
 {
     if (!text)
         return nullptr;
-    WCHAR* const copy = QVCORE_PoolDupValue(m_pool, text, m_flags);
+    WCHAR* const copy = QVCORE_PoolDupValue(Pool(), text, Flags());
     if (!copy)
         throw std::bad_alloc();
     return copy;
@@ -30,7 +24,7 @@ WCHAR* CQV_XMLSAXTemplateHandler::CopyText(const WCHAR* text) const
 void CQV_XMLSAXTemplateHandler::AppendToPath(const WCHAR* text)
 {
     const std::uint32_t before = m_pathLength;
-    QVCORE_PoolAppendText(m_pool, m_flags, &m_path, &m_pathCapacity, &m_pathLength, text);
+    QVCORE_PoolAppendText(Pool(), Flags(), &m_path, &m_pathCapacity, &m_pathLength, text);
     // QVCORE leaves everything as it was when the buffer cannot grow.
     if (!m_path || m_pathLength != before + wcslen(text))
         throw std::bad_alloc();
@@ -59,8 +53,8 @@ void CQV_XMLSAXTemplateHandler::FreeItem(QVXML_SAXTEMPLATEITEM* item) const noex
 {
     if (!item)
         return;
-    QVCORE_PoolFree(m_pool, item->pszValue);
-    QVCORE_PoolFree(m_pool, item->pszName);
-    QVCORE_PoolFree(m_pool, item->pszPath);
-    QVCORE_PoolFree(m_pool, item);
+    QVCORE_PoolFree(Pool(), item->pszValue);
+    QVCORE_PoolFree(Pool(), item->pszName);
+    QVCORE_PoolFree(Pool(), item->pszPath);
+    QVCORE_PoolFree(Pool(), item);
 }

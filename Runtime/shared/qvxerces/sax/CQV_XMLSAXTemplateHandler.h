@@ -14,16 +14,8 @@ public:
     // own, so ownPool stays empty in practice.
     CQV_XMLSAXTemplateHandler(QVCORE_POOL pool, std::uint32_t flags, PoolOwner ownPool = {}) noexcept;
 
-    // Keeps the list for the handler's own walks as well.
-    HRESULT SetTemplateList(QVCORE_LIST list) override;
-
 protected:
     ~CQV_XMLSAXTemplateHandler() override;
-
-    QVCORE_POOL Pool() const noexcept { return m_pool; }
-    std::uint32_t Flags() const noexcept { return m_flags; }
-    // Null until the host sets one: then no item is made or matched.
-    QVCORE_LIST TemplateList() const noexcept { return m_templateList; }
 
     // A pool copy of text (null for null). Throws std::bad_alloc when the
     // pool gives no block.
@@ -48,9 +40,6 @@ protected:
 private:
     void AppendToPath(const WCHAR* text);
 
-    QVCORE_POOL m_pool;
-    std::uint32_t m_flags;
-    QVCORE_LIST m_templateList = nullptr;
     // A block of the pool, grown by QVCORE_PoolAppendText; freed with the
     // handler.
     WCHAR* m_path = nullptr;

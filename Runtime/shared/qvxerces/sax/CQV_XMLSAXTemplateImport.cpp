@@ -37,14 +37,6 @@ void CopyCut(const XMLCh* text, WCHAR (&copy)[Size]) noexcept
 
 }  // namespace
 
-HRESULT CQV_XMLSAXTemplateImport::SetColumnCount(std::int16_t count)
-{
-    const HRESULT result = CQV_XMLSAXTemplateHandler::SetColumnCount(count);
-    if (result == S_OK)
-        m_columnCount = count;
-    return result;
-}
-
 void CQV_XMLSAXTemplateImport::startDocument()
 {
     SetLastEvent(QVXML_SAXEVENT_STARTDOCUMENT);
@@ -131,7 +123,7 @@ void CQV_XMLSAXTemplateImport::endElement(const XMLCh* name)
         SetLastEvent(QVXML_SAXEVENT_ENDELEMENT);
         return;
     }
-    if (m_columnCounter < m_columnCount && CurrentEvent() == QVXML_SAXEVENT_STARTELEMENT) {
+    if (ColumnCounter() < ColumnCount() && CurrentEvent() == QVXML_SAXEVENT_STARTELEMENT) {
         MakeRecord(m_textColumn, 0);
         if (Tracing()) {
             TraceHostText(QVXML_TEXT_EMPTY_ELEMENT);
@@ -226,14 +218,7 @@ void CQV_XMLSAXTemplateImport::ExpectNextItem() noexcept
 
 QVXML_SAXRECORD& CQV_XMLSAXTemplateImport::MakeRecord(std::int32_t column, std::uint32_t occurrence)
 {
-    StartRecord();
-    // The record list's cursor stays on the newest record through the parse
-    // (appending does not move it), so one step reaches the record just made.
-    QVXML_SAXRECORD* record = nullptr;
-    GetNextRecord(&record);
-    if (!record)
-        throw std::bad_alloc();
-    m_columnCounter = static_cast<std::int16_t>(m_columnCounter + 1);
+    QVXML_SAXRECORD* const record = &StartRecord();
     record->nColumn = column;
     record->nOccurrence = occurrence;
     if (occurrence == 0 || occurrence != m_occurrence)
@@ -247,7 +232,6 @@ void CQV_XMLSAXTemplateImport::EndRow(bool traced) noexcept
 {
     if (!EndRowIfComplete())
         return;
-    m_columnCounter = 0;
     if (traced && Tracing()) {
         TraceHostText(QVXML_TEXT_ROW_END);
         TraceNewLine();

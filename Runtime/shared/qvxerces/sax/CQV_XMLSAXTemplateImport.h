@@ -20,9 +20,6 @@ class CQV_XMLSAXTemplateImport final : public CQV_XMLSAXTemplateHandler {
 public:
     using CQV_XMLSAXTemplateHandler::CQV_XMLSAXTemplateHandler;
 
-    // Keeps the count for the "row not yet full" test of an empty element.
-    HRESULT SetColumnCount(std::int16_t count) override;
-
     void characters(const XMLCh* chars, XMLSize_t length) override;
     void endElement(const XMLCh* name) override;
     // A new record list; the first template item is expected again.
@@ -69,10 +66,6 @@ private:
     // Start tags that carried at least one attribute.
     std::uint32_t m_occurrence = 0;
     PoolText m_pendingWhitespace;
-    // The handler's column count and counter, as the base class keeps them:
-    // the counter goes up with every record and back to 0 at a row end.
-    std::int16_t m_columnCount = 0;
-    std::int16_t m_columnCounter = 0;
     // The newest records, as long as they carry the current occurrence
     // number: where an attribute that came out of order finds its record.
     std::vector<QVXML_SAXRECORD*> m_occurrenceRecords;
