@@ -1,6 +1,8 @@
 // A small host of the installed module: it registers its object factory,
 // loads a document from a text, walks it, edits it, saves it into a string,
 // and imports rows of data with the default import.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
