@@ -25,8 +25,8 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: qvxml [--module PATH] COMMAND [ARGUMENTS]\n"
     "\n"
-    "Loads the qvxerces module (PATH, else $QVXML_MODULE, else the module built\n"
-    "with qvxml) and runs one of its services.\n"
+    "Loads the qvxerces module (PATH, else $QVXML_MODULE, else libqvxerces.so\n"
+    "beside qvxml's own libraries) and runs one of its services.\n"
     "\n"
     "commands:\n"
     "  info                           the module's path, default and ANSI encodings,\n"
