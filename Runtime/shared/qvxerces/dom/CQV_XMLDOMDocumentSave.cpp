@@ -3,7 +3,6 @@
 // of a temporary file, and the declaration's version, encoding and
 // standalone values.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -119,7 +118,7 @@ std::unique_ptr<WCHAR[]> ReadSavedText(const WCHAR* path, std::size_t& bytes)
     const std::unique_ptr<std::FILE, CloseFile> file(_wfopen(path, u"rb"));
     if (!file)
         throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
-    const long length = _filelength(fileno(file.get()));
+    const long length = _filelength(_fileno(file.get()));
     if (length < 0)
         throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
     bytes = static_cast<std::size_t>(length);
@@ -151,20 +150,15 @@ HRESULT CQV_XMLDOMDocument::SaveDocument(IQV_HostString* fileName, IQV_HostStrin
             return E_FAIL;
         // A file the stream cannot open, or a write or close that fails, is
         // a failed save: the host must not believe the document is on disk.
-        std::ofstream stream;
-        if (!OpenEncodedOutput(name, stream))
-            return E_FAIL;
-        {
-            const CQV_FileFormatter output(stream, SaveEncoding(encoding, tree).Pointer());
-            const SaveInProgress save(m_saveFormatter, output.Formatter());
-            WriteByteOrderMark(stream, output.Formatter());
+        const CQVXML_String encodingName = SaveEncoding(encoding, tree);
+        return WriteEncodedFile(name, encodingName.Pointer(), [&](std::ostream& stream, XMLFormatter& formatter) {
+            const SaveInProgress save(m_saveFormatter, formatter);
+            WriteByteOrderMark(stream, formatter);
             if (indent != 0)
                 WriteNodeIndented(stream, this, 0);
             else
                 WriteNodeCompact(stream, this);
-            stream.close();
-        }
-        return stream.fail() ? E_FAIL : S_OK;
+        });
     });
 }
 

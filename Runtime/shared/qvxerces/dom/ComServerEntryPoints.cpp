@@ -21,6 +21,8 @@ constexpr HRESULT kClassNotRegistered = MakeHResult(0x80040201u);
 
 constexpr WCHAR kDescription[] = u"QV XML DOM Document";
 constexpr WCHAR kProgId[] = u"QVXMLDOM.QVXMLDOMDocument";
+// The class keys stand under this key (names compare without case).
+constexpr WCHAR kClassKeys[] = u"clsid\\";
 
 // The class identifier as the registry names it: 38 characters in braces.
 struct ClassIdText {
@@ -65,7 +67,7 @@ QVXML_API HRESULT DllRegisterServer()
         const ClassIdText classId;
         WCHAR modulePath[MAX_PATH] = {};
         const bool pathKnown = GetModuleFileNameW(g_hModule, modulePath, MAX_PATH) != 0;
-        const std::u16string classKey = std::u16string(u"clsid\\") + classId.text;
+        const std::u16string classKey = std::u16string(kClassKeys) + classId.text;
         // Every key is written, in this order, even after one has failed.
         bool written = WriteDefaultValue(classKey, kDescription);
         written = pathKnown && WriteDefaultValue(classKey + u"\\InprocServer32", modulePath) && written;
@@ -80,7 +82,7 @@ QVXML_API HRESULT DllUnregisterServer()
 {
     return GuardExport(kClassNotRegistered, [] {
         const ClassIdText classId;
-        const std::u16string classKey = std::u16string(u"CLSID\\") + classId.text;
+        const std::u16string classKey = std::u16string(kClassKeys) + classId.text;
         // Subkeys before their keys. A key already gone, or one that other
         // software gave subkeys of its own, is no failure of ours.
         for (const std::u16string& path : {std::u16string(kProgId) + u"\\CLSID", std::u16string(kProgId),

@@ -34,20 +34,7 @@ EncodingNameField NarrowEncodingName(const WCHAR* text)
     return field;
 }
 
-const WCHAR* TextOf(IQV_HostString* encoding)
-{
-    const WCHAR* text = nullptr;
-    if (encoding)
-        encoding->GetText(&text);
-    return text;
-}
-
 }  // namespace
-
-CQV_FileFormatter::CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding)
-    : CQV_FileFormatter(stream, TextOf(encoding))
-{
-}
 
 CQV_FileFormatter::CQV_FileFormatter(std::ostream& stream, const WCHAR* encodingName)
 {

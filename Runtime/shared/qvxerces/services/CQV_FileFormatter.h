@@ -13,14 +13,12 @@
 
 class CQV_FileFormatter {
 public:
-    // Makes the target over stream and the formatter for the encoding's text
-    // (UTF-16LE when encoding is null or has no text), escaping nothing and
-    // failing on characters the encoding cannot represent. Throws Xerces'
-    // TranscodingException for an encoding Xerces does not know, and
-    // std::invalid_argument for a name that cannot be narrowed.
-    CQV_FileFormatter(std::ostream& stream, IQV_HostString* encoding);
-    // The same for an encoding's name as text; null: UTF-16LE. A name
-    // of 50 bytes or more is cut to its first 49.
+    // Makes the target over stream and the formatter for the encoding name
+    // (UTF-16LE when it is null), escaping nothing and failing on characters
+    // the encoding cannot represent; a name of 50 bytes or more is cut to its
+    // first 49. Throws Xerces' TranscodingException for an encoding Xerces
+    // does not know, and std::invalid_argument for a name that cannot be
+    // narrowed.
     CQV_FileFormatter(std::ostream& stream, const WCHAR* encodingName);
     ~CQV_FileFormatter() { Close(); }
 
@@ -42,3 +40,23 @@ private:
 // the name does not survive the conversion to the ANSI code page exactly or
 // the file cannot be opened.
 bool OpenEncodedOutput(const WCHAR* fileName, std::ofstream& stream);
+
+// One file written in a named encoding: opened by OpenEncodedOutput, the
+// formatter made over it, write(stream, formatter) run, the stream closed.
+// E_FAIL when the file cannot be opened, or a write or the close fails, so
+// that no caller takes a file for written that is not; S_OK otherwise.
+// Throws what the formatter and write throw; the stream then closes as it
+// unwinds, so the file keeps what reached it.
+template <class Write>
+HRESULT WriteEncodedFile(const WCHAR* fileName, const WCHAR* encodingName, Write&& write)
+{
+    std::ofstream stream;
+    if (!OpenEncodedOutput(fileName, stream))
+        return E_FAIL;
+    {
+        const CQV_FileFormatter output(stream, encodingName);
+        write(static_cast<std::ostream&>(stream), output.Formatter());
+        stream.close();
+    }
+    return stream.fail() ? E_FAIL : S_OK;
+}

@@ -1,7 +1,5 @@
 // QV_StringToFileEncoded: a host string's text written to a file in a named
 // encoding, with the byte-order mark that encoding calls for.
-#include <fstream>
-
 #include "core/CQVXML_String.h"
 #include "core/HostStringConversions.h"
 #include "core/MethodGuard.h"
@@ -9,28 +7,27 @@
 #include "qvxerces/QVXMLExports.h"
 #include "services/CQV_FileFormatter.h"
 
+using XERCES_CPP_NAMESPACE::XMLFormatter;
+
 namespace {
 
-// Throws whatever the formatter raises; the stream then closes as it
-// unwinds, so the file keeps what reached it.
+const WCHAR* TextOf(IQV_HostString* text)
+{
+    const WCHAR* read = nullptr;
+    if (text)
+        text->GetText(&read);
+    return read;
+}
+
+// Throws whatever the formatter raises (WriteEncodedFile).
 HRESULT WriteEncoded(IQV_HostString* text, IQV_HostString* fileName, IQV_HostString* encoding)
 {
-    const WCHAR* name = nullptr;
-    fileName->GetText(&name);
-    std::ofstream stream;
-    if (!OpenEncodedOutput(name, stream))
-        return E_FAIL;
-    {
-        CQV_FileFormatter formatter(stream, encoding);
+    return WriteEncodedFile(TextOf(fileName), TextOf(encoding), [&](std::ostream& stream, XMLFormatter& formatter) {
         CQVXML_String content;
         ReadHostString(text, &content);
-        WriteByteOrderMark(stream, formatter.Formatter());
-        formatter.Formatter() << content;
-        stream.close();
-    }
-    // A write that failed, or a close that could not flush, leaves the
-    // failure bits set.
-    return stream.fail() ? E_FAIL : S_OK;
+        WriteByteOrderMark(stream, formatter);
+        formatter << content;
+    });
 }
 
 }  // namespace
