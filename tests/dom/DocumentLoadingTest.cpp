@@ -120,6 +120,16 @@ TEST_F(DocumentLoadingTest, AMalformedTextIsLoadedAndItsFatalErrorCollected)
     EXPECT_EQ(line, 3u);
     EXPECT_GT(column, 0u);
     EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors, Method::FatalError}));
+
+    // Loads that parse nothing neither empty the collection nor tell the
+    // listener: an empty text, and a second load of a document with a tree.
+    EXPECT_HR(S_FALSE, LoadText(u""));
+    EXPECT_HR(S_FALSE, made->LoadDocument(Text(u"").Get()));
+    if (TreeOf(made.Get())) {
+        EXPECT_HR(S_FALSE, LoadText(u"<other/>"));
+    }
+    EXPECT_EQ(errors->Count(), 1u);
+    EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors, Method::FatalError}));
 }
 
 TEST_F(DocumentLoadingTest, UnderValidationEveryProblemOfTheMaskIsCollected)

@@ -1,0 +1,21 @@
+# The module builds against the host contract only: nothing under its folder
+# includes the stand-in host, and nothing of the stand-in includes the
+# module's private sources (only its host-facing headers).
+file(GLOB_RECURSE module_files "${SOURCE_DIR}/Runtime/shared/qvxerces/*.h" "${SOURCE_DIR}/Runtime/shared/qvxerces/*.cpp")
+file(GLOB_RECURSE standin_files "${SOURCE_DIR}/standin/*.h" "${SOURCE_DIR}/standin/*.cpp")
+set(problems "")
+foreach(file IN LISTS module_files)
+  file(STRINGS "${file}" lines REGEX "^#include [\"<](qvhost/|qvcore/qvcore_testing|standin/)")
+  if(lines)
+    string(APPEND problems "${file}: ${lines}\n")
+  endif()
+endforeach()
+foreach(file IN LISTS standin_files)
+  file(STRINGS "${file}" lines REGEX "^#include [\"<](core|services|dom|sax|resources)/")
+  if(lines)
+    string(APPEND problems "${file}: ${lines}\n")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "includes across the boundary:\n${problems}")
+endif()
