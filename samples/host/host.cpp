@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr const WCHAR* kOrder = u"<order id=\"7\"><item>tea</item><item>milk</item></order>";
+constexpr const WCHAR* kOrder = QV_TEXT("<order id=\"7\"><item>tea</item><item>milk</item></order>");
 constexpr const WCHAR* kStock =
-    u"<stock><row><name>tea</name><count>12</count></row><row><name>milk</name><count>3</count></row></stock>";
+    QV_TEXT("<stock><row><name>tea</name><count>12</count></row><row><name>milk</name><count>3</count></row></stock>");
 constexpr std::int16_t kStockColumns = 2;
 
 void Check(HRESULT hr, const char* call)
@@ -91,11 +91,11 @@ void EditDocument()
 
     ComPtr<IQV_XMLDOMElement> item;
     ComPtr<IQV_XMLDOMText> honey;
-    Check(document->CreateElement(HostString(u"item").Get(), item.Receive()), "CreateElement");
-    Check(document->CreateTextNode(HostString(u"honey").Get(), honey.Receive()), "CreateTextNode");
+    Check(document->CreateElement(HostString(QV_TEXT("item")).Get(), item.Receive()), "CreateElement");
+    Check(document->CreateTextNode(HostString(QV_TEXT("honey")).Get(), honey.Receive()), "CreateTextNode");
     Check(item->AppendChild(honey.Get(), nullptr), "AppendChild");
     Check(order->AppendChild(item.Get(), nullptr), "AppendChild");
-    Check(order->SetAttribute(HostString(u"state").Get(), HostString(u"packed").Get()), "SetAttribute");
+    Check(order->SetAttribute(HostString(QV_TEXT("state")).Get(), HostString(QV_TEXT("packed")).Get()), "SetAttribute");
 
     ComPtr<IQV_HostString> saved;
     Check(document->SaveDocumentIntoString(0, nullptr, saved.Receive()), "SaveDocumentIntoString");

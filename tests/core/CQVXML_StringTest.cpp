@@ -12,10 +12,10 @@
 
 namespace {
 
-std::u16string TextOf(const CQVXML_String& handle)
+WideString TextOf(const CQVXML_String& handle)
 {
-    return handle.Pointer() ? std::u16string(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
-                            : std::u16string();
+    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
+                            : WideString();
 }
 
 class FaultGuard {
@@ -37,11 +37,11 @@ TEST(CQVXML_String, NullAndEmptyTextsGiveTheEmptyHandleWithoutAllocating)
 {
     CountingMemoryManager memory;
     CQVXML_String fromNull(nullptr);
-    CQVXML_String fromEmpty(u"");
-    CQVXML_String assigned(u"abc");
+    CQVXML_String fromEmpty(QV_TEXT(""));
+    CQVXML_String assigned(QV_TEXT("abc"));
     assigned = static_cast<const XMLCh*>(nullptr);
-    CQVXML_String assignedEmpty(u"abc");
-    assignedEmpty = u"";
+    CQVXML_String assignedEmpty(QV_TEXT("abc"));
+    assignedEmpty = QV_TEXT("");
     for (const CQVXML_String* handle : {&fromNull, &fromEmpty, &assigned, &assignedEmpty}) {
         EXPECT_TRUE(handle->IsEmpty());
         EXPECT_EQ(handle->Pointer(), nullptr);
@@ -54,12 +54,12 @@ TEST(CQVXML_String, NullAndEmptyTextsGiveTheEmptyHandleWithoutAllocating)
 TEST(CQVXML_String, TextIsCopiedUpToItsFirstNulIntoOneBufferFromXercesMemory)
 {
     CountingMemoryManager memory;
-    const XMLCh source[] = {u'a', u'b', u'c', 0, u'd', 0};
+    const XMLCh source[] = {QV_TEXT('a'), QV_TEXT('b'), QV_TEXT('c'), 0, QV_TEXT('d'), 0};
     {
         const CQVXML_String handle(source);
         EXPECT_EQ(handle.Length(), 3u);
         EXPECT_NE(handle.Pointer(), source);
-        EXPECT_EQ(TextOf(handle), u"abc");
+        EXPECT_EQ(TextOf(handle), QV_TEXT("abc"));
         EXPECT_EQ(handle.Pointer()[3], 0);
         EXPECT_EQ(handle.ShareCount(), 1u);
         EXPECT_EQ(memory.allocations, 1u);
@@ -71,7 +71,7 @@ TEST(CQVXML_String, TextIsCopiedUpToItsFirstNulIntoOneBufferFromXercesMemory)
 TEST(CQVXML_String, CopiesShareOneBufferAndCountTheirShares)
 {
     CountingMemoryManager memory;
-    CQVXML_String first(u"shared");
+    CQVXML_String first(QV_TEXT("shared"));
     {
         const CQVXML_String second(first);
         CQVXML_String third;
@@ -85,7 +85,7 @@ TEST(CQVXML_String, CopiesShareOneBufferAndCountTheirShares)
 
     const CQVXML_String empty;
     const CQVXML_String copyOfEmpty(empty);
-    CQVXML_String assignedEmpty(u"x");
+    CQVXML_String assignedEmpty(QV_TEXT("x"));
     assignedEmpty = empty;
     EXPECT_EQ(copyOfEmpty.Pointer(), nullptr);
     EXPECT_EQ(assignedEmpty.Pointer(), nullptr);
@@ -93,39 +93,39 @@ TEST(CQVXML_String, CopiesShareOneBufferAndCountTheirShares)
 
 TEST(CQVXML_String, NewTextInOneHandleLeavesItsCopiesWithTheOldText)
 {
-    CQVXML_String first(u"old");
+    CQVXML_String first(QV_TEXT("old"));
     const CQVXML_String copy(first);
-    first = u"new";
-    EXPECT_EQ(TextOf(first), u"new");
-    EXPECT_EQ(TextOf(copy), u"old");
+    first = QV_TEXT("new");
+    EXPECT_EQ(TextOf(first), QV_TEXT("new"));
+    EXPECT_EQ(TextOf(copy), QV_TEXT("old"));
     EXPECT_EQ(first.ShareCount(), 1u);
     EXPECT_EQ(copy.ShareCount(), 1u);
 }
 
 TEST(CQVXML_String, AssigningAHandleToItselfKeepsItsShareCount)
 {
-    CQVXML_String handle(u"self");
+    CQVXML_String handle(QV_TEXT("self"));
     const CQVXML_String copy(handle);
     const XMLCh* const before = handle.Pointer();
     CQVXML_String& alias = handle;
     handle = alias;
     EXPECT_EQ(handle.Pointer(), before);
     EXPECT_EQ(handle.ShareCount(), 2u);
-    EXPECT_EQ(TextOf(copy), u"self");
+    EXPECT_EQ(TextOf(copy), QV_TEXT("self"));
 }
 
 TEST(CQVXML_String, AssigningTextFromItsOwnBufferCopiesItFirst)
 {
-    CQVXML_String handle(u"prefix");
+    CQVXML_String handle(QV_TEXT("prefix"));
     handle = handle.Pointer() + 3;
-    EXPECT_EQ(TextOf(handle), u"fix");
+    EXPECT_EQ(TextOf(handle), QV_TEXT("fix"));
 }
 
 TEST(CQVXML_String, AppendingToAnEmptyHandleSharesTheOthersBuffer)
 {
     CountingMemoryManager memory;
     CQVXML_String empty;
-    const CQVXML_String other(u"B");
+    const CQVXML_String other(QV_TEXT("B"));
     empty.Append(other);
     EXPECT_EQ(empty.Pointer(), other.Pointer());
     EXPECT_EQ(other.ShareCount(), 2u);
@@ -134,7 +134,7 @@ TEST(CQVXML_String, AppendingToAnEmptyHandleSharesTheOthersBuffer)
 
 TEST(CQVXML_String, AppendingAnEmptyHandleChangesNothing)
 {
-    CQVXML_String handle(u"hello");
+    CQVXML_String handle(QV_TEXT("hello"));
     const XMLCh* const before = handle.Pointer();
     handle += CQVXML_String();
     EXPECT_EQ(handle.Pointer(), before);
@@ -148,18 +148,18 @@ TEST(CQVXML_String, AppendingAnEmptyHandleChangesNothing)
 TEST(CQVXML_String, AppendingMakesANewBufferAndLeavesTheOldOneToItsSharers)
 {
     CountingMemoryManager memory;
-    CQVXML_String handle(u"hello");
+    CQVXML_String handle(QV_TEXT("hello"));
     const CQVXML_String sharer(handle);
-    const CQVXML_String period(u".");
+    const CQVXML_String period(QV_TEXT("."));
     CQVXML_String& result = (handle += period);
 
     EXPECT_EQ(&result, &handle);
     EXPECT_EQ(handle.Length(), 6u);
-    EXPECT_EQ(TextOf(handle), u"hello.");
+    EXPECT_EQ(TextOf(handle), QV_TEXT("hello."));
     EXPECT_EQ(handle.Pointer()[6], 0);
     EXPECT_EQ(handle.ShareCount(), 1u);
     EXPECT_NE(handle.Pointer(), sharer.Pointer());
-    EXPECT_EQ(TextOf(sharer), u"hello");
+    EXPECT_EQ(TextOf(sharer), QV_TEXT("hello"));
     EXPECT_EQ(sharer.ShareCount(), 1u);
     EXPECT_EQ(period.ShareCount(), 1u);
     EXPECT_EQ(memory.allocations, 3u);
@@ -167,51 +167,51 @@ TEST(CQVXML_String, AppendingMakesANewBufferAndLeavesTheOldOneToItsSharers)
 
 TEST(CQVXML_String, AppendingAHandleToItselfDoublesItsText)
 {
-    CQVXML_String handle(u"ab");
+    CQVXML_String handle(QV_TEXT("ab"));
     handle.Append(handle);
-    EXPECT_EQ(TextOf(handle), u"abab");
+    EXPECT_EQ(TextOf(handle), QV_TEXT("abab"));
     handle += handle;
-    EXPECT_EQ(TextOf(handle), u"abababab");
+    EXPECT_EQ(TextOf(handle), QV_TEXT("abababab"));
     EXPECT_EQ(handle.ShareCount(), 1u);
 }
 
 TEST(CQVXML_String, EqualsComparesEveryCodeUnitThroughTheTerminator)
 {
     const CQVXML_String empty;
-    const CQVXML_String abc(u"abc");
+    const CQVXML_String abc(QV_TEXT("abc"));
     struct Case {
         const CQVXML_String* handle;
         const XMLCh* text;
         bool equal;
     };
     const Case cases[] = {
-        {&empty, nullptr, true},  {&empty, u"", true},     {&empty, u"a", false},
-        {&abc, nullptr, false},   {&abc, u"", false},      {&abc, u"abc", true},
-        {&abc, u"ABC", false},    {&abc, u"abcd", false},  {&abc, u"ab", false},
+        {&empty, nullptr, true},  {&empty, QV_TEXT(""), true},     {&empty, QV_TEXT("a"), false},
+        {&abc, nullptr, false},   {&abc, QV_TEXT(""), false},      {&abc, QV_TEXT("abc"), true},
+        {&abc, QV_TEXT("ABC"), false},    {&abc, QV_TEXT("abcd"), false},  {&abc, QV_TEXT("ab"), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.handle->Equals(c.text), c.equal)
             << "handle \"" << std::string(TextOf(*c.handle).begin(), TextOf(*c.handle).end()) << "\" text "
-            << (c.text ? std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) : "null");
+            << (c.text ? std::string(c.text, c.text + std::char_traits<WCHAR>::length(c.text)) : "null");
 }
 
 TEST(CQVXML_String, StaticIsEmptyTakesNullAndLeadingNulAsEmpty)
 {
     EXPECT_TRUE(CQVXML_String::IsEmpty(static_cast<const XMLCh*>(nullptr)));
-    EXPECT_TRUE(CQVXML_String::IsEmpty(u""));
-    const XMLCh leadingNul[] = {0, u'x', 0};
+    EXPECT_TRUE(CQVXML_String::IsEmpty(QV_TEXT("")));
+    const XMLCh leadingNul[] = {0, QV_TEXT('x'), 0};
     EXPECT_TRUE(CQVXML_String::IsEmpty(leadingNul));
-    EXPECT_FALSE(CQVXML_String::IsEmpty(u" "));
+    EXPECT_FALSE(CQVXML_String::IsEmpty(QV_TEXT(" ")));
 }
 
 TEST(CQVXML_String, ReleaseEmptiesTheHandleAndTheLastShareFreesTheBuffer)
 {
     CountingMemoryManager memory;
-    CQVXML_String first(u"text");
+    CQVXML_String first(QV_TEXT("text"));
     CQVXML_String second(first);
     first.Release();
     EXPECT_EQ(first.Pointer(), nullptr);
-    EXPECT_EQ(TextOf(second), u"text");
+    EXPECT_EQ(TextOf(second), QV_TEXT("text"));
     EXPECT_EQ(second.ShareCount(), 1u);
     EXPECT_EQ(memory.deallocations, 0u);
     second.Release();
@@ -222,11 +222,11 @@ TEST(CQVXML_String, ReleaseEmptiesTheHandleAndTheLastShareFreesTheBuffer)
 
 TEST(CQVXML_String, AssignTakesExactlyTheGivenCodeUnits)
 {
-    const XMLCh unterminated[] = {u'x', u'y', u'z'};
+    const XMLCh unterminated[] = {QV_TEXT('x'), QV_TEXT('y'), QV_TEXT('z')};
     CQVXML_String handle;
     handle.Assign(unterminated, 2);
     EXPECT_EQ(handle.Length(), 2u);
-    EXPECT_EQ(TextOf(handle), u"xy");
+    EXPECT_EQ(TextOf(handle), QV_TEXT("xy"));
     EXPECT_EQ(handle.Pointer()[2], 0);
     handle.Assign(unterminated, 0);
     EXPECT_TRUE(handle.IsEmpty());
@@ -236,25 +236,25 @@ TEST(CQVXML_String, AssignTakesExactlyTheGivenCodeUnits)
 TEST(CQVXML_String, RunningOutOfMemoryThrowsBadAllocAndKeepsTheOldText)
 {
     const FaultGuard clear;
-    CQVXML_String handle(u"kept");
-    const CQVXML_String tail(u"tail");
+    CQVXML_String handle(QV_TEXT("kept"));
+    const CQVXML_String tail(QV_TEXT("tail"));
     PlatformInjectFault(PlatformFault::Allocation, 0);
-    EXPECT_THROW(handle = u"other", std::bad_alloc);
+    EXPECT_THROW(handle = QV_TEXT("other"), std::bad_alloc);
     EXPECT_THROW(handle += tail, std::bad_alloc);
-    EXPECT_THROW(CQVXML_String{u"new"}, std::bad_alloc);
+    EXPECT_THROW(CQVXML_String{QV_TEXT("new")}, std::bad_alloc);
     // Sharing never allocates.
     CQVXML_String copy(handle);
     CQVXML_String empty;
     empty += tail;
     PlatformClearFaults();
-    EXPECT_EQ(TextOf(handle), u"kept");
+    EXPECT_EQ(TextOf(handle), QV_TEXT("kept"));
     EXPECT_EQ(handle.ShareCount(), 2u);
     EXPECT_EQ(empty.Pointer(), tail.Pointer());
 }
 
 TEST(CQVXML_String, ShareCountsStayExactUnderCopiesOnSeveralThreads)
 {
-    const CQVXML_String shared(u"threads");
+    const CQVXML_String shared(QV_TEXT("threads"));
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&shared] {
@@ -267,7 +267,7 @@ TEST(CQVXML_String, ShareCountsStayExactUnderCopiesOnSeveralThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(shared.ShareCount(), 1u);
-    EXPECT_EQ(TextOf(shared), u"threads");
+    EXPECT_EQ(TextOf(shared), QV_TEXT("threads"));
 }
 
 }  // namespace

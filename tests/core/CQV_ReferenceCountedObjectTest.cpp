@@ -137,8 +137,8 @@ TEST(CQV_ReferenceCountedObject, AFailureStateStartsWithNoError)
     EXPECT_EQ(object->LastError().GetCode(), 0u);
     EXPECT_TRUE(object->LastError().GetFunctionName().IsEmpty());
     EXPECT_TRUE(object->MessageText().IsEmpty());
-    object->LastError().SetError(3, u"CQV_XMLDOMNode::AppendChild()", nullptr);
-    object->MessageText() = u"message";
+    object->LastError().SetError(3, QV_TEXT("CQV_XMLDOMNode::AppendChild()"), nullptr);
+    object->MessageText() = QV_TEXT("message");
     EXPECT_EQ(object->Release(), 0u);  // the texts go with the object (leak-checked)
 }
 

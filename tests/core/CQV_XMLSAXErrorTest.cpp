@@ -34,15 +34,15 @@ protected:
         EXPECT_EQ(QVCORE_TestLiveBlocks(), blocksBefore);
     }
 
-    std::u16string Message()
+    WideString Message()
     {
         const XMLCh* text = nullptr;
-        return error->GetMessage(&text) == S_OK ? std::u16string(text) : std::u16string(u"<E_FAIL>");
+        return error->GetMessage(&text) == S_OK ? WideString(text) : WideString(QV_TEXT("<E_FAIL>"));
     }
-    std::u16string SystemId()
+    WideString SystemId()
     {
         const XMLCh* text = nullptr;
-        return error->GetSystemId(&text) == S_OK ? std::u16string(text) : std::u16string(u"<E_FAIL>");
+        return error->GetSystemId(&text) == S_OK ? WideString(text) : WideString(QV_TEXT("<E_FAIL>"));
     }
 
     ComPtr<IQV_XMLSAXError> error;
@@ -56,7 +56,7 @@ TEST_F(CQV_XMLSAXErrorTest, ANewObjectHasNothingSet)
     EXPECT_EQ(error->GetType(&type), S_OK);
     EXPECT_EQ(type, 0u);
 
-    const XMLCh* const untouched = u"untouched";
+    const XMLCh* const untouched = QV_TEXT("untouched");
     const XMLCh* text = untouched;
     EXPECT_EQ(error->GetMessage(&text), E_FAIL);
     EXPECT_EQ(text, untouched);
@@ -101,20 +101,20 @@ TEST_F(CQV_XMLSAXErrorTest, AnswersIUnknownAndItsOwnInterface)
 
 TEST_F(CQV_XMLSAXErrorTest, SettersKeepCopiesThatGettersHandOut)
 {
-    std::u16string message = u"first message";
+    WideString message = QV_TEXT("first message");
     EXPECT_EQ(error->SetMessage(message.c_str()), S_OK);
-    EXPECT_EQ(error->SetSystemId(u"file:///data.xml"), S_OK);
+    EXPECT_EQ(error->SetSystemId(QV_TEXT("file:///data.xml")), S_OK);
     EXPECT_EQ(error->SetType(7), S_OK);
-    message[0] = u'X';
+    message[0] = QV_TEXT('X');
 
     const XMLCh* text = nullptr;
     EXPECT_EQ(error->GetMessage(&text), S_OK);
     EXPECT_NE(text, message.c_str());
-    EXPECT_EQ(std::u16string(text), u"first message");
+    EXPECT_EQ(WideString(text), QV_TEXT("first message"));
     const XMLCh* again = nullptr;
     error->GetMessage(&again);
     EXPECT_EQ(again, text);  // the object's own text, not a new copy
-    EXPECT_EQ(SystemId(), u"file:///data.xml");
+    EXPECT_EQ(SystemId(), QV_TEXT("file:///data.xml"));
     ULONG type = 0;
     error->GetType(&type);
     EXPECT_EQ(type, 7u);
@@ -122,30 +122,30 @@ TEST_F(CQV_XMLSAXErrorTest, SettersKeepCopiesThatGettersHandOut)
 
 TEST_F(CQV_XMLSAXErrorTest, ANullTextKeepsTheOldOneAndAnEmptyTextIsKeptButNotHandedOut)
 {
-    error->SetMessage(u"kept");
+    error->SetMessage(QV_TEXT("kept"));
     EXPECT_EQ(error->SetMessage(nullptr), S_OK);
-    EXPECT_EQ(Message(), u"kept");
-    error->SetSystemId(u"id");
+    EXPECT_EQ(Message(), QV_TEXT("kept"));
+    error->SetSystemId(QV_TEXT("id"));
     EXPECT_EQ(error->SetSystemId(nullptr), S_OK);
-    EXPECT_EQ(SystemId(), u"id");
+    EXPECT_EQ(SystemId(), QV_TEXT("id"));
 
-    EXPECT_EQ(error->SetMessage(u""), S_OK);
-    EXPECT_EQ(Message(), u"<E_FAIL>");
-    EXPECT_EQ(error->SetSystemId(u""), S_OK);
-    EXPECT_EQ(SystemId(), u"<E_FAIL>");
+    EXPECT_EQ(error->SetMessage(QV_TEXT("")), S_OK);
+    EXPECT_EQ(Message(), QV_TEXT("<E_FAIL>"));
+    EXPECT_EQ(error->SetSystemId(QV_TEXT("")), S_OK);
+    EXPECT_EQ(SystemId(), QV_TEXT("<E_FAIL>"));
 }
 
 TEST_F(CQV_XMLSAXErrorTest, TakesEverythingFromASAXParseException)
 {
     const XMLFileLoc line = (XMLFileLoc{1} << 32) + 5;
-    const SAXParseException problem(u"expected end of tag", u"public", u"file:///in.xml", line, 12);
+    const SAXParseException problem(QV_TEXT("expected end of tag"), QV_TEXT("public"), QV_TEXT("file:///in.xml"), line, 12);
     EXPECT_EQ(error->SetSAXParseException(problem), S_OK);
 
     ULONG type = 0;
     error->GetType(&type);
     EXPECT_EQ(type, 1u);
-    EXPECT_EQ(Message(), u"expected end of tag");
-    EXPECT_EQ(SystemId(), u"file:///in.xml");
+    EXPECT_EQ(Message(), QV_TEXT("expected end of tag"));
+    EXPECT_EQ(SystemId(), QV_TEXT("file:///in.xml"));
     ULONG reportedLine = 0;
     ULONG reportedColumn = 0;
     EXPECT_EQ(error->GetLineNumber(&reportedLine), S_OK);
@@ -154,10 +154,10 @@ TEST_F(CQV_XMLSAXErrorTest, TakesEverythingFromASAXParseException)
     EXPECT_EQ(reportedColumn, 12u);
 
     // A later exception replaces the texts; one without position gives 0.
-    const SAXParseException unplaced(u"second", nullptr, u"other.xml", 0, 0);
+    const SAXParseException unplaced(QV_TEXT("second"), nullptr, QV_TEXT("other.xml"), 0, 0);
     error->SetSAXParseException(unplaced);
-    EXPECT_EQ(Message(), u"second");
-    EXPECT_EQ(SystemId(), u"other.xml");
+    EXPECT_EQ(Message(), QV_TEXT("second"));
+    EXPECT_EQ(SystemId(), QV_TEXT("other.xml"));
     reportedLine = 99;
     reportedColumn = 99;
     EXPECT_EQ(error->GetLineNumber(&reportedLine), E_FAIL);
@@ -168,31 +168,31 @@ TEST_F(CQV_XMLSAXErrorTest, TakesEverythingFromASAXParseException)
 
 TEST_F(CQV_XMLSAXErrorTest, ASAXParseExceptionWithoutSystemIdKeepsTheOldOne)
 {
-    error->SetSystemId(u"earlier.xml");
-    const SAXParseException problem(u"message", nullptr, nullptr, 3, 4);
+    error->SetSystemId(QV_TEXT("earlier.xml"));
+    const SAXParseException problem(QV_TEXT("message"), nullptr, nullptr, 3, 4);
     error->SetSAXParseException(problem);
-    EXPECT_EQ(SystemId(), u"earlier.xml");
+    EXPECT_EQ(SystemId(), QV_TEXT("earlier.xml"));
 }
 
 TEST_F(CQV_XMLSAXErrorTest, TakesTheMessageOfASAXException)
 {
-    error->SetSystemId(u"kept.xml");
-    const SAXException problem(u"handler stopped the parse");
+    error->SetSystemId(QV_TEXT("kept.xml"));
+    const SAXException problem(QV_TEXT("handler stopped the parse"));
     EXPECT_EQ(error->SetSAXException(problem), S_OK);
     ULONG type = 0;
     error->GetType(&type);
     EXPECT_EQ(type, 2u);
-    EXPECT_EQ(Message(), u"handler stopped the parse");
-    EXPECT_EQ(SystemId(), u"kept.xml");
+    EXPECT_EQ(Message(), QV_TEXT("handler stopped the parse"));
+    EXPECT_EQ(SystemId(), QV_TEXT("kept.xml"));
     ULONG line = 1;
     EXPECT_EQ(error->GetLineNumber(&line), E_FAIL);
 }
 
 TEST_F(CQV_XMLSAXErrorTest, TextsLiveInTheObjectsOwnPoolAndGoWithIt)
 {
-    error->SetMessage(u"one");
-    error->SetMessage(u"two");  // the first copy is freed at once
-    error->SetSystemId(u"three");
+    error->SetMessage(QV_TEXT("one"));
+    error->SetMessage(QV_TEXT("two"));  // the first copy is freed at once
+    error->SetSystemId(QV_TEXT("three"));
     EXPECT_EQ(QVCORE_TestLivePools(), poolsBefore + 1);
     EXPECT_EQ(QVCORE_TestLiveBlocks(), blocksBefore + 2);
     QVCORE_TestResetCounters();
@@ -205,15 +205,15 @@ TEST_F(CQV_XMLSAXErrorTest, TextsLiveInTheObjectsOwnPoolAndGoWithIt)
 
 TEST_F(CQV_XMLSAXErrorTest, ACopyThatCannotBeMadeKeepsTheOldText)
 {
-    error->SetMessage(u"old");
-    error->SetSystemId(u"old.xml");
+    error->SetMessage(QV_TEXT("old"));
+    error->SetSystemId(QV_TEXT("old.xml"));
     QVCORE_TestFailAllocationsAfter(0);
-    EXPECT_EQ(error->SetMessage(u"new"), E_OUTOFMEMORY);
-    const SAXParseException problem(u"parse", nullptr, u"new.xml", 8, 9);
+    EXPECT_EQ(error->SetMessage(QV_TEXT("new")), E_OUTOFMEMORY);
+    const SAXParseException problem(QV_TEXT("parse"), nullptr, QV_TEXT("new.xml"), 8, 9);
     EXPECT_EQ(error->SetSAXParseException(problem), E_OUTOFMEMORY);
     QVCORE_TestFailAllocationsAfter(-1);
-    EXPECT_EQ(Message(), u"old");
-    EXPECT_EQ(SystemId(), u"old.xml");
+    EXPECT_EQ(Message(), QV_TEXT("old"));
+    EXPECT_EQ(SystemId(), QV_TEXT("old.xml"));
     // The numbers do not need the pool.
     ULONG line = 0;
     EXPECT_EQ(error->GetLineNumber(&line), S_OK);
@@ -246,18 +246,18 @@ TEST_F(CQV_XMLSAXErrorTest, SlotsStandInTheirOrder)
     using qvx::test::CallSlot;
     IQV_XMLSAXError* const object = error.Get();
     EXPECT_EQ(CallSlot<HRESULT>(object, 8, ULONG{2}), S_OK);                                 // SetType
-    EXPECT_EQ(CallSlot<HRESULT>(object, 9, static_cast<const WCHAR*>(u"message")), S_OK);   // SetMessage
-    EXPECT_EQ(CallSlot<HRESULT>(object, 10, static_cast<const WCHAR*>(u"system")), S_OK);   // SetSystemId
+    EXPECT_EQ(CallSlot<HRESULT>(object, 9, static_cast<const WCHAR*>(QV_TEXT("message"))), S_OK);   // SetMessage
+    EXPECT_EQ(CallSlot<HRESULT>(object, 10, static_cast<const WCHAR*>(QV_TEXT("system"))), S_OK);   // SetSystemId
     ULONG type = 0;
     EXPECT_EQ(CallSlot<HRESULT>(object, 3, &type), S_OK);  // GetType
     EXPECT_EQ(type, 2u);
     const XMLCh* text = nullptr;
     EXPECT_EQ(CallSlot<HRESULT>(object, 4, &text), S_OK);  // GetMessage
-    EXPECT_EQ(std::u16string(text), u"message");
+    EXPECT_EQ(WideString(text), QV_TEXT("message"));
     EXPECT_EQ(CallSlot<HRESULT>(object, 5, &text), S_OK);  // GetSystemId
-    EXPECT_EQ(std::u16string(text), u"system");
+    EXPECT_EQ(WideString(text), QV_TEXT("system"));
 
-    const SAXParseException parse(u"parse", u"public", u"parsed.xml", 7, 9);
+    const SAXParseException parse(QV_TEXT("parse"), QV_TEXT("public"), QV_TEXT("parsed.xml"), 7, 9);
     EXPECT_EQ((CallSlot<HRESULT, IQV_XMLSAXError, const SAXParseException&>(object, 12, parse)), S_OK);
     ULONG line = 0;
     ULONG column = 0;
@@ -265,9 +265,9 @@ TEST_F(CQV_XMLSAXErrorTest, SlotsStandInTheirOrder)
     EXPECT_EQ(CallSlot<HRESULT>(object, 7, &column), S_OK);  // GetColumnNumber
     EXPECT_EQ(line, 7u);
     EXPECT_EQ(column, 9u);
-    const SAXException plain(u"plain");
+    const SAXException plain(QV_TEXT("plain"));
     EXPECT_EQ((CallSlot<HRESULT, IQV_XMLSAXError, const SAXException&>(object, 11, plain)), S_OK);
-    EXPECT_EQ(Message(), u"plain");
+    EXPECT_EQ(Message(), QV_TEXT("plain"));
     EXPECT_EQ(CallSlot<HRESULT>(object, 3, &type), S_OK);
     EXPECT_EQ(type, 2u);
 }

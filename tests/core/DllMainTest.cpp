@@ -18,7 +18,7 @@ TEST(DllMain, ProcessAttachStartsTheModuleWithNoFactory)
         EXPECT_NE(XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager, nullptr);
         const WCHAR* const locale = _wsetlocale(CRT_LC_ALL, nullptr);
         ASSERT_NE(locale, nullptr);
-        EXPECT_EQ(std::u16string(locale), u".1252");
+        EXPECT_EQ(WideString(locale), QV_TEXT(".1252"));
 
         EXPECT_EQ(QV_SetObjectFactory(&factory), S_OK);
         EXPECT_EQ(factory.RefCount(), 2u);
@@ -56,12 +56,12 @@ namespace {
 TEST(VersionInfo, CarriesTheProjectVersionAndTheModulesNames)
 {
     const std::string expected = std::string(QVX_TEST_PROJECT_VERSION) + ".0";
-    EXPECT_EQ(std::u16string(g_ModuleVersionInfo.fileVersionText), std::u16string(expected.begin(), expected.end()));
-    EXPECT_EQ(std::u16string(g_ModuleVersionInfo.productVersionText), g_ModuleVersionInfo.fileVersionText);
+    EXPECT_EQ(WideString(g_ModuleVersionInfo.fileVersionText), WideString(expected.begin(), expected.end()));
+    EXPECT_EQ(WideString(g_ModuleVersionInfo.productVersionText), g_ModuleVersionInfo.fileVersionText);
     EXPECT_EQ(g_ModuleVersionInfo.fileVersion[0], QVX_TEST_PROJECT_VERSION_MAJOR);
     EXPECT_EQ(g_ModuleVersionInfo.fileVersion[1], QVX_TEST_PROJECT_VERSION_MINOR);
-    EXPECT_EQ(std::u16string(g_ModuleVersionInfo.productName), u"qvxerces");
-    EXPECT_FALSE(std::u16string(g_ModuleVersionInfo.fileDescription).empty());
+    EXPECT_EQ(WideString(g_ModuleVersionInfo.productName), QV_TEXT("qvxerces"));
+    EXPECT_FALSE(WideString(g_ModuleVersionInfo.fileDescription).empty());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(InProcessLeakGate, NamesTheModulesLiveObjectsUntilTheyAreReleased)
     EXPECT_EQ(LeakGate::FindProblems(atStart), std::vector<std::string>{});
 }
 
-std::u16string_view Text(const XMLCh* text) { return text != nullptr ? text : u"(null)"; }
+WideStringView Text(const XMLCh* text) { return text != nullptr ? text : QV_TEXT("(null)"); }
 
 TEST(InlineDocument, HandsOutTheTreeOfTheText)
 {
@@ -49,14 +49,14 @@ TEST(InlineDocument, HandsOutTheTreeOfTheText)
     ASSERT_NE(document.Document(), nullptr);
     const DOMElement* const root = document->getDocumentElement();
     ASSERT_NE(root, nullptr);
-    EXPECT_U16_EQ(u"list", Text(root->getTagName()));
-    EXPECT_U16_EQ(u"short", Text(root->getAttribute(u"kind")));
+    EXPECT_U16_EQ(QV_TEXT("list"), Text(root->getTagName()));
+    EXPECT_U16_EQ(QV_TEXT("short"), Text(root->getAttribute(QV_TEXT("kind"))));
     EXPECT_EQ(root->getChildElementCount(), 1u);
     ASSERT_NE(root->getLastChild(), nullptr);
-    EXPECT_U16_EQ(u"caf\u00E9", Text(root->getLastChild()->getNodeValue())) << "the text is read as UTF-8";
+    EXPECT_U16_EQ(QV_TEXT("caf\u00E9"), Text(root->getLastChild()->getNodeValue())) << "the text is read as UTF-8";
 
     ASSERT_TRUE(document.Parse("<other/>"));
-    EXPECT_U16_EQ(u"other", Text(document->getDocumentElement()->getTagName())) << "a new parse replaces the tree";
+    EXPECT_U16_EQ(QV_TEXT("other"), Text(document->getDocumentElement()->getTagName())) << "a new parse replaces the tree";
 }
 
 TEST(InlineDocument, KeepsEntityReferencesUnlessAskedToExpandThem)
@@ -80,7 +80,7 @@ TEST(InlineDocument, ReadsNamespacesOnlyWhenAsked)
 
     InlineDocument aware;
     ASSERT_TRUE(aware.Parse(kText, {.namespaces = true}));
-    EXPECT_U16_EQ(u"urn:test", Text(aware->getDocumentElement()->getNamespaceURI()));
+    EXPECT_U16_EQ(QV_TEXT("urn:test"), Text(aware->getDocumentElement()->getNamespaceURI()));
 }
 
 TEST(InlineDocument, ValidatesOnlyWhenAsked)

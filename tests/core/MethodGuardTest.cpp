@@ -16,20 +16,20 @@ namespace {
 // A CQV_Object on the stack (its destructor is protected).
 struct FailureState : CQV_Object {};
 
-std::u16string TextOf(const CQVXML_String& handle)
+WideString TextOf(const CQVXML_String& handle)
 {
-    return handle.Pointer() ? std::u16string(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
-                            : std::u16string();
+    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
+                            : WideString();
 }
 
-std::u16string MessageOf(const CQV_Object& object)
+WideString MessageOf(const CQV_Object& object)
 {
     CQVXML_String message;
     object.LastError().GetMessageText(message);
     return TextOf(message);
 }
 
-constexpr WCHAR kName[] = u"CQV_XMLDOMNode::AppendChild()";
+constexpr WCHAR kName[] = QV_TEXT("CQV_XMLDOMNode::AppendChild()");
 
 enum class Thrown { XMLException, DOMException, ModuleException, OutOfMemory, Other };
 
@@ -78,7 +78,7 @@ TEST_P(MethodGuardClauses, RecordAndAnswerAsThePolicySays)
         EXPECT_EQ(object.LastError().GetCode(), c.loadCode);
         // A load says that something other than Xerces' own exceptions ended it.
         const bool other = c.thrown != Thrown::XMLException && c.thrown != Thrown::DOMException;
-        EXPECT_EQ(object.MessageText().Equals(u"An error occured during parsing."), other);
+        EXPECT_EQ(object.MessageText().Equals(QV_TEXT("An error occured during parsing.")), other);
     }
     {
         FailureState object;
@@ -103,15 +103,15 @@ TEST(MethodGuard, ADOMExceptionIsRecordedWithTheMethodsName)
     FailureState object;
     GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::DOMException); return S_OK; });
     EXPECT_EQ(MessageOf(object),
-              u"HIERARCHY REQUEST ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::AppendChild().");
+              QV_TEXT("HIERARCHY REQUEST ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::AppendChild()."));
 }
 
 TEST(MethodGuard, AModuleExceptionReplacesTheWholeRecord)
 {
     FailureState object;
-    object.LastError().SetError(3, kName, u"extra");
+    object.LastError().SetError(3, kName, QV_TEXT("extra"));
     GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::ModuleException); return S_OK; });
-    EXPECT_EQ(MessageOf(object), u"A SUPPLIED POINTER IS INVALID.");
+    EXPECT_EQ(MessageOf(object), QV_TEXT("A SUPPLIED POINTER IS INVALID."));
 }
 
 TEST(MethodGuard, AnXMLExceptionKeepsTheRecord)

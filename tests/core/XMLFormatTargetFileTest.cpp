@@ -78,13 +78,13 @@ TEST(WriteByteOrderMark, TheMarkStandsBeforeTheFormattersFirstByte)
     std::ostringstream stream(std::ios::binary);
     FormatterOutput output(stream, "UTF-16LE");
     WriteByteOrderMark(stream, output.Formatter());
-    output.Formatter() << CQVXML_String(u"A\u00E9");
+    output.Formatter() << CQVXML_String(QV_TEXT("A\u00E9"));
     EXPECT_EQ(stream.str(), Bytes("\xFF\xFE" "A\0\xE9\0", 6));
 }
 
 TEST(FormatterOutput, WritesTheTextWithTheEscapeFlagsInForce)
 {
-    const CQVXML_String text(u"a<b&c>\"d");
+    const CQVXML_String text(QV_TEXT("a<b&c>\"d"));
     std::ostringstream stream(std::ios::binary);
     FormatterOutput output(stream, "UTF-8");
     output.Formatter() << text;
@@ -95,7 +95,7 @@ TEST(FormatterOutput, WritesTheTextWithTheEscapeFlagsInForce)
     EXPECT_EQ(stream.str(), "a&lt;b&amp;c&gt;&quot;d");
 
     stream.str("");
-    output.Formatter() << XMLFormatter::NoEscapes << text << CQVXML_String(u"!");
+    output.Formatter() << XMLFormatter::NoEscapes << text << CQVXML_String(QV_TEXT("!"));
     EXPECT_EQ(stream.str(), "a<b&c>\"d!");
 }
 
@@ -110,7 +110,7 @@ TEST(FormatterOutput, AnEmptyTextWritesNothing)
 
 TEST(FormatterOutput, WritesExactlyTheHandlesLength)
 {
-    const XMLCh units[] = {u'x', u'y', u'z'};
+    const XMLCh units[] = {QV_TEXT('x'), QV_TEXT('y'), QV_TEXT('z')};
     CQVXML_String text;
     text.Assign(units, 2);
     std::ostringstream stream(std::ios::binary);
@@ -121,7 +121,7 @@ TEST(FormatterOutput, WritesExactlyTheHandlesLength)
 
 TEST(FormatterOutput, RunningOutOfMemoryThrowsBadAllocAndWritesNothing)
 {
-    const CQVXML_String text(u"text");
+    const CQVXML_String text(QV_TEXT("text"));
     std::ostringstream stream(std::ios::binary);
     FormatterOutput output(stream, "UTF-8");
     PlatformInjectFault(PlatformFault::Allocation, 0);
@@ -139,12 +139,12 @@ TEST(FormatterOutput, AnUnpairedSurrogateFailsLikeAnUnrepresentableCharacterAndW
         const XMLCh* text;
     };
     const Case cases[] = {
-        {"US-ASCII", u"a\u4E00b"},  // what Xerces itself refuses
-        {"UTF-8", u"a\xD800" u"bc"},
-        {"UTF-8", u"a\xDC00" u"b"},
-        {"UCS-4", u"a\xDC00" u"b"},
-        {"UTF-32", u"a\xDC00\xD800" u"b"},
-        {"ISO-8859-1", u"a\xD800" u"b"},
+        {"US-ASCII", QV_TEXT("a\u4E00b")},  // what Xerces itself refuses
+        {"UTF-8", QV_TEXT("a\xD800") QV_TEXT("bc")},
+        {"UTF-8", QV_TEXT("a\xDC00") QV_TEXT("b")},
+        {"UCS-4", QV_TEXT("a\xDC00") QV_TEXT("b")},
+        {"UTF-32", QV_TEXT("a\xDC00\xD800") QV_TEXT("b")},
+        {"ISO-8859-1", QV_TEXT("a\xD800") QV_TEXT("b")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);
@@ -157,7 +157,7 @@ TEST(FormatterOutput, AnUnpairedSurrogateFailsLikeAnUnrepresentableCharacterAndW
 
 TEST(FormatterOutput, Utf16NamesWriteUnpairedSurrogatesAsGiven)
 {
-    const std::u16string_view text = u"\xDC00" u"a\xD800";
+    const WideStringView text = QV_TEXT("\xDC00") QV_TEXT("a\xD800");
     Bytes littleEndian;
     Bytes bigEndian;
     for (const XMLCh unit : text) {
@@ -180,14 +180,14 @@ TEST(FormatterOutput, Utf16NamesWriteUnpairedSurrogatesAsGiven)
         SCOPED_TRACE(c.encoding);
         std::ostringstream stream(std::ios::binary);
         FormatterOutput output(stream, c.encoding);
-        EXPECT_NO_THROW(output.Formatter() << CQVXML_String(std::u16string(text).c_str()));
+        EXPECT_NO_THROW(output.Formatter() << CQVXML_String(WideString(text).c_str()));
         EXPECT_EQ(stream.str(), c.expected);
     }
 }
 
 TEST(CheckSurrogatesRepresentable, LooksAtTheCountedUnitsOnly)
 {
-    const XMLCh pair[] = u"a\U0001F600";
+    const XMLCh pair[] = QV_TEXT("a\U0001F600");
     std::ostringstream stream(std::ios::binary);
     FormatterOutput utf8(stream, "UTF-8");
     EXPECT_NO_THROW(CheckSurrogatesRepresentable(utf8.Formatter(), pair, 3));
@@ -261,7 +261,7 @@ TEST_F(OutputFile, TheStreamStaysOpenAndUsableAfterTheTargetIsDeleted)
     {
         FormatterOutput output(stream, "UTF-16BE");
         WriteByteOrderMark(stream, output.Formatter());
-        output.Formatter() << CQVXML_String(u"A");
+        output.Formatter() << CQVXML_String(QV_TEXT("A"));
     }
     EXPECT_TRUE(stream.is_open());
     stream << "end";

@@ -16,12 +16,12 @@ using qvx::test::CallSlot;
 using qvx::test::HostStringPtr;
 using qvx::test::TextOf;
 
-constexpr char16_t kInvalidPointer[] = u"A SUPPLIED POINTER IS INVALID.";
-constexpr char16_t kGone[] = u"THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.";
+constexpr WCHAR kInvalidPointer[] = QV_TEXT("A SUPPLIED POINTER IS INVALID.");
+constexpr WCHAR kGone[] = QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.");
 
-std::u16string IndexSizeError(const char16_t* method)
+WideString IndexSizeError(const WCHAR* method)
 {
-    return std::u16string(u"INDEX SIZE ERROR. EXCEPTION OCCURRED IN FUNCTION: ") + method + u".";
+    return WideString(QV_TEXT("INDEX SIZE ERROR. EXCEPTION OCCURRED IN FUNCTION: ")) + method + QV_TEXT(".");
 }
 
 class CharacterDataTest : public qvx::test::DomTest {
@@ -37,13 +37,13 @@ protected:
     DOMNode* CommentNode() const { return Root()->getChildNodes()->item(1); }
     DOMNode* CDATANode() const { return Root()->getLastChild(); }
 
-    static std::u16string DataOf(IQV_XMLDOMCharacterData* data)
+    static WideString DataOf(IQV_XMLDOMCharacterData* data)
     {
         HostStringPtr text;
         EXPECT_HR(S_OK, data->GetData(text.Receive()));
-        return text ? TextOf(text) : u"(none)";
+        return text ? TextOf(text) : QV_TEXT("(none)");
     }
-    static std::u16string DataOf(DOMNode* node) { return static_cast<DOMCharacterData*>(node)->getData(); }
+    static WideString DataOf(DOMNode* node) { return static_cast<DOMCharacterData*>(node)->getData(); }
 };
 
 TEST_F(CharacterDataTest, EveryKindReadsAndEditsItsTextThroughTheSharedSlots)
@@ -56,33 +56,33 @@ TEST_F(CharacterDataTest, EveryKindReadsAndEditsItsTextThroughTheSharedSlots)
         SCOPED_TRACE(kind.label);
         const auto data = WrapAs<IQV_XMLDOMCharacterData>(kind.node, IID_IQV_XMLDOMCharacterData);
         ASSERT_TRUE(data);
-        ASSERT_HR(S_OK, data->SetData(Text(u"hello").Get()));
+        ASSERT_HR(S_OK, data->SetData(Text(QV_TEXT("hello")).Get()));
         ULONG length = 0;
         ASSERT_HR(S_OK, data->GetLength(&length));
         EXPECT_EQ(length, 5u);
-        ASSERT_HR(S_OK, data->AppendData(Text(u" world").Get()));
-        ASSERT_HR(S_OK, data->InsertData(0, Text(u">").Get()));
-        EXPECT_U16_EQ(u">hello world", DataOf(data.Get()));
+        ASSERT_HR(S_OK, data->AppendData(Text(QV_TEXT(" world")).Get()));
+        ASSERT_HR(S_OK, data->InsertData(0, Text(QV_TEXT(">")).Get()));
+        EXPECT_U16_EQ(QV_TEXT(">hello world"), DataOf(data.Get()));
         ASSERT_HR(S_OK, data->DeleteData(0, 1));
-        ASSERT_HR(S_OK, data->ReplaceData(0, 5, Text(u"HELLO").Get()));
-        EXPECT_U16_EQ(u"HELLO world", DataOf(kind.node));
+        ASSERT_HR(S_OK, data->ReplaceData(0, 5, Text(QV_TEXT("HELLO")).Get()));
+        EXPECT_U16_EQ(QV_TEXT("HELLO world"), DataOf(kind.node));
 
         HostStringPtr part;
         ASSERT_HR(S_OK, data->SubstringData(6, 3, part.Receive()));
-        EXPECT_HOST_TEXT(u"wor", part);
+        EXPECT_HOST_TEXT(QV_TEXT("wor"), part);
         // A count past the end stops there, the widest count too.
         ASSERT_HR(S_OK, data->SubstringData(6, 0xFFFFFFFFu, part.Receive()));
-        EXPECT_HOST_TEXT(u"world", part);
+        EXPECT_HOST_TEXT(QV_TEXT("world"), part);
         ASSERT_HR(S_OK, data->SubstringData(11, 1, part.Receive()));
-        EXPECT_HOST_TEXT(u"", part);
+        EXPECT_HOST_TEXT(QV_TEXT(""), part);
         ASSERT_HR(S_OK, data->DeleteData(5, 0xFFFFFFFFu));
-        EXPECT_U16_EQ(u"HELLO", DataOf(data.Get()));
+        EXPECT_U16_EQ(QV_TEXT("HELLO"), DataOf(data.Get()));
 
         // The empty text is no data.
-        ASSERT_HR(S_OK, data->SetData(Text(u"").Get()));
+        ASSERT_HR(S_OK, data->SetData(Text(QV_TEXT("")).Get()));
         ASSERT_HR(S_OK, data->GetLength(&length));
         EXPECT_EQ(length, 0u);
-        EXPECT_U16_EQ(u"", DataOf(data.Get()));
+        EXPECT_U16_EQ(QV_TEXT(""), DataOf(data.Get()));
         EXPECT_EQ(data->GetLastErrorCode(), 0u);
     }
 }
@@ -98,27 +98,27 @@ TEST_F(CharacterDataTest, OffsetsPastTheEndAreIndexSizeErrorsThatChangeNothing)
     const struct {
         const char* label;
         std::function<HRESULT()> call;
-        const char16_t* method;
+        const WCHAR* method;
     } cases[] = {
-        {"insert one past the end", [&] { return data->InsertData(4, Text(u"x").Get()); },
-         u"CQV_XMLDOMCharacterData::InsertData()"},
-        {"insert at the widest offset", [&] { return data->InsertData(0xFFFFFFFFu, Text(u"x").Get()); },
-         u"CQV_XMLDOMCharacterData::InsertData()"},
+        {"insert one past the end", [&] { return data->InsertData(4, Text(QV_TEXT("x")).Get()); },
+         QV_TEXT("CQV_XMLDOMCharacterData::InsertData()")},
+        {"insert at the widest offset", [&] { return data->InsertData(0xFFFFFFFFu, Text(QV_TEXT("x")).Get()); },
+         QV_TEXT("CQV_XMLDOMCharacterData::InsertData()")},
         {"substring", [&] { return data->SubstringData(0xFFFFFFFFu, 1, part.Receive()); },
-         u"CQV_XMLDOMCharacterData::SubstringData()"},
-        {"delete", [&] { return data->DeleteData(0xFFFFFFFFu, 1); }, u"CQV_XMLDOMCharacterData::DeleteData()"},
-        {"replace", [&] { return data->ReplaceData(0xFFFFFFFFu, 0, Text(u"x").Get()); },
-         u"CQV_XMLDOMCharacterData::ReplaceData()"},
-        {"split one past the end", [&] { return text->SplitText(4, &split); }, u"CQV_XMLDOMText::SplitText()"},
+         QV_TEXT("CQV_XMLDOMCharacterData::SubstringData()")},
+        {"delete", [&] { return data->DeleteData(0xFFFFFFFFu, 1); }, QV_TEXT("CQV_XMLDOMCharacterData::DeleteData()")},
+        {"replace", [&] { return data->ReplaceData(0xFFFFFFFFu, 0, Text(QV_TEXT("x")).Get()); },
+         QV_TEXT("CQV_XMLDOMCharacterData::ReplaceData()")},
+        {"split one past the end", [&] { return text->SplitText(4, &split); }, QV_TEXT("CQV_XMLDOMText::SplitText()")},
         {"split at the widest offset", [&] { return text->SplitText(0xFFFFFFFFu, &split); },
-         u"CQV_XMLDOMText::SplitText()"},
+         QV_TEXT("CQV_XMLDOMText::SplitText()")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_RECORDED(data.Get(), c.call(), 1, IndexSizeError(c.method));
         EXPECT_FALSE(part);
         EXPECT_EQ(split, nullptr);
-        EXPECT_U16_EQ(u"abc", DataOf(TextNode()));
+        EXPECT_U16_EQ(QV_TEXT("abc"), DataOf(TextNode()));
     }
     EXPECT_EQ(TextNode()->getNextSibling(), nullptr);
 }
@@ -142,7 +142,7 @@ TEST_F(CharacterDataTest, ThePointerArgumentIsCheckedBeforeTheAttachment)
 
     // DeleteData has no pointer argument.
     EXPECT_RECORDED(data.Get(), data->DeleteData(0, 1), 2006, kGone);
-    EXPECT_RECORDED(data.Get(), data->SetData(Text(u"x").Get()), 2006, kGone);
+    EXPECT_RECORDED(data.Get(), data->SetData(Text(QV_TEXT("x")).Get()), 2006, kGone);
     HostStringPtr out;
     EXPECT_RECORDED(data.Get(), data->GetData(out.Receive()), 2006, kGone);
     EXPECT_FALSE(out);
@@ -153,19 +153,19 @@ TEST_F(CharacterDataTest, ThePointerArgumentIsCheckedBeforeTheAttachment)
     auto* split = reinterpret_cast<IQV_XMLDOMText*>(std::uintptr_t{8});
     EXPECT_RECORDED(data.Get(), text->SplitText(0, &split), 2006, kGone);
     EXPECT_EQ(split, nullptr);
-    EXPECT_U16_EQ(u"abc", DataOf(TextNode()));
+    EXPECT_U16_EQ(QV_TEXT("abc"), DataOf(TextNode()));
 }
 
 TEST_F(CharacterDataTest, SplitTextKeepsTheTextBeforeTheOffsetAndInsertsTheRestAfterIt)
 {
     const struct {
         ULONG offset;
-        const char16_t* kept;
-        const char16_t* moved;
-    } cases[] = {{0, u"", u"abc"}, {1, u"a", u"bc"}, {3, u"abc", u""}};
+        const WCHAR* kept;
+        const WCHAR* moved;
+    } cases[] = {{0, QV_TEXT(""), QV_TEXT("abc")}, {1, QV_TEXT("a"), QV_TEXT("bc")}, {3, QV_TEXT("abc"), QV_TEXT("")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
-        DOMText* const node = document->createTextNode(u"abc");
+        DOMText* const node = document->createTextNode(QV_TEXT("abc"));
         Paragraph()->appendChild(node);
         const auto text = WrapAs<IQV_XMLDOMText>(node, IID_IQV_XMLDOMText);
         ComPtr<IQV_XMLDOMText> split;
@@ -187,13 +187,13 @@ TEST_F(CharacterDataTest, SplitTextKeepsTheTextBeforeTheOffsetAndInsertsTheRestA
 
 TEST_F(CharacterDataTest, SplitTextOfATextWithoutParentGivesANodeInNoTree)
 {
-    DOMText* const node = document->createTextNode(u"free");
+    DOMText* const node = document->createTextNode(QV_TEXT("free"));
     const auto text = WrapAs<IQV_XMLDOMText>(node, IID_IQV_XMLDOMText);
     ComPtr<IQV_XMLDOMText> split;
     ASSERT_HR(S_OK, text->SplitText(2, split.Receive()));
     ASSERT_TRUE(split);
-    EXPECT_U16_EQ(u"fr", DataOf(node));
-    EXPECT_U16_EQ(u"ee", DataOf(split.Get()));
+    EXPECT_U16_EQ(QV_TEXT("fr"), DataOf(node));
+    EXPECT_U16_EQ(QV_TEXT("ee"), DataOf(split.Get()));
     ComPtr<IQV_XMLDOMNode> parent;
     ASSERT_HR(S_OK, split->GetParentNode(parent.Receive()));
     EXPECT_FALSE(parent);
@@ -212,8 +212,8 @@ TEST_F(CharacterDataTest, ACDATASectionSplitsThroughBothOfItsTablesIntoCDATASect
         const char* label;
         IQV_XMLDOMText* table;
         ULONG offset;
-        const char16_t* moved;
-    } cases[] = {{"text table", asText.Get(), 3, u"d"}, {"CDATA section table", section.Get(), 2, u"c"}};
+        const WCHAR* moved;
+    } cases[] = {{"text table", asText.Get(), 3, QV_TEXT("d")}, {"CDATA section table", section.Get(), 2, QV_TEXT("c")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         IQV_XMLDOMText* out = nullptr;
@@ -228,9 +228,9 @@ TEST_F(CharacterDataTest, ACDATASectionSplitsThroughBothOfItsTablesIntoCDATASect
         EXPECT_EQ(GetNodeWrapper(node->getNextSibling())->NodeInterface(),
                   As<IQV_XMLDOMNode>(split.Get(), IID_IQV_XMLDOMNode).Get());
     }
-    EXPECT_U16_EQ(u"ab", DataOf(node));
-    EXPECT_U16_EQ(u"c", DataOf(node->getNextSibling()));
-    EXPECT_U16_EQ(u"d", DataOf(node->getNextSibling()->getNextSibling()));
+    EXPECT_U16_EQ(QV_TEXT("ab"), DataOf(node));
+    EXPECT_U16_EQ(QV_TEXT("c"), DataOf(node->getNextSibling()));
+    EXPECT_U16_EQ(QV_TEXT("d"), DataOf(node->getNextSibling()->getNextSibling()));
 }
 
 }  // namespace

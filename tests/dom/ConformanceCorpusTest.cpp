@@ -53,21 +53,21 @@ std::vector<CorpusTest> ReadCatalog(const fs::path& catalog)
     DOMDocument* const document = parser.getDocument();
     if (!document)
         return tests;
-    DOMNodeList* const list = document->getElementsByTagName(u"TEST");
+    DOMNodeList* const list = document->getElementsByTagName(QV_TEXT("TEST"));
     for (XMLSize_t i = 0; i < list->getLength(); ++i) {
         auto* const test = static_cast<DOMElement*>(list->item(i));
         std::string base;
         for (DOMNode* up = test->getParentNode(); up && up->getNodeType() == DOMNode::ELEMENT_NODE;
              up = up->getParentNode()) {
-            const std::string here = Narrow(static_cast<DOMElement*>(up)->getAttribute(u"xml:base"));
+            const std::string here = Narrow(static_cast<DOMElement*>(up)->getAttribute(QV_TEXT("xml:base")));
             if (!here.empty())
                 base = here + base;
         }
         // The catalog's known defect: this group's files are in eduni/misc/.
         if (base == "eduni/namespaces/misc/")
             base = "eduni/misc/";
-        tests.push_back({Narrow(test->getAttribute(u"ID")), Narrow(test->getAttribute(u"TYPE")),
-                         catalog.parent_path() / base / Narrow(test->getAttribute(u"URI"))});
+        tests.push_back({Narrow(test->getAttribute(QV_TEXT("ID"))), Narrow(test->getAttribute(QV_TEXT("TYPE"))),
+                         catalog.parent_path() / base / Narrow(test->getAttribute(QV_TEXT("URI")))});
     }
     return tests;
 }
@@ -118,7 +118,7 @@ protected:
     Outcome ThroughTheModule(const fs::path& file)
     {
         const auto made = NewDocument();
-        const HRESULT loaded = made->LoadDocument(Text(file.u16string()).Get());
+        const HRESULT loaded = made->LoadDocument(Text(file.string<WCHAR>()).Get());
         Outcome outcome;
         if (FAILED(loaded)) {
             outcome.fatal = true;
@@ -280,15 +280,15 @@ TEST_F(ConformanceCorpusTest, EveryDocumentThatLoadsRoundTripsThroughACompactSav
         if (!fs::exists(test.file) || ThroughTheModule(test.file).fatal)
             continue;
         const auto first = NewDocument();
-        if (first->LoadDocument(Text(test.file.u16string()).Get()) != S_OK || !TreeOf(first.Get()))
+        if (first->LoadDocument(Text(test.file.string<WCHAR>()).Get()) != S_OK || !TreeOf(first.Get()))
             continue;
         const fs::path saved = fs::path(test.file).replace_extension(".saved.xml");
-        const HRESULT written = first->SaveDocument(Text(saved.u16string()).Get(), nullptr, 0);
+        const HRESULT written = first->SaveDocument(Text(saved.string<WCHAR>()).Get(), nullptr, 0);
         const auto second = NewDocument();
         std::string difference;
         if (FAILED(written))
             difference = "the save failed";
-        else if (second->LoadDocument(Text(saved.u16string()).Get()) != S_OK || !TreeOf(second.Get()))
+        else if (second->LoadDocument(Text(saved.string<WCHAR>()).Get()) != S_OK || !TreeOf(second.Get()))
             difference = "the saved text does not load";
         else
             SameTree(TreeOf(first.Get()), TreeOf(second.Get()), difference);

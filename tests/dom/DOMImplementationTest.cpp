@@ -27,8 +27,8 @@ protected:
         // The implementation outlives the document that gave it.
     }
 
-    ComPtr<IQV_XMLDOMDocumentType> NewType(const char16_t* name, const char16_t* publicId = u"",
-                                           const char16_t* systemId = u"")
+    ComPtr<IQV_XMLDOMDocumentType> NewType(const WCHAR* name, const WCHAR* publicId = QV_TEXT(""),
+                                           const WCHAR* systemId = QV_TEXT(""))
     {
         ComPtr<IQV_XMLDOMDocumentType> type;
         EXPECT_HR(S_OK, implementation->CreateDocumentType(Text(name).Get(), Text(publicId).Get(),
@@ -59,34 +59,34 @@ TEST_F(DOMImplementationTest, TheImplementationCountsAsALiveObject)
 TEST_F(DOMImplementationTest, HasFeatureAsksXercesAndWritesOnlyAfterIt)
 {
     ULONG has = 7;
-    ASSERT_HR(S_OK, implementation->HasFeature(Text(u"Core").Get(), Text(u"2.0").Get(), &has));
+    ASSERT_HR(S_OK, implementation->HasFeature(Text(QV_TEXT("Core")).Get(), Text(QV_TEXT("2.0")).Get(), &has));
     EXPECT_EQ(has, 1u);
     // An empty version asks for any version.
-    ASSERT_HR(S_OK, implementation->HasFeature(Text(u"XML").Get(), Text(u"").Get(), &has));
+    ASSERT_HR(S_OK, implementation->HasFeature(Text(QV_TEXT("XML")).Get(), Text(QV_TEXT("")).Get(), &has));
     EXPECT_EQ(has, 1u);
-    ASSERT_HR(S_OK, implementation->HasFeature(Text(u"Teleportation").Get(), Text(u"").Get(), &has));
+    ASSERT_HR(S_OK, implementation->HasFeature(Text(QV_TEXT("Teleportation")).Get(), Text(QV_TEXT("")).Get(), &has));
     EXPECT_EQ(has, 0u);
 
     has = 7;
-    EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(Text(u"Core").Get(), nullptr, &has), 2003,
+    EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(Text(QV_TEXT("Core")).Get(), nullptr, &has), 2003,
                     kInvalidPointer);
     EXPECT_EQ(has, 7u);
-    EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(nullptr, Text(u"").Get(), &has), 2003,
+    EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(nullptr, Text(QV_TEXT("")).Get(), &has), 2003,
                     kInvalidPointer);
-    EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(Text(u"Core").Get(), Text(u"").Get(), nullptr),
+    EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(Text(QV_TEXT("Core")).Get(), Text(QV_TEXT("")).Get(), nullptr),
                     2003, kInvalidPointer);
 }
 
 TEST_F(DOMImplementationTest, ANewDocumentTypeBelongsToNoDocument)
 {
-    const auto type = NewType(u"book", u"-//QV//DTD Book//EN", u"book.dtd");
+    const auto type = NewType(QV_TEXT("book"), QV_TEXT("-//QV//DTD Book//EN"), QV_TEXT("book.dtd"));
     ASSERT_TRUE(type);
     EXPECT_REF(type, 1u);
     HostStringPtr text;
     ASSERT_HR(S_OK, type->GetName(text.Receive()));
-    EXPECT_HOST_TEXT(u"book", text);
+    EXPECT_HOST_TEXT(QV_TEXT("book"), text);
     ASSERT_HR(S_OK, type->GetSystemId(text.Receive()));
-    EXPECT_HOST_TEXT(u"book.dtd", text);
+    EXPECT_HOST_TEXT(QV_TEXT("book.dtd"), text);
     ComPtr<IQV_XMLDOMDocument> owner;
     ASSERT_HR(S_OK, type->GetOwnerDocument(owner.Receive()));
     EXPECT_FALSE(owner);
@@ -95,7 +95,7 @@ TEST_F(DOMImplementationTest, ANewDocumentTypeBelongsToNoDocument)
 
 TEST_F(DOMImplementationTest, ATypeOfNoDocumentCanBeImportedIntoOne)
 {
-    const auto type = NewType(u"book", u"-//QV//DTD Book//EN", u"book.dtd");
+    const auto type = NewType(QV_TEXT("book"), QV_TEXT("-//QV//DTD Book//EN"), QV_TEXT("book.dtd"));
     const auto made = BuiltDocument();
     ComPtr<IQV_XMLDOMNode> copy;
     ASSERT_HR(S_OK, made->ImportNode(type.Get(), 1, copy.Receive()));
@@ -105,7 +105,7 @@ TEST_F(DOMImplementationTest, ATypeOfNoDocumentCanBeImportedIntoOne)
     EXPECT_EQ(owner.Get(), made.Get());
     HostStringPtr name;
     ASSERT_HR(S_OK, copy->GetNodeName(name.Receive()));
-    EXPECT_HOST_TEXT(u"book", name);
+    EXPECT_HOST_TEXT(QV_TEXT("book"), name);
     // The source still belongs to no document.
     ASSERT_HR(S_OK, type->GetOwnerDocument(owner.Receive()));
     EXPECT_FALSE(owner);
@@ -114,54 +114,54 @@ TEST_F(DOMImplementationTest, ATypeOfNoDocumentCanBeImportedIntoOne)
 TEST_F(DOMImplementationTest, XercesRefusalsOfANewDocumentTypeAreRecorded)
 {
     struct Case {
-        const char16_t* name;
+        const WCHAR* name;
         ULONG code;
-        const char16_t* message;
+        const WCHAR* message;
     };
     const Case cases[] = {
-        {u"1book", 5,
-         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType()."},
-        {u"", 5,
-         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType()."},
-        {u"a:b:c", 14,
-         u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType()."},
+        {QV_TEXT("1book"), 5,
+         QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType().")},
+        {QV_TEXT(""), 5,
+         QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType().")},
+        {QV_TEXT("a:b:c"), 14,
+         QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType().")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qvx::test::Utf8(c.name));
         ComPtr<IQV_XMLDOMDocumentType> type;
         EXPECT_RECORDED(implementation.Get(),
-                        implementation->CreateDocumentType(Text(c.name).Get(), Text(u"").Get(), Text(u"").Get(),
+                        implementation->CreateDocumentType(Text(c.name).Get(), Text(QV_TEXT("")).Get(), Text(QV_TEXT("")).Get(),
                                                            type.Receive()),
                         c.code, c.message);
         EXPECT_FALSE(type);
     }
     // Every argument is required.
     ComPtr<IQV_XMLDOMDocumentType> type;
-    const auto empty = Text(u"");
+    const auto empty = Text(QV_TEXT(""));
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocumentType(Text(u"b").Get(), nullptr, empty.Get(), type.Receive()), 2003,
+                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), nullptr, empty.Get(), type.Receive()), 2003,
                     kInvalidPointer);
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocumentType(Text(u"b").Get(), empty.Get(), nullptr, type.Receive()), 2003,
+                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), empty.Get(), nullptr, type.Receive()), 2003,
                     kInvalidPointer);
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocumentType(Text(u"b").Get(), empty.Get(), empty.Get(), nullptr), 2003,
+                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), empty.Get(), empty.Get(), nullptr), 2003,
                     kInvalidPointer);
 }
 
 TEST_F(DOMImplementationTest, ANewDocumentWithoutANamespaceOrType)
 {
     ComPtr<IQV_XMLDOMDocument> made;
-    ASSERT_HR(S_OK, implementation->CreateDocument(nullptr, Text(u"root").Get(), nullptr, made.Receive()));
+    ASSERT_HR(S_OK, implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), nullptr, made.Receive()));
     ASSERT_TRUE(made);
     EXPECT_REF(made, 1u);
     const auto root = DocumentElementOf(made.Get());
     ASSERT_TRUE(root);
     HostStringPtr text;
     ASSERT_HR(S_OK, root->GetTagName(text.Receive()));
-    EXPECT_HOST_TEXT(u"root", text);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), text);
     ASSERT_HR(S_OK, root->GetNamespaceURI(text.Receive()));
-    EXPECT_HOST_TEXT(u"", text);
+    EXPECT_HOST_TEXT(QV_TEXT(""), text);
     ComPtr<IQV_XMLDOMDocumentType> type;
     ASSERT_HR(S_OK, made->GetDocumentType(type.Receive()));
     EXPECT_FALSE(type);
@@ -176,10 +176,10 @@ TEST_F(DOMImplementationTest, ANewDocumentWithoutANamespaceOrType)
 
 TEST_F(DOMImplementationTest, ANewDocumentTakesTheTypeAndItsWrapperFollows)
 {
-    const auto type = NewType(u"root");
-    ASSERT_HR(S_OK, type->SetCustomData(Text(u"custom").Get()));
+    const auto type = NewType(QV_TEXT("root"));
+    ASSERT_HR(S_OK, type->SetCustomData(Text(QV_TEXT("custom")).Get()));
     ComPtr<IQV_XMLDOMDocument> made;
-    ASSERT_HR(S_OK, implementation->CreateDocument(Text(u"urn:q").Get(), Text(u"q:root").Get(), type.Get(),
+    ASSERT_HR(S_OK, implementation->CreateDocument(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("q:root")).Get(), type.Get(),
                                                    made.Receive()));
     ASSERT_TRUE(made);
 
@@ -193,9 +193,9 @@ TEST_F(DOMImplementationTest, ANewDocumentTakesTheTypeAndItsWrapperFollows)
     EXPECT_EQ(found.Get(), type.Get());
     HostStringPtr text;
     ASSERT_HR(S_OK, found->GetCustomData(text.Receive()));
-    EXPECT_HOST_TEXT(u"custom", text);
+    EXPECT_HOST_TEXT(QV_TEXT("custom"), text);
     ASSERT_HR(S_OK, DocumentElementOf(made.Get())->GetNamespaceURI(text.Receive()));
-    EXPECT_HOST_TEXT(u"urn:q", text);
+    EXPECT_HOST_TEXT(QV_TEXT("urn:q"), text);
 
     // It belongs to that tree now, and goes with it.
     owner.Reset();
@@ -206,21 +206,21 @@ TEST_F(DOMImplementationTest, ANewDocumentTakesTheTypeAndItsWrapperFollows)
 
 TEST_F(DOMImplementationTest, XercesRefusalsOfANewDocumentAreRecordedAndTheTypeStaysWhole)
 {
-    const auto type = NewType(u"root");
+    const auto type = NewType(QV_TEXT("root"));
     struct Case {
         const char* label;
-        const char16_t* namespaceURI;
-        const char16_t* name;
+        const WCHAR* namespaceURI;
+        const WCHAR* name;
         ULONG code;
-        const char16_t* message;
+        const WCHAR* message;
     };
     const Case cases[] = {
-        {"a bad character", nullptr, u"1root", 5,
-         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument()."},
-        {"a prefix without a namespace", nullptr, u"q:root", 14,
-         u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument()."},
-        {"a malformed name", u"urn:q", u"q:", 14,
-         u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument()."},
+        {"a bad character", nullptr, QV_TEXT("1root"), 5,
+         QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().")},
+        {"a prefix without a namespace", nullptr, QV_TEXT("q:root"), 14,
+         QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().")},
+        {"a malformed name", QV_TEXT("urn:q"), QV_TEXT("q:"), 14,
+         QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -235,30 +235,30 @@ TEST_F(DOMImplementationTest, XercesRefusalsOfANewDocumentAreRecordedAndTheTypeS
         EXPECT_FALSE(owner);
     }
     ComPtr<IQV_XMLDOMDocument> made;
-    ASSERT_HR(S_OK, implementation->CreateDocument(nullptr, Text(u"root").Get(), type.Get(), made.Receive()));
+    ASSERT_HR(S_OK, implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), type.Get(), made.Receive()));
     HostStringPtr name;
     ASSERT_HR(S_OK, type->GetName(name.Receive()));
-    EXPECT_HOST_TEXT(u"root", name);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), name);
 }
 
 TEST_F(DOMImplementationTest, ATypeThatAnotherDocumentHoldsIsAWrongDocumentError)
 {
-    const auto type = NewType(u"root");
+    const auto type = NewType(QV_TEXT("root"));
     ComPtr<IQV_XMLDOMDocument> first;
-    ASSERT_HR(S_OK, implementation->CreateDocument(nullptr, Text(u"root").Get(), type.Get(), first.Receive()));
+    ASSERT_HR(S_OK, implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), type.Get(), first.Receive()));
     ComPtr<IQV_XMLDOMDocument> second;
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocument(nullptr, Text(u"root").Get(), type.Get(), second.Receive()), 4,
-                    u"WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().");
+                    implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), type.Get(), second.Receive()), 4,
+                    QV_TEXT("WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument()."));
     EXPECT_FALSE(second);
 
     // So is one that a document made itself.
-    const auto other = BuiltDocument(u"other");
+    const auto other = BuiltDocument(QV_TEXT("other"));
     ComPtr<IQV_XMLDOMDocumentType> made;
-    ASSERT_HR(S_OK, other->CreateDocumentType(Text(u"made").Get(), made.Receive()));
+    ASSERT_HR(S_OK, other->CreateDocumentType(Text(QV_TEXT("made")).Get(), made.Receive()));
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocument(nullptr, Text(u"root").Get(), made.Get(), second.Receive()), 4,
-                    u"WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().");
+                    implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), made.Get(), second.Receive()), 4,
+                    QV_TEXT("WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument()."));
 }
 
 TEST_F(DOMImplementationTest, CreateDocumentNeedsANameAndAnOut)
@@ -267,7 +267,7 @@ TEST_F(DOMImplementationTest, CreateDocumentNeedsANameAndAnOut)
     EXPECT_RECORDED(implementation.Get(), implementation->CreateDocument(nullptr, nullptr, nullptr, made.Receive()),
                     2003, kInvalidPointer);
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocument(nullptr, Text(u"root").Get(), nullptr, nullptr), 2003,
+                    implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), nullptr, nullptr), 2003,
                     kInvalidPointer);
 }
 
@@ -276,7 +276,7 @@ TEST_F(DOMImplementationTest, TheErrorMethodsAnswerTheRecord)
     EXPECT_EQ(implementation->GetLastErrorCode(), 0u);
     HostStringPtr message;
     EXPECT_EQ(implementation->GetLastErrorString(message.Receive()), 0u);
-    EXPECT_HOST_TEXT(u"NO EXCEPTION OCCURRED.", message);
+    EXPECT_HOST_TEXT(QV_TEXT("NO EXCEPTION OCCURRED."), message);
     ULONG has = 0;
     EXPECT_HR(E_UNEXPECTED, implementation->HasFeature(nullptr, nullptr, &has));
     EXPECT_EQ(implementation->GetLastErrorString(message.Receive()), 2003u);

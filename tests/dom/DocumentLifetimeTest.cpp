@@ -34,7 +34,7 @@ protected:
     }
 
     // A new element of the tree, appended to the document element when asked.
-    ComPtr<IQV_XMLDOMElement> NewElement(const char16_t* name, bool appended)
+    ComPtr<IQV_XMLDOMElement> NewElement(const WCHAR* name, bool appended)
     {
         ComPtr<IQV_XMLDOMElement> element;
         EXPECT_HR(S_OK, made->CreateElement(Text(name).Get(), element.Receive()));
@@ -58,41 +58,41 @@ struct Held {
 
 TEST_F(DocumentLifetimeTest, ReleasingTheDocumentDetachesEveryWrapperListAndMapOfItsTree)
 {
-    const auto inserted = NewElement(u"inserted", true);
-    ASSERT_HR(S_OK, inserted->SetAttribute(Text(u"a").Get(), Text(u"1").Get()));
-    const auto removed = NewElement(u"removed", true);
+    const auto inserted = NewElement(QV_TEXT("inserted"), true);
+    ASSERT_HR(S_OK, inserted->SetAttribute(Text(QV_TEXT("a")).Get(), Text(QV_TEXT("1")).Get()));
+    const auto removed = NewElement(QV_TEXT("removed"), true);
     ASSERT_HR(S_OK, root->RemoveChild(removed.Get(), nullptr));
-    const auto loose = NewElement(u"loose", false);
+    const auto loose = NewElement(QV_TEXT("loose"), false);
     ComPtr<IQV_XMLDOMNode> clone;
     ASSERT_HR(S_OK, inserted->CloneNode(1, clone.Receive()));
     ComPtr<IQV_XMLDOMAttr> attribute;
-    ASSERT_HR(S_OK, inserted->GetAttributeNode(Text(u"a").Get(), attribute.Receive()));
+    ASSERT_HR(S_OK, inserted->GetAttributeNode(Text(QV_TEXT("a")).Get(), attribute.Receive()));
     ComPtr<IQV_XMLDOMAttr> looseAttribute;
-    ASSERT_HR(S_OK, made->CreateAttribute(Text(u"b").Get(), looseAttribute.Receive()));
+    ASSERT_HR(S_OK, made->CreateAttribute(Text(QV_TEXT("b")).Get(), looseAttribute.Receive()));
     ASSERT_TRUE(document.Parse("<other><imported/></other>"));
     ComPtr<IQV_XMLDOMNode> imported;
     ASSERT_HR(S_OK, made->ImportNode(Wrap(document->getDocumentElement()).Get(), 1, imported.Receive()));
     ComPtr<IQV_XMLDOMText> text;
-    ASSERT_HR(S_OK, made->CreateTextNode(Text(u"words").Get(), text.Receive()));
+    ASSERT_HR(S_OK, made->CreateTextNode(Text(QV_TEXT("words")).Get(), text.Receive()));
     ASSERT_HR(S_OK, inserted->AppendChild(text.Get(), nullptr));
     ComPtr<IQV_XMLDOMCDATASection> section;
-    ASSERT_HR(S_OK, made->CreateCDATASection(Text(u"<raw>").Get(), section.Receive()));
+    ASSERT_HR(S_OK, made->CreateCDATASection(Text(QV_TEXT("<raw>")).Get(), section.Receive()));
     ComPtr<IQV_XMLDOMComment> comment;
-    ASSERT_HR(S_OK, made->CreateComment(Text(u"note").Get(), comment.Receive()));
+    ASSERT_HR(S_OK, made->CreateComment(Text(QV_TEXT("note")).Get(), comment.Receive()));
     ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
-    ASSERT_HR(S_OK, made->CreateProcessingInstruction(Text(u"pi").Get(), Text(u"x").Get(), instruction.Receive()));
+    ASSERT_HR(S_OK, made->CreateProcessingInstruction(Text(QV_TEXT("pi")).Get(), Text(QV_TEXT("x")).Get(), instruction.Receive()));
     ComPtr<IQV_XMLDOMEntityReference> reference;
-    ASSERT_HR(S_OK, made->CreateEntityReference(Text(u"ref").Get(), reference.Receive()));
+    ASSERT_HR(S_OK, made->CreateEntityReference(Text(QV_TEXT("ref")).Get(), reference.Receive()));
     ComPtr<IQV_XMLDOMDocumentFragment> fragment;
     ASSERT_HR(S_OK, made->CreateDocumentFragment(fragment.Receive()));
     ComPtr<IQV_XMLDOMDocumentType> ownType;
     ASSERT_HR(S_OK, made->GetDocumentType(ownType.Receive()));
     ComPtr<IQV_XMLDOMDocumentType> looseType;
-    ASSERT_HR(S_OK, made->CreateDocumentType(Text(u"loose").Get(), looseType.Receive()));
+    ASSERT_HR(S_OK, made->CreateDocumentType(Text(QV_TEXT("loose")).Get(), looseType.Receive()));
     ComPtr<IQV_XMLDOMNodeList> children;
     ASSERT_HR(S_OK, root->GetChildNodes(children.Receive()));
     ComPtr<IQV_XMLDOMNodeList> everyElement;
-    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(u"*").Get(), everyElement.Receive()));
+    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(QV_TEXT("*")).Get(), everyElement.Receive()));
     ComPtr<IQV_XMLDOMNamedNodeMap> attributes;
     ASSERT_HR(S_OK, inserted->GetAttributes(attributes.Receive()));
 
@@ -167,10 +167,10 @@ TEST_F(DocumentLifetimeTest, AnImplementationObjectOutlivesTheDocumentThatGaveIt
     ASSERT_HR(S_OK, made->GetImplementation(implementation.Receive()));
     made.Reset();
     ULONG has = 0;
-    EXPECT_HR(S_OK, implementation->HasFeature(Text(u"Core").Get(), Text(u"").Get(), &has));
+    EXPECT_HR(S_OK, implementation->HasFeature(Text(QV_TEXT("Core")).Get(), Text(QV_TEXT("")).Get(), &has));
     EXPECT_EQ(has, 1u);
     ComPtr<IQV_XMLDOMDocument> another;
-    EXPECT_HR(S_OK, implementation->CreateDocument(nullptr, Text(u"another").Get(), nullptr, another.Receive()));
+    EXPECT_HR(S_OK, implementation->CreateDocument(nullptr, Text(QV_TEXT("another")).Get(), nullptr, another.Receive()));
     EXPECT_TRUE(another);
 }
 
@@ -185,11 +185,11 @@ TEST_F(DocumentLifetimeTest, AWrapperKeepsItsHostValueAfterTheDocumentWent)
 
 TEST_F(DocumentLifetimeTest, AReplacedTreeIsReleasedAtOnce)
 {
-    const auto child = NewElement(u"child", true);
+    const auto child = NewElement(QV_TEXT("child"), true);
     ComPtr<IQV_XMLDOMNodeList> children;
     ASSERT_HR(S_OK, root->GetChildNodes(children.Receive()));
 
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"second").Get(), Text(u"second").Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("second")).Get(), Text(QV_TEXT("second")).Get(), nullptr, nullptr));
 
     HostStringPtr name;
     EXPECT_RECORDED(root.Get(), root->GetTagName(name.Receive()), 2006, kNoXercesObject);
@@ -202,7 +202,7 @@ TEST_F(DocumentLifetimeTest, AReplacedTreeIsReleasedAtOnce)
     ASSERT_HR(S_OK, made->GetLastChild(last.Receive()));
     ASSERT_TRUE(last);
     ASSERT_HR(S_OK, last->GetNodeName(name.Receive()));
-    EXPECT_HOST_TEXT(u"second", name);
+    EXPECT_HOST_TEXT(QV_TEXT("second"), name);
     ComPtr<IQV_XMLDOMDocument> owner;
     ASSERT_HR(S_OK, last->GetOwnerDocument(owner.Receive()));
     EXPECT_EQ(owner.Get(), made.Get());
@@ -219,7 +219,7 @@ TEST_F(DocumentLifetimeTest, TheDocumentCountsAsALiveObjectUntilItsLastRelease)
 
 TEST_F(DocumentLifetimeTest, ADeepCloneOfTheDocumentIsANewDocumentThatOwnsItsTree)
 {
-    NewElement(u"child", true);
+    NewElement(QV_TEXT("child"), true);
     ComPtr<IQV_XMLDOMNode> clone;
     ASSERT_HR(S_OK, made->CloneNode(1, clone.Receive()));
     auto copy = As<IQV_XMLDOMDocument>(clone.Get(), IID_IQV_XMLDOMDocument);
@@ -242,7 +242,7 @@ TEST_F(DocumentLifetimeTest, ADeepCloneOfTheDocumentIsANewDocumentThatOwnsItsTre
     HostStringPtr name;
     EXPECT_RECORDED(copiedRoot.Get(), copiedRoot->GetTagName(name.Receive()), 2006, kNoXercesObject);
     ASSERT_HR(S_OK, root->GetTagName(name.Receive()));
-    EXPECT_HOST_TEXT(u"root", name);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), name);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    HRESULT LoadText(std::u16string_view text) { return made->LoadDocumentFromMemory(Text(text).Get()); }
+    HRESULT LoadText(WideStringView text) { return made->LoadDocumentFromMemory(Text(text).Get()); }
 
     // The type of the document element's first child; 0 when there is none.
     static int FirstChildTypeOf(IQV_XMLDOMDocument* document)
@@ -66,15 +66,15 @@ protected:
 
 TEST_F(DocumentLoadingTest, AWellFormedTextGivesATreeAndASecondLoadGivesSFalse)
 {
-    EXPECT_HR(S_OK, LoadText(u"<root><child/></root>"));
+    EXPECT_HR(S_OK, LoadText(QV_TEXT("<root><child/></root>")));
     const auto root = DocumentElementOf(made.Get());
     ASSERT_TRUE(root);
     HostStringPtr name;
     ASSERT_HR(S_OK, root->GetTagName(name.Receive()));
-    EXPECT_HOST_TEXT(u"root", name);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), name);
 
     made->SetParseErrorListener(&listener, 7);
-    EXPECT_HR(S_FALSE, LoadText(u"<other/>"));
+    EXPECT_HR(S_FALSE, LoadText(QV_TEXT("<other/>")));
     EXPECT_TRUE(listener.Calls().empty());
     EXPECT_EQ(DocumentElementOf(made.Get()).Get(), root.Get());
 }
@@ -85,28 +85,28 @@ TEST_F(DocumentLoadingTest, EmptyTextsParseNothing)
     NullTextHostString nullText;
     EXPECT_HR(S_FALSE, made->LoadDocumentFromMemory(nullptr));
     EXPECT_HR(S_FALSE, made->LoadDocumentFromMemory(&nullText));
-    EXPECT_HR(S_FALSE, LoadText(u""));
-    EXPECT_HR(S_FALSE, made->LoadDocument(Text(u"").Get()));
+    EXPECT_HR(S_FALSE, LoadText(QV_TEXT("")));
+    EXPECT_HR(S_FALSE, made->LoadDocument(Text(QV_TEXT("")).Get()));
     EXPECT_HR(S_FALSE, made->LoadDocument(nullptr));
     EXPECT_TRUE(listener.Calls().empty());
 }
 
 TEST_F(DocumentLoadingTest, AHostStringIsReadAsUtf16WhateverItsDeclarationNames)
 {
-    EXPECT_HR(S_OK, LoadText(u"<?xml version='1.0' encoding='UTF-8'?><r\u00E9sum\u00E9 v='\u4E2D'/>"));
+    EXPECT_HR(S_OK, LoadText(QV_TEXT("<?xml version='1.0' encoding='UTF-8'?><r\u00E9sum\u00E9 v='\u4E2D'/>")));
     const auto root = DocumentElementOf(made.Get());
     ASSERT_TRUE(root);
     HostStringPtr text;
     ASSERT_HR(S_OK, root->GetTagName(text.Receive()));
-    EXPECT_HOST_TEXT(u"r\u00E9sum\u00E9", text);
-    ASSERT_HR(S_OK, root->GetAttribute(Text(u"v").Get(), text.Receive()));
-    EXPECT_HOST_TEXT(u"\u4E2D", text);
+    EXPECT_HOST_TEXT(QV_TEXT("r\u00E9sum\u00E9"), text);
+    ASSERT_HR(S_OK, root->GetAttribute(Text(QV_TEXT("v")).Get(), text.Receive()));
+    EXPECT_HOST_TEXT(QV_TEXT("\u4E2D"), text);
 }
 
 TEST_F(DocumentLoadingTest, AMalformedTextIsLoadedAndItsFatalErrorCollected)
 {
     made->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
-    EXPECT_HR(S_OK, LoadText(u"<root>\n  <open>\n</root>"));
+    EXPECT_HR(S_OK, LoadText(QV_TEXT("<root>\n  <open>\n</root>")));
     qvhost::HostCollection* const errors = Collection();
     ASSERT_NE(errors, nullptr);
     ASSERT_EQ(errors->Count(), 1u);
@@ -123,10 +123,10 @@ TEST_F(DocumentLoadingTest, AMalformedTextIsLoadedAndItsFatalErrorCollected)
 
     // Loads that parse nothing neither empty the collection nor tell the
     // listener: an empty text, and a second load of a document with a tree.
-    EXPECT_HR(S_FALSE, LoadText(u""));
-    EXPECT_HR(S_FALSE, made->LoadDocument(Text(u"").Get()));
+    EXPECT_HR(S_FALSE, LoadText(QV_TEXT("")));
+    EXPECT_HR(S_FALSE, made->LoadDocument(Text(QV_TEXT("")).Get()));
     if (TreeOf(made.Get())) {
-        EXPECT_HR(S_FALSE, LoadText(u"<other/>"));
+        EXPECT_HR(S_FALSE, LoadText(QV_TEXT("<other/>")));
     }
     EXPECT_EQ(errors->Count(), 1u);
     EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors, Method::FatalError}));
@@ -136,7 +136,7 @@ TEST_F(DocumentLoadingTest, UnderValidationEveryProblemOfTheMaskIsCollected)
 {
     made->SetDOMOptions(QVXML_OPT_DEFAULT);  // validates
     made->SetParseErrorListener(&listener, 7);
-    EXPECT_HR(S_OK, LoadText(u"<!DOCTYPE root [<!ELEMENT root EMPTY>]><root><a/><b/></root>"));
+    EXPECT_HR(S_OK, LoadText(QV_TEXT("<!DOCTYPE root [<!ELEMENT root EMPTY>]><root><a/><b/></root>")));
     qvhost::HostCollection* const errors = Collection();
     ASSERT_NE(errors, nullptr);
     EXPECT_GE(errors->Count(), 2u);
@@ -149,7 +149,7 @@ TEST_F(DocumentLoadingTest, UnderValidationEveryProblemOfTheMaskIsCollected)
 
 TEST_F(DocumentLoadingTest, EntityReferencesAreExpandedOrKeptAsTheOptionsSay)
 {
-    constexpr char16_t kText[] = u"<!DOCTYPE r [<!ENTITY e 'text'>]><r>&e;</r>";
+    constexpr WCHAR kText[] = QV_TEXT("<!DOCTYPE r [<!ENTITY e 'text'>]><r>&e;</r>");
     made->SetDOMOptions(QVXML_OPT_DEFAULT & ~ULONG{QVXML_OPT_VALIDATE});
     ASSERT_HR(S_OK, LoadText(kText));
     EXPECT_EQ(FirstChildTypeOf(made.Get()), DOMNode::TEXT_NODE);
@@ -165,7 +165,7 @@ TEST_F(DocumentLoadingTest, TheCollectionIsTheSameObjectForTheDocumentsWholeLife
     ComPtr<IQV_HostCollection> before;
     ASSERT_HR(S_OK, made->GetParseErrors(before.Receive()));
     ASSERT_TRUE(before);
-    EXPECT_HR(S_OK, LoadText(u"<unclosed>"));
+    EXPECT_HR(S_OK, LoadText(QV_TEXT("<unclosed>")));
     ComPtr<IQV_HostCollection> after;
     ASSERT_HR(S_OK, made->GetParseErrors(after.Receive()));
     EXPECT_EQ(before.Get(), after.Get());
@@ -178,7 +178,7 @@ TEST_F(DocumentLoadingTest, ADocumentMadeWithoutAFactoryLoadsWithoutACollection)
     QV_SetObjectFactory(nullptr);
     made = NewDocument();
     made->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
-    EXPECT_HR(S_OK, LoadText(u"<unclosed>"));
+    EXPECT_HR(S_OK, LoadText(QV_TEXT("<unclosed>")));
     ComPtr<IQV_HostCollection> errors;
     EXPECT_HR(S_OK, made->GetParseErrors(errors.Receive()));
     EXPECT_FALSE(errors);
@@ -189,19 +189,19 @@ TEST_F(DocumentLoadingTest, ADocumentMadeWithoutAFactoryLoadsWithoutACollection)
 TEST_F(DocumentLoadingTest, FilesLoadByTheirNamesWithSpacesAndNonAsciiCharacters)
 {
     const auto path = WriteFile("a name with caf\xC3\xA9.xml", "<?xml version='1.0'?><root/>");
-    ASSERT_HR(S_OK, made->LoadDocument(Text(path.u16string()).Get()));
+    ASSERT_HR(S_OK, made->LoadDocument(Text(path.string<WCHAR>()).Get()));
     EXPECT_TRUE(DocumentElementOf(made.Get()));
 }
 
 TEST_F(DocumentLoadingTest, AMissingFileIsAReportedProblemNotAFailedLoad)
 {
     made->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
-    EXPECT_HR(S_OK, made->LoadDocument(Text((folder / "missing.xml").u16string()).Get()));
+    EXPECT_HR(S_OK, made->LoadDocument(Text((folder / "missing.xml").string<WCHAR>()).Get()));
     ComPtr<IQV_XMLDOMElement> root;
     EXPECT_HR(E_UNEXPECTED, made->GetDocumentElement(root.Receive()));
     // Without a tree, the object may load again.
     const auto path = WriteFile("there.xml", "<root/>");
-    EXPECT_HR(S_OK, made->LoadDocument(Text(path.u16string()).Get()));
+    EXPECT_HR(S_OK, made->LoadDocument(Text(path.string<WCHAR>()).Get()));
     EXPECT_TRUE(DocumentElementOf(made.Get()));
 }
 
@@ -212,7 +212,7 @@ TEST_F(DocumentLoadingTest, DocumentsThatExpandWithoutBoundStopWithAFatalProblem
 {
     struct BlowUp {
         const char* name;
-        std::u16string text;
+        WideString text;
     };
     const BlowUp blowUps[] = {
         {"billion laughs", qvx::test::BillionLaughs()},
@@ -229,10 +229,10 @@ TEST_F(DocumentLoadingTest, DocumentsThatExpandWithoutBoundStopWithAFatalProblem
             HRESULT loaded = E_FAIL;
             if (fromFile) {
                 std::string bytes;
-                for (const char16_t unit : blowUp.text)
+                for (const WCHAR unit : blowUp.text)
                     bytes += static_cast<char>(unit);
                 const auto path = WriteFile("blow-up.xml", bytes);
-                loaded = loader->LoadDocument(Text(path.u16string()).Get());
+                loaded = loader->LoadDocument(Text(path.string<WCHAR>()).Get());
             } else {
                 loaded = loader->LoadDocumentFromMemory(Text(blowUp.text).Get());
             }
@@ -249,7 +249,7 @@ TEST_F(DocumentLoadingTest, ANameTheCodePageCannotHoldExactlyOpensNothing)
     WriteFile("?.xml", "<decoy/>");
     WriteFile("\xE4\xB8\xAD.xml", "<real/>");
     made->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
-    EXPECT_HR(S_OK, made->LoadDocument(Text((folder.Path() / u"\u4E2D.xml").u16string()).Get()));
+    EXPECT_HR(S_OK, made->LoadDocument(Text((folder.Path() / QV_TEXT("\u4E2D.xml")).string<WCHAR>()).Get()));
     ComPtr<IQV_XMLDOMElement> root;
     EXPECT_HR(E_UNEXPECTED, made->GetDocumentElement(root.Receive()));
     EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors, Method::FatalError}));

@@ -25,7 +25,7 @@ protected:
     }
 
     // Appends a new element of that name to parent.
-    void Append(IQV_XMLDOMNode* parent, const char16_t* name)
+    void Append(IQV_XMLDOMNode* parent, const WCHAR* name)
     {
         ComPtr<IQV_XMLDOMElement> element;
         ASSERT_HR(S_OK, made->CreateElement(Text(name).Get(), element.Receive()));
@@ -39,11 +39,11 @@ protected:
         return length;
     }
 
-    static std::u16string NameOf(IQV_XMLDOMNode* node)
+    static WideString NameOf(IQV_XMLDOMNode* node)
     {
         HostStringPtr name;
         EXPECT_HR(S_OK, node->GetNodeName(name.Receive()));
-        return name ? qvx::test::TextOf(name) : u"(none)";
+        return name ? qvx::test::TextOf(name) : QV_TEXT("(none)");
     }
 
     ComPtr<IQV_XMLDOMDocument> made;
@@ -82,8 +82,8 @@ TEST_F(DocumentNavigationTest, TheDocumentTypeIsTheSameWrapperWithItsCustomDataW
     ASSERT_TRUE(type);
     HostStringPtr text;
     ASSERT_HR(S_OK, type->GetName(text.Receive()));
-    EXPECT_HOST_TEXT(u"root", text);
-    ASSERT_HR(S_OK, type->SetCustomData(Text(u"<!-- kept -->").Get()));
+    EXPECT_HOST_TEXT(QV_TEXT("root"), text);
+    ASSERT_HR(S_OK, type->SetCustomData(Text(QV_TEXT("<!-- kept -->")).Get()));
 
     ComPtr<IQV_XMLDOMDocumentType> again;
     ASSERT_HR(S_OK, made->GetDocumentType(again.Receive()));
@@ -100,7 +100,7 @@ TEST_F(DocumentNavigationTest, TheDocumentTypeIsTheSameWrapperWithItsCustomDataW
     first.Reset();
     ASSERT_HR(S_OK, made->GetDocumentType(type.Receive()));
     ASSERT_HR(S_OK, type->GetCustomData(text.Receive()));
-    EXPECT_HOST_TEXT(u"", text);
+    EXPECT_HOST_TEXT(QV_TEXT(""), text);
 }
 
 TEST_F(DocumentNavigationTest, EveryCallMakesANewImplementationObject)
@@ -122,39 +122,39 @@ TEST_F(DocumentNavigationTest, EveryCallMakesANewImplementationObject)
 TEST_F(DocumentNavigationTest, TheWildcardSearchIsLive)
 {
     const auto root = DocumentElementOf(made.Get());
-    Append(root.Get(), u"first");
-    Append(root.Get(), u"second");
+    Append(root.Get(), QV_TEXT("first"));
+    Append(root.Get(), QV_TEXT("second"));
     ComPtr<IQV_XMLDOMNodeList> every;
-    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(u"*").Get(), every.Receive()));
+    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(QV_TEXT("*")).Get(), every.Receive()));
     ASSERT_TRUE(every);
     EXPECT_EQ(LengthOf(every.Get()), 3u);
-    Append(root.Get(), u"third");
+    Append(root.Get(), QV_TEXT("third"));
     EXPECT_EQ(LengthOf(every.Get()), 4u);
     ComPtr<IQV_XMLDOMNode> item;
     ASSERT_HR(S_OK, every->Item(3, item.Receive()));
-    EXPECT_U16_EQ(u"third", NameOf(item.Get()));
+    EXPECT_U16_EQ(QV_TEXT("third"), NameOf(item.Get()));
 
     ComPtr<IQV_XMLDOMNodeList> named;
-    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(u"second").Get(), named.Receive()));
+    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(QV_TEXT("second")).Get(), named.Receive()));
     EXPECT_EQ(LengthOf(named.Get()), 1u);
 }
 
 TEST_F(DocumentNavigationTest, TheSearchByNamespaceFindsTheElementsOfANamespace)
 {
     const auto root = DocumentElementOf(made.Get());
-    for (const char16_t* name : {u"q:a", u"q:b"}) {
+    for (const WCHAR* name : {QV_TEXT("q:a"), QV_TEXT("q:b")}) {
         ComPtr<IQV_XMLDOMElement> element;
-        ASSERT_HR(S_OK, made->CreateElementNS(Text(u"urn:q").Get(), Text(name).Get(), element.Receive()));
+        ASSERT_HR(S_OK, made->CreateElementNS(Text(QV_TEXT("urn:q")).Get(), Text(name).Get(), element.Receive()));
         ASSERT_HR(S_OK, root->AppendChild(element.Get(), nullptr));
     }
-    Append(root.Get(), u"plain");
+    Append(root.Get(), QV_TEXT("plain"));
     struct Case {
-        const char16_t* namespaceURI;
-        const char16_t* localName;
+        const WCHAR* namespaceURI;
+        const WCHAR* localName;
         ULONG expected;
     };
-    for (const Case& c : {Case{u"urn:q", u"*", 2}, Case{u"urn:q", u"b", 1}, Case{u"*", u"*", 4},
-                          Case{u"urn:other", u"*", 0}}) {
+    for (const Case& c : {Case{QV_TEXT("urn:q"), QV_TEXT("*"), 2}, Case{QV_TEXT("urn:q"), QV_TEXT("b"), 1}, Case{QV_TEXT("*"), QV_TEXT("*"), 4},
+                          Case{QV_TEXT("urn:other"), QV_TEXT("*"), 0}}) {
         SCOPED_TRACE(qvx::test::Utf8(c.namespaceURI) + " " + qvx::test::Utf8(c.localName));
         ComPtr<IQV_XMLDOMNodeList> found;
         ASSERT_HR(S_OK, made->GetElementsByTagNameNS(Text(c.namespaceURI).Get(), Text(c.localName).Get(),
@@ -166,7 +166,7 @@ TEST_F(DocumentNavigationTest, TheSearchByNamespaceFindsTheElementsOfANamespace)
 TEST_F(DocumentNavigationTest, AnIdThatNoElementCarriesFindsNothing)
 {
     ComPtr<IQV_XMLDOMElement> element;
-    ASSERT_HR(S_OK, made->GetElementById(Text(u"nowhere").Get(), element.Receive()));
+    ASSERT_HR(S_OK, made->GetElementById(Text(QV_TEXT("nowhere")).Get(), element.Receive()));
     EXPECT_FALSE(element);
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
 }
@@ -174,7 +174,7 @@ TEST_F(DocumentNavigationTest, AnIdThatNoElementCarriesFindsNothing)
 TEST_F(DocumentNavigationTest, NavigationChecksItsArgumentsBeforeTheTree)
 {
     const auto empty = NewDocument();
-    const auto name = Text(u"a");
+    const auto name = Text(QV_TEXT("a"));
     ComPtr<IQV_XMLDOMNodeList> list;
     ComPtr<IQV_XMLDOMElement> element;
     EXPECT_RECORDED(empty.Get(), empty->GetElementsByTagName(nullptr, list.Receive()), 2003, kInvalidPointer);
@@ -218,8 +218,8 @@ TEST_F(ImportNodeTest, AShallowImportOfAnElementKeepsItsAttributesAndLeavesItsCh
     const auto element = As<IQV_XMLDOMElement>(copy.Get(), IID_IQV_XMLDOMElement);
     ASSERT_TRUE(element);
     HostStringPtr value;
-    ASSERT_HR(S_OK, element->GetAttribute(Text(u"b").Get(), value.Receive()));
-    EXPECT_HOST_TEXT(u"2", value);
+    ASSERT_HR(S_OK, element->GetAttribute(Text(QV_TEXT("b")).Get(), value.Receive()));
+    EXPECT_HOST_TEXT(QV_TEXT("2"), value);
     ULONG children = 9;
     ASSERT_HR(S_OK, copy->HasChildNodes(&children));
     EXPECT_EQ(children, 0u);
@@ -247,30 +247,30 @@ TEST_F(ImportNodeTest, ADeepImportOfAnElementCopiesItsWholeSubtree)
     const auto root = DocumentElementOf(made.Get());
     EXPECT_HR(S_OK, root->AppendChild(copy.Get(), nullptr));
     ComPtr<IQV_XMLDOMNodeList> grandchildren;
-    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(u"grandchild").Get(), grandchildren.Receive()));
+    ASSERT_HR(S_OK, made->GetElementsByTagName(Text(QV_TEXT("grandchild")).Get(), grandchildren.Receive()));
     EXPECT_EQ(LengthOf(grandchildren.Get()), 1u);
 }
 
 TEST_F(ImportNodeTest, AnImportedAttributeKeepsItsValue)
 {
-    const auto copy = Imported(document->getDocumentElement()->getAttributeNode(u"a"), 0);
+    const auto copy = Imported(document->getDocumentElement()->getAttributeNode(QV_TEXT("a")), 0);
     ASSERT_TRUE(copy);
     ULONG type = 0;
     ASSERT_HR(S_OK, copy->GetNodeType(&type));
     EXPECT_EQ(type, 2u);
     HostStringPtr value;
     ASSERT_HR(S_OK, copy->GetNodeValue(value.Receive()));
-    EXPECT_HOST_TEXT(u"1", value);
+    EXPECT_HOST_TEXT(QV_TEXT("1"), value);
 }
 
 TEST_F(ImportNodeTest, ADocumentTypeIsRebuiltWithItsIdsButNotInserted)
 {
     const auto other = NewDocument();
-    ASSERT_HR(S_OK, other->CreateDocument(nullptr, Text(u"source").Get(), Text(u"source").Get(),
-                                          Text(u"-//QV//DTD Source//EN").Get(), Text(u"source.dtd").Get()));
+    ASSERT_HR(S_OK, other->CreateDocument(nullptr, Text(QV_TEXT("source")).Get(), Text(QV_TEXT("source")).Get(),
+                                          Text(QV_TEXT("-//QV//DTD Source//EN")).Get(), Text(QV_TEXT("source.dtd")).Get()));
     ComPtr<IQV_XMLDOMDocumentType> sourceType;
     ASSERT_HR(S_OK, other->GetDocumentType(sourceType.Receive()));
-    ASSERT_HR(S_OK, sourceType->SetCustomData(Text(u"custom").Get()));
+    ASSERT_HR(S_OK, sourceType->SetCustomData(Text(QV_TEXT("custom")).Get()));
 
     ComPtr<IQV_XMLDOMNode> copy;
     ASSERT_HR(S_OK, made->ImportNode(sourceType.Get(), 0, copy.Receive()));
@@ -279,14 +279,14 @@ TEST_F(ImportNodeTest, ADocumentTypeIsRebuiltWithItsIdsButNotInserted)
     EXPECT_NE(type.Get(), sourceType.Get());
     HostStringPtr text;
     ASSERT_HR(S_OK, type->GetName(text.Receive()));
-    EXPECT_HOST_TEXT(u"source", text);
+    EXPECT_HOST_TEXT(QV_TEXT("source"), text);
     ASSERT_HR(S_OK, type->GetPublicId(text.Receive()));
-    EXPECT_HOST_TEXT(u"-//QV//DTD Source//EN", text);
+    EXPECT_HOST_TEXT(QV_TEXT("-//QV//DTD Source//EN"), text);
     ASSERT_HR(S_OK, type->GetSystemId(text.Receive()));
-    EXPECT_HOST_TEXT(u"source.dtd", text);
+    EXPECT_HOST_TEXT(QV_TEXT("source.dtd"), text);
     // The wrapper's own text does not come along.
     ASSERT_HR(S_OK, type->GetCustomData(text.Receive()));
-    EXPECT_HOST_TEXT(u"", text);
+    EXPECT_HOST_TEXT(QV_TEXT(""), text);
 
     // Of this tree, outside it: the tree's own type is still its type.
     ComPtr<IQV_XMLDOMDocument> owner;
@@ -298,7 +298,7 @@ TEST_F(ImportNodeTest, ADocumentTypeIsRebuiltWithItsIdsButNotInserted)
     ComPtr<IQV_XMLDOMDocumentType> own;
     ASSERT_HR(S_OK, made->GetDocumentType(own.Receive()));
     ASSERT_HR(S_OK, own->GetName(text.Receive()));
-    EXPECT_HOST_TEXT(u"root", text);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), text);
 }
 
 // A parsed declaration: entities of every kind, notations with and without a
@@ -331,7 +331,7 @@ protected:
     }
 
     template <class Interface>
-    ComPtr<Interface> Item(IQV_XMLDOMNamedNodeMap* map, const char16_t* name, REFIID iid)
+    ComPtr<Interface> Item(IQV_XMLDOMNamedNodeMap* map, const WCHAR* name, REFIID iid)
     {
         ComPtr<IQV_XMLDOMNode> node;
         EXPECT_HR(S_OK, map->GetNamedItem(Text(name).Get(), node.Receive()));
@@ -353,21 +353,21 @@ TEST_F(DocumentTypeImportTest, TheEntitiesAndNotationsComeAlongButNotTheInternal
     EXPECT_EQ(length, 2u);
 
     HostStringPtr text;
-    const auto logo = Item<IQV_XMLDOMEntity>(entities.Get(), u"logo", IID_IQV_XMLDOMEntity);
+    const auto logo = Item<IQV_XMLDOMEntity>(entities.Get(), QV_TEXT("logo"), IID_IQV_XMLDOMEntity);
     ASSERT_TRUE(logo);
     ASSERT_HR(S_OK, logo->GetSystemId(text.Receive()));
-    EXPECT_HOST_TEXT(u"logo.gif", text);
+    EXPECT_HOST_TEXT(QV_TEXT("logo.gif"), text);
     ASSERT_HR(S_OK, logo->GetNotationName(text.Receive()));
-    EXPECT_HOST_TEXT(u"gif", text);
-    const auto gif = Item<IQV_XMLDOMNotation>(notations.Get(), u"gif", IID_IQV_XMLDOMNotation);
+    EXPECT_HOST_TEXT(QV_TEXT("gif"), text);
+    const auto gif = Item<IQV_XMLDOMNotation>(notations.Get(), QV_TEXT("gif"), IID_IQV_XMLDOMNotation);
     ASSERT_TRUE(gif);
     ASSERT_HR(S_OK, gif->GetPublicId(text.Receive()));
-    EXPECT_HOST_TEXT(u"-//QV//NOTATION GIF//EN", text);
+    EXPECT_HOST_TEXT(QV_TEXT("-//QV//NOTATION GIF//EN"), text);
     ASSERT_HR(S_OK, gif->GetSystemId(text.Receive()));
-    EXPECT_HOST_TEXT(u"viewer", text);
+    EXPECT_HOST_TEXT(QV_TEXT("viewer"), text);
 
     ASSERT_HR(S_OK, copy->GetInternalSubset(text.Receive()));
-    EXPECT_HOST_TEXT(u"", text);
+    EXPECT_HOST_TEXT(QV_TEXT(""), text);
     // The copies are of this tree.
     ComPtr<IQV_XMLDOMDocument> owner;
     ASSERT_HR(S_OK, logo->GetOwnerDocument(owner.Receive()));
@@ -376,11 +376,11 @@ TEST_F(DocumentTypeImportTest, TheEntitiesAndNotationsComeAlongButNotTheInternal
 
 TEST_F(DocumentTypeImportTest, AnEntitysContentComesAlongOnlyInADeepImport)
 {
-    ASSERT_NE(document->getDoctype()->getEntities()->getNamedItem(u"greeting")->getFirstChild(), nullptr);
+    ASSERT_NE(document->getDoctype()->getEntities()->getNamedItem(QV_TEXT("greeting"))->getFirstChild(), nullptr);
     for (const ULONG deep : {0u, 1u}) {
         SCOPED_TRACE(deep);
         Import(deep);
-        const auto greeting = Item<IQV_XMLDOMEntity>(entities.Get(), u"greeting", IID_IQV_XMLDOMEntity);
+        const auto greeting = Item<IQV_XMLDOMEntity>(entities.Get(), QV_TEXT("greeting"), IID_IQV_XMLDOMEntity);
         ASSERT_TRUE(greeting);
         ULONG children = 9;
         ASSERT_HR(S_OK, greeting->HasChildNodes(&children));
@@ -395,11 +395,11 @@ TEST_F(ImportNodeTest, AnImportedIdFindsItsElement)
     const auto copy = Imported(document->getDocumentElement(), 1);
     ASSERT_TRUE(copy);
     ComPtr<IQV_XMLDOMElement> found;
-    ASSERT_HR(S_OK, made->GetElementById(Text(u"second").Get(), found.Receive()));
+    ASSERT_HR(S_OK, made->GetElementById(Text(QV_TEXT("second")).Get(), found.Receive()));
     ASSERT_TRUE(found);
     HostStringPtr key;
-    ASSERT_HR(S_OK, found->GetAttribute(Text(u"key").Get(), key.Receive()));
-    EXPECT_HOST_TEXT(u"second", key);
+    ASSERT_HR(S_OK, found->GetAttribute(Text(QV_TEXT("key")).Get(), key.Receive()));
+    EXPECT_HOST_TEXT(QV_TEXT("second"), key);
     // The element of this tree, not of the source.
     ComPtr<IQV_XMLDOMNode> parent;
     ASSERT_HR(S_OK, found->GetParentNode(parent.Receive()));
@@ -408,17 +408,17 @@ TEST_F(ImportNodeTest, AnImportedIdFindsItsElement)
 
 TEST_F(ImportNodeTest, ADocumentCannotBeImported)
 {
-    const auto other = BuiltDocument(u"other");
+    const auto other = BuiltDocument(QV_TEXT("other"));
     ComPtr<IQV_XMLDOMNode> copy;
     EXPECT_RECORDED(made.Get(), made->ImportNode(other.Get(), 1, copy.Receive()), 9,
-                    u"THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: "
-                    u"CQV_XMLDOMDocument::ImportNode().");
+                    QV_TEXT("THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: ")
+                    QV_TEXT("CQV_XMLDOMDocument::ImportNode()."));
     EXPECT_FALSE(copy);
 }
 
 TEST_F(ImportNodeTest, ANodeWhoseTreeIsGoneCannotBeImported)
 {
-    auto other = BuiltDocument(u"other");
+    auto other = BuiltDocument(QV_TEXT("other"));
     const auto gone = DocumentElementOf(other.Get());
     other.Reset();
     ComPtr<IQV_XMLDOMNode> copy;

@@ -36,9 +36,9 @@ TEST_F(DocumentObjectTest, ANewDocumentHasTheDefaultOptionsAndNoTree)
 
     // Node creation checks its arguments first, then the tree.
     IQV_XMLDOMElement* element = Sentinel<IQV_XMLDOMElement>();
-    EXPECT_RECORDED(made.Get(), made->CreateElement(Text(u"a").Get(), &element), 2006, kNoXercesObject);
+    EXPECT_RECORDED(made.Get(), made->CreateElement(Text(QV_TEXT("a")).Get(), &element), 2006, kNoXercesObject);
     EXPECT_EQ(element, nullptr);
-    EXPECT_RECORDED(made.Get(), made->CreateElement(Text(u"a").Get(), nullptr), 2003, kInvalidPointer);
+    EXPECT_RECORDED(made.Get(), made->CreateElement(Text(QV_TEXT("a")).Get(), nullptr), 2003, kInvalidPointer);
     EXPECT_RECORDED(made.Get(), made->CreateElement(nullptr, &element), 2003, kInvalidPointer);
 
     // So do the node slots and navigation.
@@ -65,8 +65,8 @@ TEST_F(DocumentObjectTest, TheOptionsWordKeepsEveryBit)
 TEST_F(DocumentObjectTest, ADocumentThatHasATreeLoadsNothing)
 {
     const auto made = BuiltDocument();
-    EXPECT_HR(S_FALSE, made->LoadDocument(Text(u"file.xml").Get()));
-    EXPECT_HR(S_FALSE, made->LoadDocumentFromMemory(Text(u"<a/>").Get()));
+    EXPECT_HR(S_FALSE, made->LoadDocument(Text(QV_TEXT("file.xml")).Get()));
+    EXPECT_HR(S_FALSE, made->LoadDocumentFromMemory(Text(QV_TEXT("<a/>")).Get()));
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
 }
 
@@ -120,30 +120,30 @@ TEST_F(DocumentObjectTest, QueryInterfaceAnswersTheDocumentAndTheNodeInterface)
 TEST_F(DocumentObjectTest, CreateDocumentRecordsWhichNameIsMissing)
 {
     const auto made = NewDocument();
-    EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, nullptr, Text(u"t").Get(), nullptr, nullptr), 2003,
-                    u"A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: "
-                    u"CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName.");
-    EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, Text(u"e").Get(), nullptr, nullptr, nullptr), 2003,
-                    u"A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: "
-                    u"CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDocumentTypeQualifiedName.");
+    EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, nullptr, Text(QV_TEXT("t")).Get(), nullptr, nullptr), 2003,
+                    QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
+                    QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName."));
+    EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, Text(QV_TEXT("e")).Get(), nullptr, nullptr, nullptr), 2003,
+                    QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
+                    QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDocumentTypeQualifiedName."));
     // The element's name is asked for first.
     EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, nullptr, nullptr, nullptr, nullptr), 2003,
-                    u"A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: "
-                    u"CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName.");
+                    QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
+                    QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName."));
 }
 
 TEST_F(DocumentObjectTest, CreateDocumentBuildsATreeOfADocumentTypeAndADocumentElement)
 {
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(Text(u"").Get(), Text(u"root").Get(), Text(u"root").Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(Text(QV_TEXT("")).Get(), Text(QV_TEXT("root")).Get(), Text(QV_TEXT("root")).Get(), nullptr, nullptr));
 
     const auto root = DocumentElementOf(made.Get());
     ASSERT_TRUE(root);
     HostStringPtr text;
     ASSERT_HR(S_OK, root->GetTagName(text.Receive()));
-    EXPECT_HOST_TEXT(u"root", text);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), text);
     ASSERT_HR(S_OK, root->GetNamespaceURI(text.Receive()));
-    EXPECT_HOST_TEXT(u"", text);
+    EXPECT_HOST_TEXT(QV_TEXT(""), text);
     // The document element is the last child, after the document type.
     ComPtr<IQV_XMLDOMNode> last;
     ASSERT_HR(S_OK, made->GetLastChild(last.Receive()));
@@ -152,7 +152,7 @@ TEST_F(DocumentObjectTest, CreateDocumentBuildsATreeOfADocumentTypeAndADocumentE
     DOMDocument* const tree = TreeOf(made.Get());
     ASSERT_NE(tree->getDoctype(), nullptr);
     EXPECT_EQ(tree->getFirstChild(), tree->getDoctype());
-    EXPECT_U16_EQ(u"root", tree->getDoctype()->getName());
+    EXPECT_U16_EQ(QV_TEXT("root"), tree->getDoctype()->getName());
     EXPECT_EQ(tree->getDoctype()->getPublicId(), nullptr);
     EXPECT_EQ(tree->getDoctype()->getSystemId(), nullptr);
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
@@ -161,44 +161,44 @@ TEST_F(DocumentObjectTest, CreateDocumentBuildsATreeOfADocumentTypeAndADocumentE
 TEST_F(DocumentObjectTest, CreateDocumentGivesTheElementItsNamespaceAndTheTypeItsIds)
 {
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(Text(u"urn:q").Get(), Text(u"q:root").Get(), Text(u"q:root").Get(),
-                                         Text(u"-//Q//DTD Root//EN").Get(), Text(u"root.dtd").Get()));
+    ASSERT_HR(S_OK, made->CreateDocument(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("q:root")).Get(), Text(QV_TEXT("q:root")).Get(),
+                                         Text(QV_TEXT("-//Q//DTD Root//EN")).Get(), Text(QV_TEXT("root.dtd")).Get()));
     const auto root = DocumentElementOf(made.Get());
     ASSERT_TRUE(root);
     HostStringPtr text;
     ASSERT_HR(S_OK, root->GetNamespaceURI(text.Receive()));
-    EXPECT_HOST_TEXT(u"urn:q", text);
+    EXPECT_HOST_TEXT(QV_TEXT("urn:q"), text);
     ASSERT_HR(S_OK, root->GetPrefix(text.Receive()));
-    EXPECT_HOST_TEXT(u"q", text);
+    EXPECT_HOST_TEXT(QV_TEXT("q"), text);
     const DOMDocumentType* const type = TreeOf(made.Get())->getDoctype();
     ASSERT_NE(type, nullptr);
-    EXPECT_U16_EQ(u"-//Q//DTD Root//EN", type->getPublicId());
-    EXPECT_U16_EQ(u"root.dtd", type->getSystemId());
+    EXPECT_U16_EQ(QV_TEXT("-//Q//DTD Root//EN"), type->getPublicId());
+    EXPECT_U16_EQ(QV_TEXT("root.dtd"), type->getSystemId());
 }
 
 TEST_F(DocumentObjectTest, CreateDocumentRecordsTheNamesXercesRefusesAndKeepsTheTreeItHad)
 {
     struct Case {
         const char* label;
-        const char16_t* namespaceURI;
-        const char16_t* elementName;
-        const char16_t* typeName;
+        const WCHAR* namespaceURI;
+        const WCHAR* elementName;
+        const WCHAR* typeName;
         ULONG code;
-        const char16_t* message;
+        const WCHAR* message;
     };
     const Case cases[] = {
-        {"element name with a bad character", nullptr, u"1root", u"root", 5,
-         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
-        {"document type name with a bad character", nullptr, u"root", u"ro ot", 5,
-         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
-        {"empty document type name", nullptr, u"root", u"", 5,
-         u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
-        {"prefix without a namespace", nullptr, u"q:root", u"root", 14,
-         u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
-        {"namespace without an element", u"urn:q", u"", u"root", 14,
-         u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument()."},
+        {"element name with a bad character", nullptr, QV_TEXT("1root"), QV_TEXT("root"), 5,
+         QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        {"document type name with a bad character", nullptr, QV_TEXT("root"), QV_TEXT("ro ot"), 5,
+         QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        {"empty document type name", nullptr, QV_TEXT("root"), QV_TEXT(""), 5,
+         QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        {"prefix without a namespace", nullptr, QV_TEXT("q:root"), QV_TEXT("root"), 14,
+         QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        {"namespace without an element", QV_TEXT("urn:q"), QV_TEXT(""), QV_TEXT("root"), 14,
+         QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
     };
-    const auto made = BuiltDocument(u"kept");
+    const auto made = BuiltDocument(QV_TEXT("kept"));
     const auto kept = DocumentElementOf(made.Get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -210,7 +210,7 @@ TEST_F(DocumentObjectTest, CreateDocumentRecordsTheNamesXercesRefusesAndKeepsThe
         // Nothing of the new tree is left; the old one stands.
         HostStringPtr name;
         ASSERT_HR(S_OK, kept->GetTagName(name.Receive()));
-        EXPECT_HOST_TEXT(u"kept", name);
+        EXPECT_HOST_TEXT(QV_TEXT("kept"), name);
         EXPECT_EQ(DocumentElementOf(made.Get()).Get(), kept.Get());
     }
 }
@@ -218,7 +218,7 @@ TEST_F(DocumentObjectTest, CreateDocumentRecordsTheNamesXercesRefusesAndKeepsThe
 TEST_F(DocumentObjectTest, AnEmptyElementNameMakesATreeWithoutADocumentElement)
 {
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"").Get(), Text(u"root").Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("")).Get(), Text(QV_TEXT("root")).Get(), nullptr, nullptr));
     ComPtr<IQV_XMLDOMElement> root;
     EXPECT_HR(S_OK, made->GetDocumentElement(root.Receive()));
     EXPECT_FALSE(root);
@@ -229,13 +229,13 @@ TEST_F(DocumentObjectTest, TheTreesErrorCheckingFollowsTheOptionsWord)
 {
     const auto made = NewDocument();
     ASSERT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_DEFAULT & ~ULONG{QVXML_OPT_ERRORCHECKING}));
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"a").Get(), Text(u"a").Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("a")).Get(), Text(QV_TEXT("a")).Get(), nullptr, nullptr));
     EXPECT_FALSE(TreeOf(made.Get())->getStrictErrorChecking());
 
     // Read when the tree is made, not afterwards.
     ASSERT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_ERRORCHECKING));
     EXPECT_FALSE(TreeOf(made.Get())->getStrictErrorChecking());
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"b").Get(), Text(u"b").Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("b")).Get(), Text(QV_TEXT("b")).Get(), nullptr, nullptr));
     EXPECT_TRUE(TreeOf(made.Get())->getStrictErrorChecking());
 }
 
@@ -244,7 +244,7 @@ TEST_F(DocumentObjectTest, TheTreesErrorCheckingFollowsTheOptionsWord)
 struct Creation {
     const char* label;
     // The recorded method name; for the data creations, the node's name.
-    const char16_t* name;
+    const WCHAR* name;
     HRESULT (*create)(IQV_XMLDOMDocument* made, IQV_HostString* text, IUnknown** out);
     DOMNode::NodeType type;
     const IID* classInterface;
@@ -258,35 +258,35 @@ Interface** OutAs(IUnknown** out)
 
 // The methods whose argument is a name that Xerces checks.
 const Creation kNamedCreations[] = {
-    {"element", u"CQV_XMLDOMDocument::CreateElement()",
+    {"element", QV_TEXT("CQV_XMLDOMDocument::CreateElement()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateElement(n, OutAs<IQV_XMLDOMElement>(o)); },
      DOMNode::ELEMENT_NODE, &IID_IQV_XMLDOMElement},
-    {"attribute", u"CQV_XMLDOMDocument::CreateAttribute()",
+    {"attribute", QV_TEXT("CQV_XMLDOMDocument::CreateAttribute()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateAttribute(n, OutAs<IQV_XMLDOMAttr>(o)); },
      DOMNode::ATTRIBUTE_NODE, &IID_IQV_XMLDOMAttr},
-    {"element with a namespace", u"CQV_XMLDOMDocument::CreateElementNS()",
+    {"element with a namespace", QV_TEXT("CQV_XMLDOMDocument::CreateElementNS()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
-         return d->CreateElementNS(qvx::test::MakeHostString(u"urn:q").Get(), n, OutAs<IQV_XMLDOMElement>(o));
+         return d->CreateElementNS(qvx::test::MakeHostString(QV_TEXT("urn:q")).Get(), n, OutAs<IQV_XMLDOMElement>(o));
      },
      DOMNode::ELEMENT_NODE, &IID_IQV_XMLDOMElement},
-    {"attribute with a namespace", u"CQV_XMLDOMDocument::CreateAttributeNS()",
+    {"attribute with a namespace", QV_TEXT("CQV_XMLDOMDocument::CreateAttributeNS()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
-         return d->CreateAttributeNS(qvx::test::MakeHostString(u"urn:q").Get(), n, OutAs<IQV_XMLDOMAttr>(o));
+         return d->CreateAttributeNS(qvx::test::MakeHostString(QV_TEXT("urn:q")).Get(), n, OutAs<IQV_XMLDOMAttr>(o));
      },
      DOMNode::ATTRIBUTE_NODE, &IID_IQV_XMLDOMAttr},
-    {"document type", u"CQV_XMLDOMDocument::CreateDocumentType()",
+    {"document type", QV_TEXT("CQV_XMLDOMDocument::CreateDocumentType()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
          return d->CreateDocumentType(n, OutAs<IQV_XMLDOMDocumentType>(o));
      },
      DOMNode::DOCUMENT_TYPE_NODE, &IID_IQV_XMLDOMDocumentType},
-    {"entity reference", u"CQV_XMLDOMDocument::CreateEntityReference()",
+    {"entity reference", QV_TEXT("CQV_XMLDOMDocument::CreateEntityReference()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
          return d->CreateEntityReference(n, OutAs<IQV_XMLDOMEntityReference>(o));
      },
      DOMNode::ENTITY_REFERENCE_NODE, &IID_IQV_XMLDOMEntityReference},
-    {"processing instruction", u"CQV_XMLDOMDocument::CreateProcessingInstruction()",
+    {"processing instruction", QV_TEXT("CQV_XMLDOMDocument::CreateProcessingInstruction()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
-         return d->CreateProcessingInstruction(n, qvx::test::MakeHostString(u"data").Get(),
+         return d->CreateProcessingInstruction(n, qvx::test::MakeHostString(QV_TEXT("data")).Get(),
                                                OutAs<IQV_XMLDOMProcessingInstruction>(o));
      },
      DOMNode::PROCESSING_INSTRUCTION_NODE, &IID_IQV_XMLDOMProcessingInstruction},
@@ -294,13 +294,13 @@ const Creation kNamedCreations[] = {
 
 // The methods whose argument is data that any text may be.
 const Creation kDataCreations[] = {
-    {"text", u"#text",
+    {"text", QV_TEXT("#text"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateTextNode(n, OutAs<IQV_XMLDOMText>(o)); },
      DOMNode::TEXT_NODE, &IID_IQV_XMLDOMText},
-    {"comment", u"#comment",
+    {"comment", QV_TEXT("#comment"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateComment(n, OutAs<IQV_XMLDOMComment>(o)); },
      DOMNode::COMMENT_NODE, &IID_IQV_XMLDOMComment},
-    {"CDATA section", u"#cdata-section",
+    {"CDATA section", QV_TEXT("#cdata-section"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
          return d->CreateCDATASection(n, OutAs<IQV_XMLDOMCDATASection>(o));
      },
@@ -311,7 +311,7 @@ class NodeCreationTest : public qvx::test::DocumentTest {
 protected:
     // What every new node is: parentless, of the tree, in its class interface.
     static void ExpectNewNodeOf(IQV_XMLDOMDocument* made, IUnknown* created, DOMNode::NodeType expectedType,
-                                const IID& classInterface, std::u16string_view name)
+                                const IID& classInterface, WideStringView name)
     {
         ASSERT_NE(created, nullptr);
         EXPECT_REF(created, 1u);
@@ -340,9 +340,9 @@ TEST_F(NodeCreationTest, EveryNamedCreationMakesAParentlessNodeOfTheTreeInItsCla
     for (const Creation& c : kNamedCreations) {
         SCOPED_TRACE(c.label);
         IUnknown* raw = nullptr;
-        ASSERT_HR(S_OK, c.create(made.Get(), Text(u"name").Get(), &raw));
+        ASSERT_HR(S_OK, c.create(made.Get(), Text(QV_TEXT("name")).Get(), &raw));
         const ComPtr<IUnknown> created(raw);
-        ExpectNewNodeOf(made.Get(), created.Get(), c.type, *c.classInterface, u"name");
+        ExpectNewNodeOf(made.Get(), created.Get(), c.type, *c.classInterface, QV_TEXT("name"));
     }
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
 }
@@ -351,7 +351,7 @@ TEST_F(NodeCreationTest, EveryDataCreationTakesAnyTextAsItsValue)
 {
     const auto made = BuiltDocument();
     for (const Creation& c : kDataCreations) {
-        for (const char16_t* data : {u"1 < 2 & ]]", u""}) {
+        for (const WCHAR* data : {QV_TEXT("1 < 2 & ]]"), QV_TEXT("")}) {
             SCOPED_TRACE(std::string(c.label) + ": '" + qvx::test::Utf8(data) + "'");
             IUnknown* raw = nullptr;
             ASSERT_HR(S_OK, c.create(made.Get(), Text(data).Get(), &raw));
@@ -367,7 +367,7 @@ TEST_F(NodeCreationTest, EveryDataCreationTakesAnyTextAsItsValue)
     ASSERT_HR(S_OK, made->CreateDocumentFragment(&fragment));
     const ComPtr<IUnknown> held(reinterpret_cast<IUnknown*>(fragment));
     ExpectNewNodeOf(made.Get(), held.Get(), DOMNode::DOCUMENT_FRAGMENT_NODE, IID_IQV_XMLDOMDocumentFragment,
-                    u"#document-fragment");
+                    QV_TEXT("#document-fragment"));
     EXPECT_EQ(made->GetLastErrorCode(), 0u);
 }
 
@@ -375,12 +375,12 @@ TEST_F(NodeCreationTest, ANameXercesRefusesIsAnInvalidCharacterError)
 {
     const auto made = BuiltDocument();
     for (const Creation& c : kNamedCreations) {
-        for (const char16_t* bad : {u"1name", u"na me", u""}) {
+        for (const WCHAR* bad : {QV_TEXT("1name"), QV_TEXT("na me"), QV_TEXT("")}) {
             SCOPED_TRACE(std::string(c.label) + ": '" + qvx::test::Utf8(bad) + "'");
             IUnknown* created = Sentinel<IUnknown>();
             EXPECT_RECORDED(made.Get(), c.create(made.Get(), Text(bad).Get(), &created), 5,
-                            u"INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: " + std::u16string(c.name) +
-                                u".");
+                            QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: ") + WideString(c.name) +
+                                QV_TEXT("."));
             EXPECT_EQ(created, nullptr);
         }
     }
@@ -390,24 +390,24 @@ TEST_F(NodeCreationTest, AQualifiedNameOutsideItsNamespaceIsANamespaceError)
 {
     const auto made = BuiltDocument();
     ComPtr<IQV_XMLDOMElement> element;
-    EXPECT_RECORDED(made.Get(), made->CreateElementNS(Text(u"").Get(), Text(u"q:a").Get(), element.Receive()), 14,
-                    u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateElementNS().");
+    EXPECT_RECORDED(made.Get(), made->CreateElementNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("q:a")).Get(), element.Receive()), 14,
+                    QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateElementNS()."));
     ComPtr<IQV_XMLDOMAttr> attribute;
     EXPECT_RECORDED(made.Get(),
-                    made->CreateAttributeNS(Text(u"urn:q").Get(), Text(u"xmlns:a").Get(), attribute.Receive()), 14,
-                    u"NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateAttributeNS().");
+                    made->CreateAttributeNS(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("xmlns:a")).Get(), attribute.Receive()), 14,
+                    QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateAttributeNS()."));
     // An empty namespace is none at all.
-    ASSERT_HR(S_OK, made->CreateElementNS(Text(u"").Get(), Text(u"a").Get(), element.Receive()));
+    ASSERT_HR(S_OK, made->CreateElementNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("a")).Get(), element.Receive()));
     HostStringPtr uri;
     ASSERT_HR(S_OK, element->GetNamespaceURI(uri.Receive()));
-    EXPECT_HOST_TEXT(u"", uri);
+    EXPECT_HOST_TEXT(QV_TEXT(""), uri);
 }
 
 TEST_F(NodeCreationTest, EveryCreationArgumentIsRequiredBeforeTheTreeIsAskedFor)
 {
     // Without a tree, so that 2003 can only come before the tree's 2006.
     const auto made = NewDocument();
-    const auto name = Text(u"n");
+    const auto name = Text(QV_TEXT("n"));
     IUnknown* out = nullptr;
     struct Case {
         const char* label;

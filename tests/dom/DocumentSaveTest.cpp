@@ -62,10 +62,10 @@ protected:
         return ComPtr<IQV_XMLDOMDocument>(made);
     }
 
-    HRESULT Save(IQV_XMLDOMDocument* made, ULONG indent, const char16_t* encoding = u"UTF-8")
+    HRESULT Save(IQV_XMLDOMDocument* made, ULONG indent, const WCHAR* encoding = QV_TEXT("UTF-8"))
     {
         const HostStringPtr encodingText = encoding ? Text(encoding) : HostStringPtr();
-        return made->SaveDocument(Text(SavedPath().u16string()).Get(), encodingText.Get(), indent);
+        return made->SaveDocument(Text(SavedPath().string<WCHAR>()).Get(), encodingText.Get(), indent);
     }
 
     // The file a save wrote, all of it.
@@ -151,16 +151,16 @@ TEST_F(DocumentSaveTest, WritersFollowTheirRules)
 
 TEST_F(DocumentSaveTest, ElementWithOnlyAnEmptyTextIsWrittenAsChildless)
 {
-    const auto made = BuiltDocument(u"r");
+    const auto made = BuiltDocument(QV_TEXT("r"));
     ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
     DOMDocument* const tree = TreeOf(made.Get());
     tree->removeChild(tree->getDoctype())->release();
-    tree->getDocumentElement()->appendChild(tree->createTextNode(u""));
+    tree->getDocumentElement()->appendChild(tree->createTextNode(QV_TEXT("")));
     EXPECT_EQ("<r></r>\n", SavedText(made.Get(), 0));
     EXPECT_EQ("<r/>\r\n", SavedText(made.Get(), 1));
 
     // Among other children it writes nothing and ends no line.
-    tree->getDocumentElement()->appendChild(tree->createElement(u"a"));
+    tree->getDocumentElement()->appendChild(tree->createElement(QV_TEXT("a")));
     EXPECT_EQ("<r>\r\n\t<a/>\r\n</r>\r\n", SavedText(made.Get(), 1));
 }
 
@@ -169,10 +169,10 @@ TEST_F(DocumentSaveTest, EntityReferencesInAttributeValuesAreWrittenAsReferences
     // A parse expands references in attribute values; a host can build them.
     const auto made = Loaded("<!DOCTYPE r [<!ENTITY e 'v'>]><r/>");
     DOMDocument* const tree = TreeOf(made.Get());
-    DOMAttr* const attribute = tree->createAttribute(u"a");
-    attribute->appendChild(tree->createTextNode(u"x<"));
-    attribute->appendChild(tree->createEntityReference(u"e"));
-    attribute->appendChild(tree->createTextNode(u"y"));
+    DOMAttr* const attribute = tree->createAttribute(QV_TEXT("a"));
+    attribute->appendChild(tree->createTextNode(QV_TEXT("x<")));
+    attribute->appendChild(tree->createEntityReference(QV_TEXT("e")));
+    attribute->appendChild(tree->createTextNode(QV_TEXT("y")));
     tree->getDocumentElement()->setAttributeNode(attribute);
     const std::string type = "<!DOCTYPE r[<!ENTITY e \"v\">]>";
     EXPECT_EQ(type + "\n<r a=\"x&lt;&e;y\"/>\n", SavedText(made.Get(), 0));
@@ -183,11 +183,11 @@ TEST_F(DocumentSaveTest, DocumentTypeCustomDataFollowsTheSubset)
 {
     // A public id without a system id: no text has it, a host can make it.
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(u"r").Get(), Text(u"r").Get(), Text(u"p").Get(), nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("r")).Get(), Text(QV_TEXT("r")).Get(), Text(QV_TEXT("p")).Get(), nullptr));
     ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
     const ComPtr<IQV_XMLDOMDocumentType> type = Wrap<IQV_XMLDOMDocumentType>(TreeOf(made.Get())->getDoctype());
     ASSERT_TRUE(type);
-    ASSERT_HR(S_OK, type->SetCustomData(Text(u"<!-- as given & kept -->").Get()));
+    ASSERT_HR(S_OK, type->SetCustomData(Text(QV_TEXT("<!-- as given & kept -->")).Get()));
     EXPECT_EQ("<!DOCTYPE r PUBLIC \"p\" <!-- as given & kept -->>\n<r/>\n", SavedText(made.Get(), 0));
 }
 
@@ -210,9 +210,9 @@ TEST_F(DocumentSaveTest, DeepTreesSave)
     constexpr int kDepth = 100000;
     DOMDocument* const tree = Implementation()->createDocument();
     // Built from the bottom up, so that no insertion walks the ancestors.
-    DOMElement* top = tree->createElement(u"e");
+    DOMElement* top = tree->createElement(QV_TEXT("e"));
     for (int level = 1; level < kDepth; ++level) {
-        DOMElement* const parent = tree->createElement(u"e");
+        DOMElement* const parent = tree->createElement(QV_TEXT("e"));
         parent->appendChild(top);
         top = parent;
     }
@@ -242,16 +242,16 @@ TEST_F(DocumentSaveTest, EncodingsAndTheirMarks)
 {
     const auto made = Loaded("<?xml version='1.0'?><r>\xC3\xA9</r>");
     struct Case {
-        const char16_t* encoding;
+        const WCHAR* encoding;
         std::string bytes;
     };
     const Case cases[] = {
-        {u"UTF-16LE", "\xFF\xFE"s + Utf16LeBytes(u"<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n"
-                                                 u"<r>\u00E9</r>\n")},
-        {u"utf-8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<r>\xC3\xA9</r>\n"},
-        {u"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<r>\xE9</r>\n"},
+        {QV_TEXT("UTF-16LE"), "\xFF\xFE"s + Utf16LeBytes(QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n")
+                                                 QV_TEXT("<r>\u00E9</r>\n"))},
+        {QV_TEXT("utf-8"), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<r>\xC3\xA9</r>\n"},
+        {QV_TEXT("ISO-8859-1"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<r>\xE9</r>\n"},
         // One character is no name: the tree has none, so UTF-8.
-        {u"X", kUtf8Mark + kDeclaration + "<r>\xC3\xA9</r>\n"},
+        {QV_TEXT("X"), kUtf8Mark + kDeclaration + "<r>\xC3\xA9</r>\n"},
         {nullptr, kUtf8Mark + kDeclaration + "<r>\xC3\xA9</r>\n"},
     };
     for (const Case& each : cases) {
@@ -265,7 +265,7 @@ TEST_F(DocumentSaveTest, TheTreesOwnEncodingIsUsedWhenNoneIsGiven)
 {
     const auto made = Loaded("<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9</r>");
     const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<r>\xE9</r>\n";
-    for (const char16_t* encoding : {static_cast<const char16_t*>(nullptr), u"", u"X"}) {
+    for (const WCHAR* encoding : {static_cast<const WCHAR*>(nullptr), QV_TEXT(""), QV_TEXT("X")}) {
         EXPECT_HR(S_OK, Save(made.Get(), 0, encoding));
         EXPECT_EQ(HexBytes(latin1), HexBytes(SavedBytes()));
     }
@@ -276,12 +276,12 @@ TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
     // Xerces ignores hyphens in names: the first 49 bytes name UTF-8, what
     // follows never reaches it.
     const auto made = Loaded("<r/>");
-    const std::u16string first49 = u"UTF-8" + std::u16string(44, u'-');
-    for (const std::u16string& encoding : {first49, first49 + u"X", first49 + std::u16string(4000, u'Z')}) {
+    const WideString first49 = QV_TEXT("UTF-8") + WideString(44, QV_TEXT('-'));
+    for (const WideString& encoding : {first49, first49 + QV_TEXT("X"), first49 + WideString(4000, QV_TEXT('Z'))}) {
         EXPECT_HR(S_OK, Save(made.Get(), 0, encoding.c_str()));
         EXPECT_EQ("<r/>\n", SavedBytes());
     }
-    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, std::u16string(4000, u'Z').c_str()));
+    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, WideString(4000, QV_TEXT('Z')).c_str()));
 }
 
 TEST_F(DocumentSaveTest, FailedSaves)
@@ -289,23 +289,23 @@ TEST_F(DocumentSaveTest, FailedSaves)
     const auto made = Loaded("<r>\xE4\xB8\x80</r>");
     // Xerces knows no such encoding: the file is there and empty.
     ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
-    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, u"no-such-encoding"));
+    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, QV_TEXT("no-such-encoding")));
     EXPECT_EQ("", SavedBytes());
     // A character the encoding cannot hold stops the save.
-    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, u"ISO-8859-1"));
+    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, QV_TEXT("ISO-8859-1")));
 
     // A missing folder: E_FAIL with nothing recorded.
     ASSERT_HR(S_OK, made->SetDOMOptions(kDefault));
     const ULONG before = made->GetLastErrorCode();
-    EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "none" / "x.xml").u16string()).Get(), nullptr, 0));
+    EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "none" / "x.xml").string<WCHAR>()).Get(), nullptr, 0));
     EXPECT_EQ(before, made->GetLastErrorCode());
     EXPECT_FALSE(std::filesystem::exists(folder / "none"));
 
     // A name the ANSI code page cannot hold exactly, and a stream that
     // cannot be opened after the test.
-    EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "a").u16string() + u"\u4E2D.xml").Get(), nullptr, 0));
+    EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "a").string<WCHAR>() + QV_TEXT("\u4E2D.xml")).Get(), nullptr, 0));
     EXPECT_FALSE(std::filesystem::exists(folder / "a?.xml"));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / u"a\u4E2D.xml"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / QV_TEXT("a\u4E2D.xml")));
     ScopedFault fault(PlatformFault::FileOpen, 1);
     EXPECT_HR(E_FAIL, Save(made.Get(), 0));
 }
@@ -315,29 +315,29 @@ TEST_F(DocumentSaveTest, AFailedWriteIsAFailedSave)
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     const auto made = Loaded("<r/>");
-    EXPECT_HR(E_FAIL, made->SaveDocument(Text(u"/dev/full").Get(), nullptr, 0));
+    EXPECT_HR(E_FAIL, made->SaveDocument(Text(QV_TEXT("/dev/full")).Get(), nullptr, 0));
 }
 
 TEST_F(DocumentSaveTest, UnpairedSurrogatesFailOutsideUtf16)
 {
-    const auto made = BuiltDocument(u"r");
+    const auto made = BuiltDocument(QV_TEXT("r"));
     DOMDocument* const tree = TreeOf(made.Get());
     DOMElement* const root = tree->getDocumentElement();
-    const std::u16string lone = u"a\xD800";
+    const WideString lone = QV_TEXT("a\xD800");
     for (const int place : {0, 1, 2}) {
         SCOPED_TRACE(place);
         while (root->getFirstChild())
             root->removeChild(root->getFirstChild())->release();
-        root->removeAttribute(u"a");
+        root->removeAttribute(QV_TEXT("a"));
         if (place == 0)
             root->appendChild(tree->createTextNode(lone.c_str()));
         else if (place == 1)
-            root->setAttribute(u"a", lone.c_str());
+            root->setAttribute(QV_TEXT("a"), lone.c_str());
         else
             root->appendChild(tree->createComment(lone.c_str()));
         for (const ULONG indent : {0u, 1u}) {
             EXPECT_HR(E_UNEXPECTED, Save(made.Get(), indent));
-            EXPECT_HR(S_OK, Save(made.Get(), indent, u"UTF-16LE"));
+            EXPECT_HR(S_OK, Save(made.Get(), indent, QV_TEXT("UTF-16LE")));
         }
     }
 }
@@ -375,9 +375,9 @@ TEST_F(SaveIntoStringTest, GivesTheUtf16TextWithoutItsMarkAndLeavesNoFile)
     for (const ULONG indent : {0u, 1u}) {
         HostStringPtr text;
         ASSERT_HR(S_OK, made->SaveDocumentIntoString(indent, nullptr, text.Receive()));
-        const std::u16string expected =
-            indent ? u"<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r>\r\n\t<a>\u00E9</a>\r\n</r>\r\n"
-                   : u"<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r><a>\u00E9</a></r>\n";
+        const WideString expected =
+            indent ? QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r>\r\n\t<a>\u00E9</a>\r\n</r>\r\n")
+                   : QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r><a>\u00E9</a></r>\n");
         EXPECT_U16_EQ(expected, qvx::test::TextOf(text));
         EXPECT_TRUE(NoFileLeft());
     }
@@ -427,11 +427,11 @@ TEST_F(SaveIntoStringTest, RecordsTheMissingTreeFactoryAndOutPointer)
 
 // The declaration as GetXMLDecl gives it; "(null)" for a part not given.
 struct Declaration {
-    std::u16string version, encoding, standalone;
+    WideString version, encoding, standalone;
     bool operator==(const Declaration&) const = default;
 };
 
-std::u16string TextOrNull(const HostStringPtr& text) { return text ? qvx::test::TextOf(text) : u"(null)"; }
+WideString TextOrNull(const HostStringPtr& text) { return text ? qvx::test::TextOf(text) : QV_TEXT("(null)"); }
 
 Declaration DeclarationOf(IQV_XMLDOMDocument* made)
 {
@@ -449,12 +449,12 @@ void PrintTo(const Declaration& declaration, std::ostream* out)
 TEST_F(DocumentSaveTest, SetAndGetTheDeclaration)
 {
     const auto made = BuiltDocument();
-    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.0").Get(), Text(u"UTF-8").Get(), Text(u"yes").Get()));
-    EXPECT_EQ((Declaration{u"1.0", u"UTF-8", u"yes"}), DeclarationOf(made.Get()));
-    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.1").Get(), nullptr, Text(u"NO").Get()));
-    EXPECT_EQ((Declaration{u"1.1", u"UTF-8", u"no"}), DeclarationOf(made.Get()));
-    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.0").Get(), nullptr, Text(u"YES").Get()));
-    EXPECT_EQ(u"yes", DeclarationOf(made.Get()).standalone);
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.0")).Get(), Text(QV_TEXT("UTF-8")).Get(), Text(QV_TEXT("yes")).Get()));
+    EXPECT_EQ((Declaration{QV_TEXT("1.0"), QV_TEXT("UTF-8"), QV_TEXT("yes")}), DeclarationOf(made.Get()));
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.1")).Get(), nullptr, Text(QV_TEXT("NO")).Get()));
+    EXPECT_EQ((Declaration{QV_TEXT("1.1"), QV_TEXT("UTF-8"), QV_TEXT("no")}), DeclarationOf(made.Get()));
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.0")).Get(), nullptr, Text(QV_TEXT("YES")).Get()));
+    EXPECT_EQ(QV_TEXT("yes"), DeclarationOf(made.Get()).standalone);
 
     // Standalone comes only with a version pointer.
     HostStringPtr standalone;
@@ -463,31 +463,31 @@ TEST_F(DocumentSaveTest, SetAndGetTheDeclaration)
 
     // All three null clear it; the save then writes no declaration.
     ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
-    EXPECT_EQ((Declaration{u"(null)", u"(null)", u"(null)"}), DeclarationOf(made.Get()));
+    EXPECT_EQ((Declaration{QV_TEXT("(null)"), QV_TEXT("(null)"), QV_TEXT("(null)")}), DeclarationOf(made.Get()));
     EXPECT_EQ("<!DOCTYPE root>\n<root/>\n", SavedText(made.Get(), 0));
 }
 
 TEST_F(DocumentSaveTest, DeclarationRefusals)
 {
     const auto made = BuiltDocument();
-    ASSERT_HR(S_OK, made->SetXMLDecl(Text(u"1.0").Get(), Text(u"UTF-8").Get(), nullptr));
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.0")).Get(), Text(QV_TEXT("UTF-8")).Get(), nullptr));
     const Declaration before = DeclarationOf(made.Get());
 
-    EXPECT_HR(QVXML_E_DECL_NO_VERSION, made->SetXMLDecl(nullptr, Text(u"UTF-16").Get(), nullptr));
+    EXPECT_HR(QVXML_E_DECL_NO_VERSION, made->SetXMLDecl(nullptr, Text(QV_TEXT("UTF-16")).Get(), nullptr));
     EXPECT_EQ(9u, made->GetLastErrorCode());
-    EXPECT_NE(std::u16string::npos, LastMessage(made.Get()).find(u"Well-formed declaration expecting version"));
+    EXPECT_NE(WideString::npos, LastMessage(made.Get()).find(QV_TEXT("Well-formed declaration expecting version")));
     // A one-character version counts as none.
-    EXPECT_HR(QVXML_E_DECL_NO_VERSION, made->SetXMLDecl(Text(u"1").Get(), nullptr, Text(u"yes").Get()));
+    EXPECT_HR(QVXML_E_DECL_NO_VERSION, made->SetXMLDecl(Text(QV_TEXT("1")).Get(), nullptr, Text(QV_TEXT("yes")).Get()));
     EXPECT_EQ(before, DeclarationOf(made.Get()));
 
     // The version and encoding of the same call stay set.
     EXPECT_HR(QVXML_E_DECL_STANDALONE,
-              made->SetXMLDecl(Text(u"1.1").Get(), Text(u"ISO-8859-1").Get(), Text(u"maybe").Get()));
+              made->SetXMLDecl(Text(QV_TEXT("1.1")).Get(), Text(QV_TEXT("ISO-8859-1")).Get(), Text(QV_TEXT("maybe")).Get()));
     EXPECT_EQ(9u, made->GetLastErrorCode());
-    EXPECT_NE(std::u16string::npos, LastMessage(made.Get()).find(u"standalone accepts only yes or no"));
-    EXPECT_EQ((Declaration{u"1.1", u"ISO-8859-1", u"no"}), DeclarationOf(made.Get()));
+    EXPECT_NE(WideString::npos, LastMessage(made.Get()).find(QV_TEXT("standalone accepts only yes or no")));
+    EXPECT_EQ((Declaration{QV_TEXT("1.1"), QV_TEXT("ISO-8859-1"), QV_TEXT("no")}), DeclarationOf(made.Get()));
 
-    EXPECT_HR(QVXML_E_DECL_DOM_EXCEPTION, made->SetXMLDecl(Text(u"2.0").Get(), nullptr, nullptr));
+    EXPECT_HR(QVXML_E_DECL_DOM_EXCEPTION, made->SetXMLDecl(Text(QV_TEXT("2.0")).Get(), nullptr, nullptr));
     EXPECT_EQ(9u, made->GetLastErrorCode());
 
     const auto empty = NewDocument();

@@ -11,9 +11,9 @@
 
 namespace qvx::test {
 
-inline constexpr char16_t kNoXercesObject[] =
-    u"THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.";
-inline constexpr char16_t kInvalidPointer[] = u"A SUPPLIED POINTER IS INVALID.";
+inline constexpr WCHAR kNoXercesObject[] =
+    QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.");
+inline constexpr WCHAR kInvalidPointer[] = QV_TEXT("A SUPPLIED POINTER IS INVALID.");
 
 class DocumentTest : public DomTest {
 protected:
@@ -27,7 +27,7 @@ protected:
 
     // A new document object whose tree CreateDocument made, with no
     // namespace: a document element and a document type, both named root.
-    static ComPtr<IQV_XMLDOMDocument> BuiltDocument(std::u16string_view root = u"root")
+    static ComPtr<IQV_XMLDOMDocument> BuiltDocument(WideStringView root = QV_TEXT("root"))
     {
         ComPtr<IQV_XMLDOMDocument> made = NewDocument();
         if (made) {

@@ -16,8 +16,8 @@ using qvx::test::CallSlot;
 using qvx::test::HostStringPtr;
 using qvx::test::TextOf;
 
-constexpr char16_t kInvalidPointer[] = u"A SUPPLIED POINTER IS INVALID.";
-constexpr char16_t kGone[] = u"THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.";
+constexpr WCHAR kInvalidPointer[] = QV_TEXT("A SUPPLIED POINTER IS INVALID.");
+constexpr WCHAR kGone[] = QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.");
 
 // Entities of every kind and notations with and without a public id; the
 // parsed entity's content reaches the entity through its reference.
@@ -33,11 +33,11 @@ constexpr char kDeclarations[] =
 
 // A text getter's result; "(failed)" when it fails.
 template <class Interface>
-std::u16string Read(Interface* object, HRESULT (Interface::*getter)(IQV_HostString**))
+WideString Read(Interface* object, HRESULT (Interface::*getter)(IQV_HostString**))
 {
     HostStringPtr text;
     if ((object->*getter)(text.Receive()) != S_OK || !text)
-        return u"(failed)";
+        return QV_TEXT("(failed)");
     return TextOf(text);
 }
 
@@ -62,7 +62,7 @@ protected:
         EXPECT_HR(S_OK, map->GetLength(&length));
         return length;
     }
-    static ComPtr<IQV_XMLDOMNode> Named(IQV_XMLDOMNamedNodeMap* map, const char16_t* name)
+    static ComPtr<IQV_XMLDOMNode> Named(IQV_XMLDOMNamedNodeMap* map, const WCHAR* name)
     {
         ComPtr<IQV_XMLDOMNode> node;
         EXPECT_HR(S_OK, map->GetNamedItem(Text(name).Get(), node.Receive()));
@@ -86,19 +86,19 @@ protected:
 
 TEST_F(DocumentTypeTest, ADeclarationWithASubsetAndNoIdentifiers)
 {
-    EXPECT_U16_EQ(u"root", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetName));
-    EXPECT_U16_EQ(u"", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetPublicId));
-    EXPECT_U16_EQ(u"", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetSystemId));
-    const std::u16string subset = Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetInternalSubset);
-    EXPECT_NE(subset.find(u"<!ENTITY greeting"), std::u16string::npos) << qvx::test::Utf8(subset);
-    EXPECT_U16_EQ(std::u16string_view(document->getDoctype()->getInternalSubset()), subset);
+    EXPECT_U16_EQ(QV_TEXT("root"), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetName));
+    EXPECT_U16_EQ(QV_TEXT(""), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetPublicId));
+    EXPECT_U16_EQ(QV_TEXT(""), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetSystemId));
+    const WideString subset = Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetInternalSubset);
+    EXPECT_NE(subset.find(QV_TEXT("<!ENTITY greeting")), WideString::npos) << qvx::test::Utf8(subset);
+    EXPECT_U16_EQ(WideStringView(document->getDoctype()->getInternalSubset()), subset);
 }
 
 TEST_F(DocumentTypeTest, ADeclarationWithoutSubsetHasEmptyMaps)
 {
     ASSERT_TRUE(document.Parse("<!DOCTYPE root><root/>"));
     declaration = WrapAs<IQV_XMLDOMDocumentType>(document->getDoctype(), IID_IQV_XMLDOMDocumentType);
-    EXPECT_U16_EQ(u"", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetInternalSubset));
+    EXPECT_U16_EQ(QV_TEXT(""), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetInternalSubset));
     const auto entities = Entities();
     const auto notations = Notations();
     ASSERT_TRUE(entities && notations);
@@ -112,13 +112,13 @@ TEST_F(DocumentTypeTest, ADeclarationWithoutSubsetHasEmptyMaps)
 TEST_F(DocumentTypeTest, TheIdentifiersOfADeclarationThatHasThem)
 {
     const OwnedDocument made(Implementation()->createDocument(
-        nullptr, u"html", Implementation()->createDocumentType(u"html", u"-//QV//DTD PAGE//EN", u"page.dtd")));
+        nullptr, QV_TEXT("html"), Implementation()->createDocumentType(QV_TEXT("html"), QV_TEXT("-//QV//DTD PAGE//EN"), QV_TEXT("page.dtd"))));
     const auto page = WrapAs<IQV_XMLDOMDocumentType>(made->getDoctype(), IID_IQV_XMLDOMDocumentType);
     ASSERT_TRUE(page);
-    EXPECT_U16_EQ(u"html", Read(page.Get(), &IQV_XMLDOMDocumentType::GetName));
-    EXPECT_U16_EQ(u"-//QV//DTD PAGE//EN", Read(page.Get(), &IQV_XMLDOMDocumentType::GetPublicId));
-    EXPECT_U16_EQ(u"page.dtd", Read(page.Get(), &IQV_XMLDOMDocumentType::GetSystemId));
-    EXPECT_U16_EQ(u"", Read(page.Get(), &IQV_XMLDOMDocumentType::GetInternalSubset));
+    EXPECT_U16_EQ(QV_TEXT("html"), Read(page.Get(), &IQV_XMLDOMDocumentType::GetName));
+    EXPECT_U16_EQ(QV_TEXT("-//QV//DTD PAGE//EN"), Read(page.Get(), &IQV_XMLDOMDocumentType::GetPublicId));
+    EXPECT_U16_EQ(QV_TEXT("page.dtd"), Read(page.Get(), &IQV_XMLDOMDocumentType::GetSystemId));
+    EXPECT_U16_EQ(QV_TEXT(""), Read(page.Get(), &IQV_XMLDOMDocumentType::GetInternalSubset));
 }
 
 TEST_F(DocumentTypeTest, EntitiesAndNotationsAreReachedThroughTheMaps)
@@ -130,15 +130,15 @@ TEST_F(DocumentTypeTest, EntitiesAndNotationsAreReachedThroughTheMaps)
     EXPECT_EQ(LengthOf(notations.Get()), 2u);
 
     const struct {
-        const char16_t* name;
-        const char16_t* publicId;
-        const char16_t* systemId;
-        const char16_t* notationName;
+        const WCHAR* name;
+        const WCHAR* publicId;
+        const WCHAR* systemId;
+        const WCHAR* notationName;
     } entityCases[] = {
         // A parsed entity lacks all three.
-        {u"greeting", u"", u"", u""},
-        {u"logo", u"", u"logo.gif", u"gif"},
-        {u"chapter", u"-//QV//TEXT CHAPTER//EN", u"chapter.xml", u""},
+        {QV_TEXT("greeting"), QV_TEXT(""), QV_TEXT(""), QV_TEXT("")},
+        {QV_TEXT("logo"), QV_TEXT(""), QV_TEXT("logo.gif"), QV_TEXT("gif")},
+        {QV_TEXT("chapter"), QV_TEXT("-//QV//TEXT CHAPTER//EN"), QV_TEXT("chapter.xml"), QV_TEXT("")},
     };
     for (const auto& c : entityCases) {
         SCOPED_TRACE(qvx::test::Utf8(c.name));
@@ -151,10 +151,10 @@ TEST_F(DocumentTypeTest, EntitiesAndNotationsAreReachedThroughTheMaps)
     }
 
     const struct {
-        const char16_t* name;
-        const char16_t* publicId;
-        const char16_t* systemId;
-    } notationCases[] = {{u"gif", u"-//QV//NOTATION GIF//EN", u"viewer"}, {u"png", u"", u"png-viewer"}};
+        const WCHAR* name;
+        const WCHAR* publicId;
+        const WCHAR* systemId;
+    } notationCases[] = {{QV_TEXT("gif"), QV_TEXT("-//QV//NOTATION GIF//EN"), QV_TEXT("viewer")}, {QV_TEXT("png"), QV_TEXT(""), QV_TEXT("png-viewer")}};
     for (const auto& c : notationCases) {
         SCOPED_TRACE(qvx::test::Utf8(c.name));
         const auto notation = As<IQV_XMLDOMNotation>(Named(notations.Get(), c.name).Get(), IID_IQV_XMLDOMNotation);
@@ -163,17 +163,17 @@ TEST_F(DocumentTypeTest, EntitiesAndNotationsAreReachedThroughTheMaps)
         EXPECT_U16_EQ(c.systemId, Read(notation.Get(), &IQV_XMLDOMNotation::GetSystemId));
     }
     // The same node gives the same wrapper while it is held.
-    const auto logo = Named(entities.Get(), u"logo");
-    EXPECT_EQ(Named(entities.Get(), u"logo").Get(), logo.Get());
+    const auto logo = Named(entities.Get(), QV_TEXT("logo"));
+    EXPECT_EQ(Named(entities.Get(), QV_TEXT("logo")).Get(), logo.Get());
 }
 
 TEST_F(DocumentTypeTest, TheCustomDataTextLivesExactlyAsLongAsItsWrapper)
 {
-    EXPECT_U16_EQ(u"", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
-    ASSERT_HR(S_OK, declaration->SetCustomData(Text(u"<!-- kept -->").Get()));
-    EXPECT_U16_EQ(u"<!-- kept -->", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
+    EXPECT_U16_EQ(QV_TEXT(""), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
+    ASSERT_HR(S_OK, declaration->SetCustomData(Text(QV_TEXT("<!-- kept -->")).Get()));
+    EXPECT_U16_EQ(QV_TEXT("<!-- kept -->"), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
     EXPECT_RECORDED(declaration.Get(), declaration->SetCustomData(nullptr), 2003, kInvalidPointer);
-    EXPECT_U16_EQ(u"<!-- kept -->", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
+    EXPECT_U16_EQ(QV_TEXT("<!-- kept -->"), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
 
     // While it is held, the node gives the same wrapper, with its text, which
     // is the text the writer reads; the node itself never has it.
@@ -181,36 +181,36 @@ TEST_F(DocumentTypeTest, TheCustomDataTextLivesExactlyAsLongAsItsWrapper)
     EXPECT_EQ(again.Get(), declaration.Get());
     auto* const wrapper = dynamic_cast<CQV_XMLDOMDocumentType*>(GetNodeWrapper(document->getDoctype()));
     ASSERT_NE(wrapper, nullptr);
-    EXPECT_U16_EQ(u"<!-- kept -->", std::u16string_view(wrapper->GetCustomDataString().Pointer()));
-    EXPECT_EQ(std::u16string_view(document->getDoctype()->getInternalSubset()).find(u"kept"),
-              std::u16string_view::npos);
+    EXPECT_U16_EQ(QV_TEXT("<!-- kept -->"), WideStringView(wrapper->GetCustomDataString().Pointer()));
+    EXPECT_EQ(WideStringView(document->getDoctype()->getInternalSubset()).find(QV_TEXT("kept")),
+              WideStringView::npos);
 
     // Once the host lets go, the text goes, and a new wrapper starts without.
     again.Reset();
     declaration.Reset();
     EXPECT_EQ(GetNodeWrapper(document->getDoctype()), nullptr);
     declaration = WrapAs<IQV_XMLDOMDocumentType>(document->getDoctype(), IID_IQV_XMLDOMDocumentType);
-    EXPECT_U16_EQ(u"", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
+    EXPECT_U16_EQ(QV_TEXT(""), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
 
     // The empty text is no custom data.
-    ASSERT_HR(S_OK, declaration->SetCustomData(Text(u"x").Get()));
-    ASSERT_HR(S_OK, declaration->SetCustomData(Text(u"").Get()));
-    EXPECT_U16_EQ(u"", Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
+    ASSERT_HR(S_OK, declaration->SetCustomData(Text(QV_TEXT("x")).Get()));
+    ASSERT_HR(S_OK, declaration->SetCustomData(Text(QV_TEXT("")).Get()));
+    EXPECT_U16_EQ(QV_TEXT(""), Read(declaration.Get(), &IQV_XMLDOMDocumentType::GetCustomData));
 }
 
 TEST_F(DocumentTypeTest, ADetachedDeclarationAnswersTwoThousandSixAfterItsArgumentChecks)
 {
-    ASSERT_HR(S_OK, declaration->SetCustomData(Text(u"set before").Get()));
+    ASSERT_HR(S_OK, declaration->SetCustomData(Text(QV_TEXT("set before")).Get()));
     ReportDeleted(document->getDoctype());
 
     // The text getters leave the caller's variable alone.
-    const HostStringPtr held = Text(u"held");
+    const HostStringPtr held = Text(QV_TEXT("held"));
     IQV_HostString* text = held.Get();
     EXPECT_RECORDED(declaration.Get(), declaration->GetName(&text), 2006, kGone);
     EXPECT_RECORDED(declaration.Get(), declaration->GetInternalSubset(&text), 2006, kGone);
     EXPECT_RECORDED(declaration.Get(), declaration->GetCustomData(&text), 2006, kGone);
     EXPECT_EQ(text, held.Get());
-    EXPECT_RECORDED(declaration.Get(), declaration->SetCustomData(Text(u"x").Get()), 2006, kGone);
+    EXPECT_RECORDED(declaration.Get(), declaration->SetCustomData(Text(QV_TEXT("x")).Get()), 2006, kGone);
     // The maps' out is cleared first.
     auto* map = reinterpret_cast<IQV_XMLDOMNamedNodeMap*>(std::uintptr_t{8});
     EXPECT_RECORDED(declaration.Get(), declaration->GetEntities(&map), 2006, kGone);
@@ -226,7 +226,7 @@ TEST_F(DocumentTypeTest, ADetachedDeclarationAnswersTwoThousandSixAfterItsArgume
 
 TEST_F(DocumentTypeTest, TheEntitysOwnNavigationReadsItsEntity)
 {
-    const auto greeting = As<IQV_XMLDOMEntity>(Named(Entities().Get(), u"greeting").Get(), IID_IQV_XMLDOMEntity);
+    const auto greeting = As<IQV_XMLDOMEntity>(Named(Entities().Get(), QV_TEXT("greeting")).Get(), IID_IQV_XMLDOMEntity);
     ASSERT_TRUE(greeting);
     const auto node = As<IQV_XMLDOMNode>(greeting.Get(), IID_IQV_XMLDOMNode);
 
@@ -235,11 +235,11 @@ TEST_F(DocumentTypeTest, TheEntitysOwnNavigationReadsItsEntity)
         IQV_XMLDOMNode* first = nullptr;
         ASSERT_HR(S_OK, CallSlot<HRESULT>(table, 8, &first));  // GetFirstChild
         const ComPtr<IQV_XMLDOMNode> held(first);
-        EXPECT_U16_EQ(u"hello ", Read<IQV_XMLDOMNode>(held.Get(), &IQV_XMLDOMNode::GetNodeValue));
+        EXPECT_U16_EQ(QV_TEXT("hello "), Read<IQV_XMLDOMNode>(held.Get(), &IQV_XMLDOMNode::GetNodeValue));
     }
     ComPtr<IQV_XMLDOMNode> last;
     ASSERT_HR(S_OK, greeting->GetLastChild(last.Receive()));
-    EXPECT_U16_EQ(u"b", Read<IQV_XMLDOMNode>(last.Get(), &IQV_XMLDOMNode::GetNodeName));
+    EXPECT_U16_EQ(QV_TEXT("b"), Read<IQV_XMLDOMNode>(last.Get(), &IQV_XMLDOMNode::GetNodeName));
     ComPtr<IQV_XMLDOMNodeList> children;
     ASSERT_HR(S_OK, greeting->GetChildNodes(children.Receive()));
     ULONG count = 0;
@@ -257,7 +257,7 @@ TEST_F(DocumentTypeTest, TheEntitysOwnNavigationReadsItsEntity)
 
     // Detached, the navigation (on the entity pointer) and the node slots (on
     // the node pointer) both answer 2006.
-    ReportDeleted(document->getDoctype()->getEntities()->getNamedItem(u"greeting"));
+    ReportDeleted(document->getDoctype()->getEntities()->getNamedItem(QV_TEXT("greeting")));
     ComPtr<IQV_XMLDOMNode> none;
     EXPECT_RECORDED(greeting.Get(), greeting->GetFirstChild(none.Receive()), 2006, kGone);
     EXPECT_RECORDED(greeting.Get(), greeting->GetLastChild(none.Receive()), 2006, kGone);
@@ -281,7 +281,7 @@ protected:
     void SetUp() override
     {
         DomTest::SetUp();
-        node = Implementation()->createDocumentType(u"page", u"-//QV//DTD PAGE//EN", u"page.dtd");
+        node = Implementation()->createDocumentType(QV_TEXT("page"), QV_TEXT("-//QV//DTD PAGE//EN"), QV_TEXT("page.dtd"));
         ASSERT_EQ(node->getOwnerDocument(), nullptr);
         CQV_XMLDOMDocumentType* made = nullptr;
         ASSERT_HR(S_OK, CQV_XMLDOMDocumentType::Create(node, &made));
@@ -302,13 +302,13 @@ TEST_F(UnownedDocumentTypeTest, AnswersUnlinkedAndGoesWithItsWrapper)
 {
     // Xerces keeps user data in a document; this node has none.
     EXPECT_EQ(GetNodeWrapper(node), nullptr);
-    EXPECT_U16_EQ(u"page", Read<IQV_XMLDOMDocumentType>(wrapper.Get(), &IQV_XMLDOMDocumentType::GetName));
+    EXPECT_U16_EQ(QV_TEXT("page"), Read<IQV_XMLDOMDocumentType>(wrapper.Get(), &IQV_XMLDOMDocumentType::GetName));
     HostStringPtr text;
     ASSERT_HR(S_OK, wrapper->GetPublicId(text.Receive()));
-    EXPECT_HOST_TEXT(u"-//QV//DTD PAGE//EN", text);
-    ASSERT_HR(S_OK, wrapper->SetCustomData(Text(u"custom").Get()));
+    EXPECT_HOST_TEXT(QV_TEXT("-//QV//DTD PAGE//EN"), text);
+    ASSERT_HR(S_OK, wrapper->SetCustomData(Text(QV_TEXT("custom")).Get()));
     ASSERT_HR(S_OK, wrapper->GetCustomData(text.Receive()));
-    EXPECT_HOST_TEXT(u"custom", text);
+    EXPECT_HOST_TEXT(QV_TEXT("custom"), text);
     // No map outlives what it reads: none is made for a declaration in no tree.
     ComPtr<IQV_XMLDOMNamedNodeMap> map;
     EXPECT_HR(S_OK, wrapper->GetEntities(map.Receive()));
@@ -329,14 +329,14 @@ TEST_F(UnownedDocumentTypeTest, CloningIsRefusedAsUnsupported)
     // Xerces itself would reach for the missing document.
     ComPtr<IQV_XMLDOMNode> clone;
     EXPECT_RECORDED(wrapper.Get(), wrapper->CloneNode(1, clone.Receive()), 9,
-                    u"THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: "
-                    u"CQV_XMLDOMNode::CloneNode().");
+                    QV_TEXT("THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: ")
+                    QV_TEXT("CQV_XMLDOMNode::CloneNode()."));
     EXPECT_FALSE(clone);
 }
 
 TEST_F(UnownedDocumentTypeTest, InsertedIntoADocumentItJoinsThatTree)
 {
-    OwnedDocument made(Implementation()->createDocument(nullptr, u"page", nullptr));
+    OwnedDocument made(Implementation()->createDocument(nullptr, QV_TEXT("page"), nullptr));
     // Inserted through Xerces here, as the node methods insert it; they then
     // ask the argument's wrapper to join.
     made->insertBefore(node, made->getDocumentElement());
@@ -351,8 +351,8 @@ TEST_F(UnownedDocumentTypeTest, InsertedIntoADocumentItJoinsThatTree)
 
 TEST_F(UnownedDocumentTypeTest, IsLinkedAgainOnceGivenADocumentAndGoesWithThatTree)
 {
-    ASSERT_HR(S_OK, wrapper->SetCustomData(Text(u"custom").Get()));
-    OwnedDocument made(Implementation()->createDocument(nullptr, u"page", node));
+    ASSERT_HR(S_OK, wrapper->SetCustomData(Text(QV_TEXT("custom")).Get()));
+    OwnedDocument made(Implementation()->createDocument(nullptr, QV_TEXT("page"), node));
     ASSERT_EQ(node->getOwnerDocument(), made.get());
     ASSERT_EQ(wrapper->Reattach(), 0);
 
@@ -361,7 +361,7 @@ TEST_F(UnownedDocumentTypeTest, IsLinkedAgainOnceGivenADocumentAndGoesWithThatTr
     EXPECT_EQ(found.Get(), static_cast<IQV_XMLDOMDocumentType*>(wrapper.Get()));
     HostStringPtr text;
     ASSERT_HR(S_OK, found->GetCustomData(text.Receive()));
-    EXPECT_HOST_TEXT(u"custom", text);
+    EXPECT_HOST_TEXT(QV_TEXT("custom"), text);
     ComPtr<IQV_XMLDOMNamedNodeMap> entities;
     ASSERT_HR(S_OK, found->GetEntities(entities.Receive()));
     ASSERT_TRUE(entities);
@@ -376,12 +376,12 @@ TEST_F(UnownedDocumentTypeTest, IsLinkedAgainOnceGivenADocumentAndGoesWithThatTr
 
 TEST_F(UnownedDocumentTypeTest, AWrapperReleasedAfterTheNodeWasGivenADocumentLeavesItToTheTree)
 {
-    OwnedDocument made(Implementation()->createDocument(nullptr, u"page", node));
+    OwnedDocument made(Implementation()->createDocument(nullptr, QV_TEXT("page"), node));
     ASSERT_EQ(wrapper->Reattach(), 0);
     wrapper.Reset();
     EXPECT_EQ(GetNodeWrapper(node), nullptr);
     EXPECT_EQ(made->getDoctype(), node);
-    EXPECT_EQ(std::u16string_view(node->getName()), u"page");
+    EXPECT_EQ(WideStringView(node->getName()), QV_TEXT("page"));
 }
 
 }  // namespace

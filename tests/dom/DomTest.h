@@ -70,7 +70,7 @@ protected:
     // without a parser.
     static XERCES_CPP_NAMESPACE::DOMImplementation* Implementation()
     {
-        return XERCES_CPP_NAMESPACE::DOMImplementationRegistry::getDOMImplementation(u"Core");
+        return XERCES_CPP_NAMESPACE::DOMImplementationRegistry::getDOMImplementation(QV_TEXT("Core"));
     }
     struct ReleaseNode {
         void operator()(XERCES_CPP_NAMESPACE::DOMNode* node) const { node->release(); }
@@ -80,14 +80,14 @@ protected:
 
     // The composed message of an object's last error, and its code.
     template <class Object>
-    static std::u16string LastMessage(Object* object)
+    static WideString LastMessage(Object* object)
     {
         HostStringPtr message;
         object->GetLastErrorString(message.Receive());
-        return message ? TextOf(message) : u"(none)";
+        return message ? TextOf(message) : QV_TEXT("(none)");
     }
 
-    static HostStringPtr Text(std::u16string_view text) { return MakeHostString(text); }
+    static HostStringPtr Text(WideStringView text) { return MakeHostString(text); }
 
     // What Xerces tells the wrapper linked to node when it deletes the node.
     static void ReportDeleted(XERCES_CPP_NAMESPACE::DOMNode* node)
@@ -98,7 +98,7 @@ protected:
 
     XERCES_CPP_NAMESPACE::DOMElement* Root() const { return document->getDocumentElement(); }
     // The first element of that name in the document.
-    XERCES_CPP_NAMESPACE::DOMElement* Element(const char16_t* name) const
+    XERCES_CPP_NAMESPACE::DOMElement* Element(const WCHAR* name) const
     {
         auto* list = document->getElementsByTagName(name);
         return list->getLength() ? static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(list->item(0)) : nullptr;

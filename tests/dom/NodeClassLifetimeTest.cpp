@@ -14,7 +14,7 @@ namespace {
 using qvx::test::HostStringPtr;
 using qvx::test::InlineDocument;
 
-constexpr char16_t kGone[] = u"THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.";
+constexpr WCHAR kGone[] = QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.");
 
 class NodeClassLifetimeTest : public qvx::test::DomTest {
 protected:
@@ -37,7 +37,7 @@ TEST_F(NodeClassLifetimeTest, EveryWrapperOfEveryClassAnswersTwoThousandSixOnceI
 {
     DOMElement* const root = Tree()->getDocumentElement();
     DOMDocumentType* const declaration = Tree()->getDoctype();
-    DOMNode* const entity = declaration->getEntities()->getNamedItem(u"greeting");
+    DOMNode* const entity = declaration->getEntities()->getNamedItem(QV_TEXT("greeting"));
     DOMNode* const text = root->getChildNodes()->item(0);
     DOMNode* const section = root->getChildNodes()->item(1);
     DOMNode* const reference = root->getChildNodes()->item(2);
@@ -50,7 +50,7 @@ TEST_F(NodeClassLifetimeTest, EveryWrapperOfEveryClassAnswersTwoThousandSixOnceI
     const auto removedSection = WrapAs<IQV_XMLDOMCDATASection>(root->removeChild(section), IID_IQV_XMLDOMCDATASection);
     const auto commentWrapper = WrapAs<IQV_XMLDOMComment>(comment, IID_IQV_XMLDOMComment);
     const auto createdComment =
-        WrapAs<IQV_XMLDOMComment>(Tree()->createComment(u"created"), IID_IQV_XMLDOMComment);
+        WrapAs<IQV_XMLDOMComment>(Tree()->createComment(QV_TEXT("created")), IID_IQV_XMLDOMComment);
     const auto instructionWrapper =
         WrapAs<IQV_XMLDOMProcessingInstruction>(instruction, IID_IQV_XMLDOMProcessingInstruction);
     const auto clonedInstruction = WrapAs<IQV_XMLDOMProcessingInstruction>(instruction->cloneNode(false),
@@ -58,11 +58,11 @@ TEST_F(NodeClassLifetimeTest, EveryWrapperOfEveryClassAnswersTwoThousandSixOnceI
     const auto referenceWrapper = WrapAs<IQV_XMLDOMEntityReference>(reference, IID_IQV_XMLDOMEntityReference);
     const auto referenceContent = Wrap(reference->getFirstChild());
     const auto declarationWrapper = WrapAs<IQV_XMLDOMDocumentType>(declaration, IID_IQV_XMLDOMDocumentType);
-    ASSERT_HR(S_OK, declarationWrapper->SetCustomData(Text(u"custom").Get()));
+    ASSERT_HR(S_OK, declarationWrapper->SetCustomData(Text(QV_TEXT("custom")).Get()));
     const auto entityWrapper = WrapAs<IQV_XMLDOMEntity>(entity, IID_IQV_XMLDOMEntity);
     ComPtr<IQV_XMLDOMNode> entityContent;
     ASSERT_HR(S_OK, entityWrapper->GetFirstChild(entityContent.Receive()));
-    const auto notationWrapper = WrapAs<IQV_XMLDOMNotation>(declaration->getNotations()->getNamedItem(u"gif"),
+    const auto notationWrapper = WrapAs<IQV_XMLDOMNotation>(declaration->getNotations()->getNamedItem(QV_TEXT("gif")),
                                                             IID_IQV_XMLDOMNotation);
     const auto fragmentWrapper =
         WrapAs<IQV_XMLDOMDocumentFragment>(Tree()->createDocumentFragment(), IID_IQV_XMLDOMDocumentFragment);
@@ -126,11 +126,11 @@ TEST_F(NodeClassLifetimeTest, EveryWrapperOfEveryClassAnswersTwoThousandSixOnceI
         {"text split", textWrapper.Get(), [&] { return textWrapper->SplitText(0, split.Receive()); }},
         {"split-off length", splitOff.Get(), [&] { return splitOff->GetLength(&length); }},
         {"CDATA section split", removedSection.Get(), [&] { return removedSection->SplitText(0, split.Receive()); }},
-        {"comment append", commentWrapper.Get(), [&] { return commentWrapper->AppendData(Text(u"x").Get()); }},
+        {"comment append", commentWrapper.Get(), [&] { return commentWrapper->AppendData(Text(QV_TEXT("x")).Get()); }},
         {"created comment delete", createdComment.Get(), [&] { return createdComment->DeleteData(0, 1); }},
         {"instruction target", instructionWrapper.Get(), [&] { return instructionWrapper->GetTarget(out.Receive()); }},
         {"cloned instruction data", clonedInstruction.Get(),
-         [&] { return clonedInstruction->SetData(Text(u"x").Get()); }},
+         [&] { return clonedInstruction->SetData(Text(QV_TEXT("x")).Get()); }},
         {"declaration name", declarationWrapper.Get(), [&] { return declarationWrapper->GetName(out.Receive()); }},
         {"declaration custom data", declarationWrapper.Get(),
          [&] { return declarationWrapper->GetCustomData(out.Receive()); }},
@@ -151,7 +151,7 @@ TEST_F(NodeClassLifetimeTest, EveryWrapperOfEveryClassAnswersTwoThousandSixOnceI
     // The maps and the list read nothing of the freed tree either.
     ComPtr<IQV_XMLDOMNode> item;
     EXPECT_RECORDED(entities.Get(), entities->GetLength(&length), 2006, kGone);
-    EXPECT_RECORDED(notations.Get(), notations->GetNamedItem(Text(u"gif").Get(), item.Receive()), 2006, kGone);
+    EXPECT_RECORDED(notations.Get(), notations->GetNamedItem(Text(QV_TEXT("gif")).Get(), item.Receive()), 2006, kGone);
     EXPECT_RECORDED(entityChildren.Get(), entityChildren->Item(0, item.Receive()), 2006, kGone);
 }
 

@@ -67,7 +67,7 @@ protected:
             {"CDATA section", children->item(1), 4, &IID_IQV_XMLDOMCDATASection,
              {&IID_IQV_XMLDOMText, &IID_IQV_XMLDOMCharacterData, &IID_IQV_XMLDOMNode}},
             {"entity reference", children->item(2), 5, &IID_IQV_XMLDOMEntityReference, {&IID_IQV_XMLDOMNode}},
-            {"entity", declaration->getEntities()->getNamedItem(u"greeting"), 6, &IID_IQV_XMLDOMEntity,
+            {"entity", declaration->getEntities()->getNamedItem(QV_TEXT("greeting")), 6, &IID_IQV_XMLDOMEntity,
              {&IID_IQV_XMLDOMNode}},
             {"processing instruction", children->item(3), 7, &IID_IQV_XMLDOMProcessingInstruction,
              {&IID_IQV_XMLDOMNode}},
@@ -76,7 +76,7 @@ protected:
             {"document type", declaration, 10, &IID_IQV_XMLDOMDocumentType, {&IID_IQV_XMLDOMNode}},
             {"document fragment", document->createDocumentFragment(), 11, &IID_IQV_XMLDOMDocumentFragment,
              {&IID_IQV_XMLDOMNode}},
-            {"notation", declaration->getNotations()->getNamedItem(u"gif"), 12, &IID_IQV_XMLDOMNotation,
+            {"notation", declaration->getNotations()->getNamedItem(QV_TEXT("gif")), 12, &IID_IQV_XMLDOMNotation,
              {&IID_IQV_XMLDOMNode}},
         };
     }

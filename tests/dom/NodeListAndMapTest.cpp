@@ -56,10 +56,10 @@ TEST_F(NodeListAndMapTest, AChildListIsASnapshotTakenWhenItIsMade)
     const auto before = Children();
     const auto b = ItemOf(before.Get(), 1);
     ASSERT_TRUE(b);
-    EXPECT_EQ(b.Get(), GetNodeWrapper(Element(u"b"))->NodeInterface());
+    EXPECT_EQ(b.Get(), GetNodeWrapper(Element(QV_TEXT("b")))->NodeInterface());
 
-    Root()->appendChild(document->createElement(u"d"));
-    Root()->removeChild(Element(u"b"));
+    Root()->appendChild(document->createElement(QV_TEXT("d")));
+    Root()->removeChild(Element(QV_TEXT("b")));
     EXPECT_EQ(LengthOf(before.Get()), 3u);
     // The removed child is still listed, as its own wrapper.
     EXPECT_EQ(ItemOf(before.Get(), 1).Get(), b.Get());
@@ -73,7 +73,7 @@ TEST_F(NodeListAndMapTest, AChildListIsASnapshotTakenWhenItIsMade)
 
 TEST_F(NodeListAndMapTest, TheChildListOfALeafIsEmpty)
 {
-    const auto a = Wrap(Element(u"a"));
+    const auto a = Wrap(Element(QV_TEXT("a")));
     ComPtr<IQV_XMLDOMNodeList> list;
     ASSERT_HR(S_OK, a->GetChildNodes(list.Receive()));
     EXPECT_EQ(LengthOf(list.Get()), 0u);
@@ -83,8 +83,8 @@ TEST_F(NodeListAndMapTest, TheChildListOfALeafIsEmpty)
 TEST_F(NodeListAndMapTest, ListFailuresAreRecordedUnderTheListsNames)
 {
     const auto list = Children();
-    EXPECT_RECORDED(list.Get(), list->Item(0, nullptr), 2003, u"A SUPPLIED POINTER IS INVALID.");
-    EXPECT_RECORDED(list.Get(), list->GetLength(nullptr), 2003, u"A SUPPLIED POINTER IS INVALID.");
+    EXPECT_RECORDED(list.Get(), list->Item(0, nullptr), 2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
+    EXPECT_RECORDED(list.Get(), list->GetLength(nullptr), 2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
     EXPECT_EQ(list->GetLastErrorString(nullptr), 2010u);
     EXPECT_EQ(list->GetLastErrorCode(), 2000u);
     EXPECT_NOT_SUPPORTS(list.Get(), IID_IQV_XMLDOMNode);
@@ -97,19 +97,19 @@ TEST_F(NodeListAndMapTest, MapsAskXercesEveryTime)
     ULONG length = 0;
     ASSERT_HR(S_OK, map->GetLength(&length));
     EXPECT_EQ(length, 2u);
-    Root()->setAttribute(u"z", u"3");
+    Root()->setAttribute(QV_TEXT("z"), QV_TEXT("3"));
     ASSERT_HR(S_OK, map->GetLength(&length));
     EXPECT_EQ(length, 3u);
 
     ComPtr<IQV_XMLDOMNode> x;
-    ASSERT_HR(S_OK, map->GetNamedItem(Text(u"x").Get(), x.Receive()));
+    ASSERT_HR(S_OK, map->GetNamedItem(Text(QV_TEXT("x")).Get(), x.Receive()));
     ASSERT_TRUE(x);
     ComPtr<IQV_XMLDOMNode> again;
     ASSERT_HR(S_OK, map->Item(0, again.Receive()));
     ComPtr<IQV_XMLDOMNode> byNamespace;
-    ASSERT_HR(S_OK, map->GetNamedItemNS(Text(u"").Get(), Text(u"x").Get(), byNamespace.Receive()));
+    ASSERT_HR(S_OK, map->GetNamedItemNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("x")).Get(), byNamespace.Receive()));
     ComPtr<IQV_XMLDOMNode> missing;
-    ASSERT_HR(S_OK, map->GetNamedItem(Text(u"missing").Get(), missing.Receive()));
+    ASSERT_HR(S_OK, map->GetNamedItem(Text(QV_TEXT("missing")).Get(), missing.Receive()));
     EXPECT_FALSE(missing);
     ComPtr<IQV_XMLDOMNode> past;
     ASSERT_HR(S_OK, map->Item(99, past.Receive()));
@@ -120,25 +120,25 @@ TEST_F(NodeListAndMapTest, MapsAskXercesEveryTime)
 TEST_F(NodeListAndMapTest, TheMapsOutsAreRequiredOrOptionalAsEachMethodSays)
 {
     const auto map = Attributes();
-    const auto fresh = Wrap(document->createAttribute(u"x"));
+    const auto fresh = Wrap(document->createAttribute(QV_TEXT("x")));
     // SetNamedItem needs its out: the map is left as it was.
-    EXPECT_RECORDED(map.Get(), map->SetNamedItem(fresh.Get(), nullptr), 2003, u"A SUPPLIED POINTER IS INVALID.");
-    EXPECT_U16_EQ(u"1", Root()->getAttribute(u"x"));
+    EXPECT_RECORDED(map.Get(), map->SetNamedItem(fresh.Get(), nullptr), 2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
+    EXPECT_U16_EQ(QV_TEXT("1"), Root()->getAttribute(QV_TEXT("x")));
 
     ComPtr<IQV_XMLDOMNode> replaced;
     ASSERT_HR(S_OK, map->SetNamedItem(fresh.Get(), replaced.Receive()));
     EXPECT_TRUE(replaced);
     // SetNamedItemNS does its work without one.
-    EXPECT_HR(S_OK, map->SetNamedItemNS(Wrap(document->createAttribute(u"w")).Get(), nullptr));
-    EXPECT_TRUE(Root()->hasAttribute(u"w"));
+    EXPECT_HR(S_OK, map->SetNamedItemNS(Wrap(document->createAttribute(QV_TEXT("w"))).Get(), nullptr));
+    EXPECT_TRUE(Root()->hasAttribute(QV_TEXT("w")));
 
-    EXPECT_HR(S_OK, map->RemoveNamedItem(Text(u"w").Get(), nullptr));
-    EXPECT_FALSE(Root()->hasAttribute(u"w"));
+    EXPECT_HR(S_OK, map->RemoveNamedItem(Text(QV_TEXT("w")).Get(), nullptr));
+    EXPECT_FALSE(Root()->hasAttribute(QV_TEXT("w")));
     ComPtr<IQV_XMLDOMNode> removed;
-    ASSERT_HR(S_OK, map->RemoveNamedItemNS(Text(u"").Get(), Text(u"y").Get(), removed.Receive()));
+    ASSERT_HR(S_OK, map->RemoveNamedItemNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("y")).Get(), removed.Receive()));
     EXPECT_TRUE(removed);
-    EXPECT_RECORDED(map.Get(), map->RemoveNamedItem(Text(u"missing").Get(), nullptr), 8,
-                    u"OBJECT NOT FOUND ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNamedNodeMap::RemoveNamedItem().");
+    EXPECT_RECORDED(map.Get(), map->RemoveNamedItem(Text(QV_TEXT("missing")).Get(), nullptr), 8,
+                    QV_TEXT("OBJECT NOT FOUND ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNamedNodeMap::RemoveNamedItem()."));
     EXPECT_EQ(map->GetLastErrorString(nullptr), 2010u);
     EXPECT_EQ(map->GetLastErrorCode(), 2000u);
 }

@@ -27,7 +27,7 @@ protected:
 TEST_F(NodeWrapperTest, TheLinkKeyIsTheNodesAddressInSixteenHexadecimalDigits)
 {
     const NodeLinkKey key(reinterpret_cast<const DOMNode*>(std::uintptr_t{0x1A2B3C}));
-    EXPECT_U16_EQ(u"00000000001A2B3C", key.text);
+    EXPECT_U16_EQ(QV_TEXT("00000000001A2B3C"), key.text);
 }
 
 TEST_F(NodeWrapperTest, NavigationGivesTheSameWrapperWhileTheHostHoldsIt)
@@ -51,7 +51,7 @@ TEST_F(NodeWrapperTest, NavigationGivesTheSameWrapperWhileTheHostHoldsIt)
 
 TEST_F(NodeWrapperTest, NavigationAnswersEveryDirection)
 {
-    const auto second = Wrap(Element(u"second"));
+    const auto second = Wrap(Element(QV_TEXT("second")));
     struct Case {
         const char* label;
         HRESULT (IQV_XMLDOMNode::*method)(IQV_XMLDOMNode**);
@@ -59,8 +59,8 @@ TEST_F(NodeWrapperTest, NavigationAnswersEveryDirection)
     };
     const Case cases[] = {
         {"parent", &IQV_XMLDOMNode::GetParentNode, Root()},
-        {"previous", &IQV_XMLDOMNode::GetPreviousSibling, Element(u"first")},
-        {"next", &IQV_XMLDOMNode::GetNextSibling, Element(u"third")},
+        {"previous", &IQV_XMLDOMNode::GetPreviousSibling, Element(QV_TEXT("first"))},
+        {"next", &IQV_XMLDOMNode::GetNextSibling, Element(QV_TEXT("third"))},
         {"first child of a leaf", &IQV_XMLDOMNode::GetFirstChild, nullptr},
         {"last child of a leaf", &IQV_XMLDOMNode::GetLastChild, nullptr},
     };
@@ -77,18 +77,18 @@ TEST_F(NodeWrapperTest, NavigationAnswersEveryDirection)
 TEST_F(NodeWrapperTest, TextsAndTypesOfTheNodeKinds)
 {
     const auto root = Wrap(Root());
-    const auto attribute = Wrap(Root()->getAttributeNode(u"a"));
+    const auto attribute = Wrap(Root()->getAttributeNode(QV_TEXT("a")));
     HostStringPtr text;
     ASSERT_HR(S_OK, root->GetNodeName(text.Receive()));
-    EXPECT_HOST_TEXT(u"root", text);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), text);
     // An element has no value: an empty host string, not null.
     ASSERT_HR(S_OK, root->GetNodeValue(text.Receive()));
-    EXPECT_HOST_TEXT(u"", text);
+    EXPECT_HOST_TEXT(QV_TEXT(""), text);
     ASSERT_HR(S_OK, attribute->GetNodeValue(text.Receive()));
-    EXPECT_HOST_TEXT(u"1", text);
+    EXPECT_HOST_TEXT(QV_TEXT("1"), text);
     for (auto method : {&IQV_XMLDOMNode::GetNamespaceURI, &IQV_XMLDOMNode::GetPrefix, &IQV_XMLDOMNode::GetLocalName}) {
         ASSERT_HR(S_OK, (root.Get()->*method)(text.Receive()));
-        EXPECT_HOST_TEXT(u"", text);
+        EXPECT_HOST_TEXT(QV_TEXT(""), text);
     }
     ULONG type = 99;
     ASSERT_HR(S_OK, root->GetNodeType(&type));
@@ -111,7 +111,7 @@ TEST_F(NodeWrapperTest, AttributesAreAMapForElementsOnly)
     EXPECT_EQ(length, 1u);
 
     // Every node but an element gives null.
-    const auto attribute = Wrap(Root()->getAttributeNode(u"a"));
+    const auto attribute = Wrap(Root()->getAttributeNode(QV_TEXT("a")));
     ComPtr<IQV_XMLDOMNamedNodeMap> none;
     ASSERT_HR(S_OK, attribute->GetAttributes(none.Receive()));
     EXPECT_FALSE(none);
@@ -120,31 +120,31 @@ TEST_F(NodeWrapperTest, AttributesAreAMapForElementsOnly)
 TEST_F(NodeWrapperTest, ANullOutIsRecordedAsAnInvalidPointer)
 {
     const auto root = Wrap(Root());
-    EXPECT_RECORDED(root.Get(), root->GetNodeName(nullptr), 2003, u"A SUPPLIED POINTER IS INVALID.");
-    EXPECT_RECORDED(root.Get(), root->AppendChild(nullptr, nullptr), 2003, u"A SUPPLIED POINTER IS INVALID.");
+    EXPECT_RECORDED(root.Get(), root->GetNodeName(nullptr), 2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
+    EXPECT_RECORDED(root.Get(), root->AppendChild(nullptr, nullptr), 2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
     EXPECT_RECORDED(root.Get(), root->IsSupported(nullptr, nullptr, nullptr), 2003,
-                    u"A SUPPLIED POINTER IS INVALID.");
+                    QV_TEXT("A SUPPLIED POINTER IS INVALID."));
 }
 
 TEST_F(NodeWrapperTest, AppendingAnAncestorIsAHierarchyRequestError)
 {
     const auto root = Wrap(Root());
-    const auto first = Wrap(Element(u"first"));
+    const auto first = Wrap(Element(QV_TEXT("first")));
     ComPtr<IQV_XMLDOMNode> appended;
     EXPECT_RECORDED(first.Get(), first->AppendChild(root.Get(), appended.Receive()), 3,
-                    u"HIERARCHY REQUEST ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::AppendChild().");
+                    QV_TEXT("HIERARCHY REQUEST ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::AppendChild()."));
     EXPECT_FALSE(appended);
 }
 
 TEST_F(NodeWrapperTest, EditingMovesNodesAndHandsOutTheirWrappers)
 {
     const auto root = Wrap(Root());
-    const auto first = Wrap(Element(u"first"));
-    const auto second = Wrap(Element(u"second"));
+    const auto first = Wrap(Element(QV_TEXT("first")));
+    const auto second = Wrap(Element(QV_TEXT("second")));
     ComPtr<IQV_XMLDOMNode> inserted;
     ASSERT_HR(S_OK, root->InsertBefore(second.Get(), first.Get(), inserted.Receive()));
     EXPECT_EQ(inserted.Get(), second.Get());
-    EXPECT_EQ(Root()->getFirstChild(), Element(u"second"));
+    EXPECT_EQ(Root()->getFirstChild(), Element(QV_TEXT("second")));
 
     ComPtr<IQV_XMLDOMNode> removed;
     ASSERT_HR(S_OK, root->RemoveChild(first.Get(), removed.Receive()));
@@ -158,7 +158,7 @@ TEST_F(NodeWrapperTest, EditingMovesNodesAndHandsOutTheirWrappers)
 
 TEST_F(NodeWrapperTest, CloneNodeMakesANewWrapperShallowOrDeep)
 {
-    const auto first = Wrap(Element(u"first"));
+    const auto first = Wrap(Element(QV_TEXT("first")));
     ComPtr<IQV_XMLDOMNode> shallow;
     ComPtr<IQV_XMLDOMNode> deep;
     ASSERT_HR(S_OK, first->CloneNode(0, shallow.Receive()));
@@ -171,7 +171,7 @@ TEST_F(NodeWrapperTest, CloneNodeMakesANewWrapperShallowOrDeep)
     EXPECT_HR(S_OK, deep->HasChildNodes(&children));
     EXPECT_EQ(children, 1u);
     // The original's link is untouched.
-    EXPECT_EQ(GetNodeWrapper(Element(u"first"))->NodeInterface(), first.Get());
+    EXPECT_EQ(GetNodeWrapper(Element(QV_TEXT("first")))->NodeInterface(), first.Get());
 }
 
 TEST_F(NodeWrapperTest, QueryInterfaceAnswersTheClassAndTheNodeInterfaceOnly)
@@ -198,7 +198,7 @@ TEST_F(NodeWrapperTest, TheNodeSlotsOfTheClassTableReachTheOneImplementation)
     IQV_HostString* name = nullptr;
     EXPECT_HR(S_OK, CallSlot<HRESULT>(element.Get(), 3, &name));  // GetNodeName
     const HostStringPtr held(name);
-    EXPECT_HOST_TEXT(u"root", held);
+    EXPECT_HOST_TEXT(QV_TEXT("root"), held);
     EXPECT_HR(S_OK, CallSlot<HRESULT>(element.Get(), 31, ULONG64{42}));  // SetUserData
     ULONG64 value = 0;
     EXPECT_HR(S_OK, CallSlot<HRESULT>(node.Get(), 30, &value));  // GetUserData
@@ -246,7 +246,7 @@ TEST_F(NodeWrapperTest, AForeignNodeArgumentIsRefusedNotCast)
 {
     const auto root = Wrap(Root());
     ForeignNode foreign;
-    EXPECT_RECORDED(root.Get(), root->AppendChild(&foreign, nullptr), 2003, u"A SUPPLIED POINTER IS INVALID.");
+    EXPECT_RECORDED(root.Get(), root->AppendChild(&foreign, nullptr), 2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
     EXPECT_EQ(Root()->getChildNodes()->getLength(), 4u);
 }
 

@@ -13,12 +13,12 @@ namespace {
 
 using qvx::test::HostStringPtr;
 
-constexpr char16_t kInvalidPointer[] = u"A SUPPLIED POINTER IS INVALID.";
-constexpr char16_t kGone[] = u"THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.";
+constexpr WCHAR kInvalidPointer[] = QV_TEXT("A SUPPLIED POINTER IS INVALID.");
+constexpr WCHAR kGone[] = QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.");
 
-std::u16string NoModificationAllowed(const char16_t* method)
+WideString NoModificationAllowed(const WCHAR* method)
 {
-    return std::u16string(u"NO MODIFICATION ALLOWED ERROR. EXCEPTION OCCURRED IN FUNCTION: ") + method + u".";
+    return WideString(QV_TEXT("NO MODIFICATION ALLOWED ERROR. EXCEPTION OCCURRED IN FUNCTION: ")) + method + QV_TEXT(".");
 }
 
 class ReferenceInstructionFragmentTest : public qvx::test::DomTest {
@@ -40,18 +40,18 @@ TEST_F(ReferenceInstructionFragmentTest, AnInstructionsTargetAndData)
     ASSERT_TRUE(instruction);
     HostStringPtr text;
     ASSERT_HR(S_OK, instruction->GetTarget(text.Receive()));
-    EXPECT_HOST_TEXT(u"target", text);
+    EXPECT_HOST_TEXT(QV_TEXT("target"), text);
     ASSERT_HR(S_OK, instruction->GetData(text.Receive()));
-    EXPECT_HOST_TEXT(u"some data", text);
+    EXPECT_HOST_TEXT(QV_TEXT("some data"), text);
 
-    ASSERT_HR(S_OK, instruction->SetData(Text(u"other data").Get()));
-    EXPECT_U16_EQ(u"other data", std::u16string_view(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
-    ASSERT_HR(S_OK, instruction->SetData(Text(u"").Get()));
+    ASSERT_HR(S_OK, instruction->SetData(Text(QV_TEXT("other data")).Get()));
+    EXPECT_U16_EQ(QV_TEXT("other data"), WideStringView(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
+    ASSERT_HR(S_OK, instruction->SetData(Text(QV_TEXT("")).Get()));
     ASSERT_HR(S_OK, instruction->GetData(text.Receive()));
-    EXPECT_HOST_TEXT(u"", text);
+    EXPECT_HOST_TEXT(QV_TEXT(""), text);
     // The target is the node's name.
     ASSERT_HR(S_OK, instruction->GetNodeName(text.Receive()));
-    EXPECT_HOST_TEXT(u"target", text);
+    EXPECT_HOST_TEXT(QV_TEXT("target"), text);
 
     EXPECT_RECORDED(instruction.Get(), instruction->GetTarget(nullptr), 2003, kInvalidPointer);
     EXPECT_RECORDED(instruction.Get(), instruction->GetData(nullptr), 2003, kInvalidPointer);
@@ -63,14 +63,14 @@ TEST_F(ReferenceInstructionFragmentTest, ADetachedInstructionChecksItsArgumentFi
         WrapAs<IQV_XMLDOMProcessingInstruction>(Instruction(), IID_IQV_XMLDOMProcessingInstruction);
     ReportDeleted(Instruction());
     EXPECT_RECORDED(instruction.Get(), instruction->SetData(nullptr), 2003, kInvalidPointer);
-    EXPECT_RECORDED(instruction.Get(), instruction->SetData(Text(u"x").Get()), 2006, kGone);
+    EXPECT_RECORDED(instruction.Get(), instruction->SetData(Text(QV_TEXT("x")).Get()), 2006, kGone);
     auto* text = reinterpret_cast<IQV_HostString*>(std::uintptr_t{8});
     EXPECT_RECORDED(instruction.Get(), instruction->GetTarget(&text), 2006, kGone);
     EXPECT_EQ(text, nullptr);
     text = reinterpret_cast<IQV_HostString*>(std::uintptr_t{8});
     EXPECT_RECORDED(instruction.Get(), instruction->GetData(&text), 2006, kGone);
     EXPECT_EQ(text, nullptr);
-    EXPECT_U16_EQ(u"some data", std::u16string_view(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
+    EXPECT_U16_EQ(QV_TEXT("some data"), WideStringView(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
 }
 
 TEST_F(ReferenceInstructionFragmentTest, TheContentOfAnEntityReferenceIsReadOnly)
@@ -79,7 +79,7 @@ TEST_F(ReferenceInstructionFragmentTest, TheContentOfAnEntityReferenceIsReadOnly
     ASSERT_TRUE(reference);
     HostStringPtr name;
     ASSERT_HR(S_OK, reference->GetNodeName(name.Receive()));
-    EXPECT_HOST_TEXT(u"inside", name);
+    EXPECT_HOST_TEXT(QV_TEXT("inside"), name);
 
     ComPtr<IQV_XMLDOMNode> first;
     ComPtr<IQV_XMLDOMNode> last;
@@ -89,26 +89,26 @@ TEST_F(ReferenceInstructionFragmentTest, TheContentOfAnEntityReferenceIsReadOnly
     const auto instruction = As<IQV_XMLDOMProcessingInstruction>(last.Get(), IID_IQV_XMLDOMProcessingInstruction);
     ASSERT_TRUE(text && instruction);
 
-    EXPECT_RECORDED(text.Get(), text->SetData(Text(u"x").Get()), 7,
-                    NoModificationAllowed(u"CQV_XMLDOMCharacterData::SetData()"));
+    EXPECT_RECORDED(text.Get(), text->SetData(Text(QV_TEXT("x")).Get()), 7,
+                    NoModificationAllowed(QV_TEXT("CQV_XMLDOMCharacterData::SetData()")));
     EXPECT_RECORDED(text.Get(), text->DeleteData(0, 1), 7,
-                    NoModificationAllowed(u"CQV_XMLDOMCharacterData::DeleteData()"));
+                    NoModificationAllowed(QV_TEXT("CQV_XMLDOMCharacterData::DeleteData()")));
     ComPtr<IQV_XMLDOMText> split;
     EXPECT_RECORDED(text.Get(), text->SplitText(1, split.Receive()), 7,
-                    NoModificationAllowed(u"CQV_XMLDOMText::SplitText()"));
+                    NoModificationAllowed(QV_TEXT("CQV_XMLDOMText::SplitText()")));
     EXPECT_FALSE(split);
-    EXPECT_RECORDED(instruction.Get(), instruction->SetData(Text(u"x").Get()), 7,
-                    NoModificationAllowed(u"CQV_XMLDOMProcessingInstruction::SetData()"));
+    EXPECT_RECORDED(instruction.Get(), instruction->SetData(Text(QV_TEXT("x")).Get()), 7,
+                    NoModificationAllowed(QV_TEXT("CQV_XMLDOMProcessingInstruction::SetData()")));
     HostStringPtr data;
     ASSERT_HR(S_OK, text->GetData(data.Receive()));
-    EXPECT_HOST_TEXT(u"text", data);
+    EXPECT_HOST_TEXT(QV_TEXT("text"), data);
 }
 
 TEST_F(ReferenceInstructionFragmentTest, AFragmentHandsOverItsChildrenAndStaysWithItsNode)
 {
     DOMDocumentFragment* const node = document->createDocumentFragment();
-    node->appendChild(document->createElement(u"one"));
-    node->appendChild(document->createElement(u"two"));
+    node->appendChild(document->createElement(QV_TEXT("one")));
+    node->appendChild(document->createElement(QV_TEXT("two")));
     const auto fragment = WrapAs<IQV_XMLDOMDocumentFragment>(node, IID_IQV_XMLDOMDocumentFragment);
     ASSERT_TRUE(fragment);
     ULONG hasChildren = 0;
@@ -117,8 +117,8 @@ TEST_F(ReferenceInstructionFragmentTest, AFragmentHandsOverItsChildrenAndStaysWi
 
     const auto root = Wrap(Root());
     ASSERT_HR(S_OK, root->AppendChild(fragment.Get(), nullptr));
-    EXPECT_EQ(Root()->getLastChild()->getPreviousSibling(), Element(u"one"));
-    EXPECT_EQ(Root()->getLastChild(), Element(u"two"));
+    EXPECT_EQ(Root()->getLastChild()->getPreviousSibling(), Element(QV_TEXT("one")));
+    EXPECT_EQ(Root()->getLastChild(), Element(QV_TEXT("two")));
 
     ASSERT_HR(S_OK, fragment->HasChildNodes(&hasChildren));
     EXPECT_EQ(hasChildren, 0u);

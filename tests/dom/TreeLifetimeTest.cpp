@@ -12,7 +12,7 @@ namespace {
 using qvx::test::HostStringPtr;
 using qvx::test::InlineDocument;
 
-constexpr char16_t kGone[] = u"THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.";
+constexpr WCHAR kGone[] = QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE.");
 
 class TreeLifetimeTest : public qvx::test::DomTest {
 protected:
@@ -30,18 +30,18 @@ protected:
 TEST_F(TreeLifetimeTest, EveryKindOfNodeIsDetachedWhenItsTreeGoes)
 {
     DOMElement* const root = Tree()->getDocumentElement();
-    DOMNode* const removed = root->removeChild(root->getElementsByTagName(u"removed")->item(0));
+    DOMNode* const removed = root->removeChild(root->getElementsByTagName(QV_TEXT("removed"))->item(0));
     struct Held {
         const char* label;
         ComPtr<IQV_XMLDOMNode> wrapper;
     };
     Held held[] = {
-        {"in the tree", Wrap(root->getElementsByTagName(u"kept")->item(0))},
+        {"in the tree", Wrap(root->getElementsByTagName(QV_TEXT("kept"))->item(0))},
         {"removed and kept", Wrap(removed)},
         {"a clone never inserted", Wrap(root->cloneNode(true))},
-        {"created and never inserted", Wrap(Tree()->createElement(u"new"))},
-        {"an attribute", Wrap(root->getAttributeNode(u"a"))},
-        {"an attribute created and never set", Wrap(Tree()->createAttribute(u"b"))},
+        {"created and never inserted", Wrap(Tree()->createElement(QV_TEXT("new")))},
+        {"an attribute", Wrap(root->getAttributeNode(QV_TEXT("a")))},
+        {"an attribute created and never set", Wrap(Tree()->createAttribute(QV_TEXT("b")))},
     };
     for (Held& each : held) {
         ASSERT_TRUE(each.wrapper) << each.label;
@@ -66,17 +66,17 @@ TEST_F(TreeLifetimeTest, TheClassMethodsOfADetachedWrapperAnswerTwoThousandSix)
 {
     DOMElement* const root = Tree()->getDocumentElement();
     const auto element = Wrap<IQV_XMLDOMElement>(root);
-    const auto attribute = Wrap<IQV_XMLDOMAttr>(root->getAttributeNode(u"a"));
+    const auto attribute = Wrap<IQV_XMLDOMAttr>(root->getAttributeNode(QV_TEXT("a")));
     tree.reset();
 
     HostStringPtr text;
     EXPECT_RECORDED(element.Get(), element->GetTagName(text.Receive()), 2006, kGone);
-    EXPECT_RECORDED(element.Get(), element->GetAttribute(Text(u"a").Get(), text.Receive()), 2006, kGone);
+    EXPECT_RECORDED(element.Get(), element->GetAttribute(Text(QV_TEXT("a")).Get(), text.Receive()), 2006, kGone);
     EXPECT_RECORDED(attribute.Get(), attribute->GetValue(text.Receive()), 2006, kGone);
     EXPECT_RECORDED(attribute.Get(), attribute->DoTextNodeCreation(), 2006, kGone);
     // The argument check comes before the attachment check.
     EXPECT_RECORDED(element.Get(), element->GetAttribute(nullptr, text.Receive()), 2003,
-                    u"A SUPPLIED POINTER IS INVALID.");
+                    QV_TEXT("A SUPPLIED POINTER IS INVALID."));
 }
 
 TEST_F(TreeLifetimeTest, ListsAndMapsOfAFreedTreeAnswerTwoThousandSix)
@@ -86,7 +86,7 @@ TEST_F(TreeLifetimeTest, ListsAndMapsOfAFreedTreeAnswerTwoThousandSix)
     ComPtr<IQV_XMLDOMNodeList> search;
     ComPtr<IQV_XMLDOMNamedNodeMap> attributes;
     ASSERT_HR(S_OK, root->GetChildNodes(children.Receive()));
-    ASSERT_HR(S_OK, root->GetElementsByTagName(Text(u"*").Get(), search.Receive()));
+    ASSERT_HR(S_OK, root->GetElementsByTagName(Text(QV_TEXT("*")).Get(), search.Receive()));
     ASSERT_HR(S_OK, root->GetAttributes(attributes.Receive()));
     tree.reset();
 
@@ -95,7 +95,7 @@ TEST_F(TreeLifetimeTest, ListsAndMapsOfAFreedTreeAnswerTwoThousandSix)
     EXPECT_RECORDED(children.Get(), children->Item(0, node.Receive()), 2006, kGone);
     EXPECT_RECORDED(search.Get(), search->GetLength(&length), 2006, kGone);
     EXPECT_RECORDED(attributes.Get(), attributes->GetLength(&length), 2006, kGone);
-    EXPECT_RECORDED(attributes.Get(), attributes->GetNamedItem(Text(u"a").Get(), node.Receive()), 2006, kGone);
+    EXPECT_RECORDED(attributes.Get(), attributes->GetNamedItem(Text(QV_TEXT("a")).Get(), node.Receive()), 2006, kGone);
 }
 
 TEST_F(TreeLifetimeTest, AWrapperReleasedBeforeItsTreeLeavesNothingBehind)
@@ -121,7 +121,7 @@ TEST_F(TreeLifetimeTest, WrappersOfOneTreeOutliveAnother)
     HostStringPtr name;
     EXPECT_HR(E_UNEXPECTED, mine->GetNodeName(name.Receive()));
     ASSERT_HR(S_OK, theirs->GetNodeName(name.Receive()));
-    EXPECT_HOST_TEXT(u"other", name);
+    EXPECT_HOST_TEXT(QV_TEXT("other"), name);
 }
 
 }  // namespace

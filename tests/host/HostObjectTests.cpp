@@ -21,8 +21,8 @@ public:
     FixedError() : HostObject(Lifetime::OwnedByTest) {}
 
     HRESULT GetType(ULONG* type) override { return Give(type, ULONG{QVXML_SAXERROR_PARSE_EXCEPTION}); }
-    HRESULT GetMessage(const XMLCh** message) override { return Give(message, u"unexpected end"); }
-    HRESULT GetSystemId(const XMLCh** systemId) override { return Give(systemId, u"data.xml"); }
+    HRESULT GetMessage(const XMLCh** message) override { return Give(message, QV_TEXT("unexpected end")); }
+    HRESULT GetSystemId(const XMLCh** systemId) override { return Give(systemId, QV_TEXT("data.xml")); }
     HRESULT GetLineNumber(ULONG* line) override { return Give(line, ULONG{3}); }
     HRESULT GetColumnNumber(ULONG* column) override { return Give(column, ULONG{17}); }
     HRESULT SetType(ULONG) override { return E_NOTIMPL; }
@@ -46,18 +46,18 @@ TEST(HostObjectFactoryTest, MakesHostStringsThroughQvcoreAndCountsTheCalls)
 {
     HostObjectFactory factory;
     HostStringPtr made;
-    EXPECT_HR(S_OK, factory.CreateString(u"UTF-16LE", made.Receive()));
-    EXPECT_HOST_TEXT(u"UTF-16LE", made);
+    EXPECT_HR(S_OK, factory.CreateString(QV_TEXT("UTF-16LE"), made.Receive()));
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-16LE"), made);
     EXPECT_REF(made, 1u);
     EXPECT_EQ(QVCORE_TestLiveHostStrings(), 1u);
     HostStringPtr empty;
     EXPECT_HR(S_OK, factory.CreateString(nullptr, empty.Receive()));
-    EXPECT_HOST_TEXT(u"", empty);
-    EXPECT_HR(E_POINTER, factory.CreateString(u"x", nullptr));
+    EXPECT_HOST_TEXT(QV_TEXT(""), empty);
+    EXPECT_HR(E_POINTER, factory.CreateString(QV_TEXT("x"), nullptr));
 
     EXPECT_EQ(factory.CreateStringCalls(), 3u);
     EXPECT_EQ(factory.NullTextCalls(), 1u);
-    EXPECT_EQ(factory.CreatedTexts(), (std::vector<std::u16string>{u"UTF-16LE", u"", u"x"}));
+    EXPECT_EQ(factory.CreatedTexts(), (std::vector<WideString>{QV_TEXT("UTF-16LE"), QV_TEXT(""), QV_TEXT("x")}));
     EXPECT_EQ(factory.AddRefCalls(), 0u);
     EXPECT_EQ(factory.ReleaseCalls(), 0u);
     EXPECT_REF(&factory, 1u);
@@ -68,18 +68,18 @@ TEST(HostObjectFactoryTest, FailsCreateStringAfterTheChosenNumberOfSuccesses)
     HostObjectFactory factory;
     factory.FailCreateStringAfter(1, E_FAIL);
     HostStringPtr first;
-    EXPECT_HR(S_OK, factory.CreateString(u"one", first.Receive()));
+    EXPECT_HR(S_OK, factory.CreateString(QV_TEXT("one"), first.Receive()));
     IQV_HostString* second = first.Get();
-    EXPECT_HR(E_FAIL, factory.CreateString(u"two", &second));
+    EXPECT_HR(E_FAIL, factory.CreateString(QV_TEXT("two"), &second));
     EXPECT_EQ(second, nullptr);
-    EXPECT_HR(E_FAIL, factory.CreateString(u"three", &second));
+    EXPECT_HR(E_FAIL, factory.CreateString(QV_TEXT("three"), &second));
     EXPECT_EQ(QVCORE_TestLiveHostStrings(), 1u);
 
     factory.FailCreateStringAfter(0);  // E_OUTOFMEMORY by default
-    EXPECT_HR(E_OUTOFMEMORY, factory.CreateString(u"four", &second));
+    EXPECT_HR(E_OUTOFMEMORY, factory.CreateString(QV_TEXT("four"), &second));
     factory.FailCreateStringAfter(-1);
     HostStringPtr fifth;
-    EXPECT_HR(S_OK, factory.CreateString(u"five", fifth.Receive()));
+    EXPECT_HR(S_OK, factory.CreateString(QV_TEXT("five"), fifth.Receive()));
     EXPECT_EQ(factory.CreateStringCalls(), 5u);
 }
 
@@ -88,7 +88,7 @@ TEST(HostObjectFactoryTest, AQvcoreAllocationFailureReachesTheModuleAsAFailure)
     HostObjectFactory factory;
     QVCORE_TestFailAllocationsAfter(0);
     IQV_HostString* string = nullptr;
-    EXPECT_HR(E_OUTOFMEMORY, factory.CreateString(u"x", &string));
+    EXPECT_HR(E_OUTOFMEMORY, factory.CreateString(QV_TEXT("x"), &string));
     EXPECT_EQ(string, nullptr);
 }
 
@@ -167,8 +167,8 @@ TEST(HostErrorListenerTest, RecordsEachCallWithTheErrorReadDuringTheCall)
     const HostErrorListener::Call& fatal = listener.Calls().at(1);
     EXPECT_EQ(fatal.error, &error);
     EXPECT_EQ(fatal.type, ULONG{QVXML_SAXERROR_PARSE_EXCEPTION});
-    EXPECT_U16_EQ(u"unexpected end", fatal.message);
-    EXPECT_U16_EQ(u"data.xml", fatal.systemId);
+    EXPECT_U16_EQ(QV_TEXT("unexpected end"), fatal.message);
+    EXPECT_U16_EQ(QV_TEXT("data.xml"), fatal.systemId);
     EXPECT_EQ(fatal.line, 3u);
     EXPECT_EQ(fatal.column, 17u);
     EXPECT_EQ(fatal.errorRefCount, 1u);

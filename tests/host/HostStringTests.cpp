@@ -12,21 +12,21 @@ using qvx::test::TextOf;
 
 TEST(HostStringTest, HoldsACopyAndCountsItsLengthWithoutTheTerminator)
 {
-    std::u16string source = u"ab\u20ACd";
+    WideString source = QV_TEXT("ab\u20ACd");
     HostStringPtr string = MakeHostString(source);
-    source[0] = u'X';
+    source[0] = QV_TEXT('X');
     ASSERT_TRUE(string);
     ULONG length = 99;
     EXPECT_HR(S_OK, string->GetLength(&length));
     EXPECT_EQ(length, 4u);
-    EXPECT_HOST_TEXT(u"ab\u20ACd", string);
+    EXPECT_HOST_TEXT(QV_TEXT("ab\u20ACd"), string);
 
     HostStringPtr empty;
     EXPECT_HR(S_OK, QVCORE_CreateString(nullptr, empty.Receive()));
     EXPECT_HR(S_OK, empty->GetLength(&length));
     EXPECT_EQ(length, 0u);
-    EXPECT_HOST_TEXT(u"", empty);
-    EXPECT_HR(E_POINTER, QVCORE_CreateString(u"x", nullptr));
+    EXPECT_HOST_TEXT(QV_TEXT(""), empty);
+    EXPECT_HR(E_POINTER, QVCORE_CreateString(QV_TEXT("x"), nullptr));
     EXPECT_HR(E_POINTER, string->GetLength(nullptr));
     EXPECT_HR(E_POINTER, string->GetText(nullptr));
 }
@@ -35,7 +35,7 @@ struct SubstringCase {
     const char* name;
     ULONG first;
     ULONG last;
-    const char16_t* expected;  // null: E_INVALIDARG
+    const WCHAR* expected;  // null: E_INVALIDARG
 };
 
 class SubstringTest : public ::testing::TestWithParam<SubstringCase> {};
@@ -43,7 +43,7 @@ class SubstringTest : public ::testing::TestWithParam<SubstringCase> {};
 TEST_P(SubstringTest, TakesFirstToLastInclusive)
 {
     const SubstringCase& c = GetParam();
-    HostStringPtr string = MakeHostString(u"abcde");
+    HostStringPtr string = MakeHostString(QV_TEXT("abcde"));
     IQV_HostString* part = string.Get();  // must be overwritten
     const HRESULT hr = string->Substring(c.first, c.last, &part);
     HostStringPtr owned(part);
@@ -58,10 +58,10 @@ TEST_P(SubstringTest, TakesFirstToLastInclusive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, SubstringTest,
-                         ::testing::Values(SubstringCase{"FirstCharacter", 0, 0, u"a"},
-                                           SubstringCase{"Whole", 0, 4, u"abcde"},
-                                           SubstringCase{"Middle", 1, 3, u"bcd"},
-                                           SubstringCase{"LastCharacter", 4, 4, u"e"},
+                         ::testing::Values(SubstringCase{"FirstCharacter", 0, 0, QV_TEXT("a")},
+                                           SubstringCase{"Whole", 0, 4, QV_TEXT("abcde")},
+                                           SubstringCase{"Middle", 1, 3, QV_TEXT("bcd")},
+                                           SubstringCase{"LastCharacter", 4, 4, QV_TEXT("e")},
                                            SubstringCase{"LastPastEnd", 0, 5, nullptr},
                                            SubstringCase{"LastBeforeFirst", 3, 2, nullptr},
                                            SubstringCase{"FirstPastEnd", 5, 5, nullptr},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SubstringTest,
 
 TEST(HostStringTest, SubstringOfAnEmptyStringIsInvalid)
 {
-    HostStringPtr empty = MakeHostString(u"");
+    HostStringPtr empty = MakeHostString(QV_TEXT(""));
     IQV_HostString* part = nullptr;
     EXPECT_HR(E_INVALIDARG, empty->Substring(0, 0, &part));
     EXPECT_EQ(part, nullptr);
@@ -80,14 +80,14 @@ TEST(HostStringTest, SubstringOfAnEmptyStringIsInvalid)
 TEST(HostStringTest, CompareGivesZeroOnlyForEqualTexts)
 {
     struct Case {
-        const char16_t* left;
-        const char16_t* right;
+        const WCHAR* left;
+        const WCHAR* right;
         int sign;
     };
     const Case cases[] = {
-        {u"UTF-8", u"UTF-8", 0}, {u"", u"", 0},         {u"abc", u"abd", -1},
-        {u"abd", u"abc", 1},     {u"ab", u"abc", -1},   {u"abc", u"ab", 1},
-        {u"UTF-8", u"utf-8", -1}, {u"\uFFFF", u"a", 1},
+        {QV_TEXT("UTF-8"), QV_TEXT("UTF-8"), 0}, {QV_TEXT(""), QV_TEXT(""), 0},         {QV_TEXT("abc"), QV_TEXT("abd"), -1},
+        {QV_TEXT("abd"), QV_TEXT("abc"), 1},     {QV_TEXT("ab"), QV_TEXT("abc"), -1},   {QV_TEXT("abc"), QV_TEXT("ab"), 1},
+        {QV_TEXT("UTF-8"), QV_TEXT("utf-8"), -1}, {QV_TEXT("\uFFFF"), QV_TEXT("a"), 1},
     };
     for (const Case& c : cases) {
         HostStringPtr left = MakeHostString(c.left);
@@ -97,7 +97,7 @@ TEST(HostStringTest, CompareGivesZeroOnlyForEqualTexts)
         const int sign = result < 0 ? -1 : (result > 0 ? 1 : 0);
         EXPECT_EQ(sign, c.sign) << qvx::test::Utf8(c.left) << " vs " << qvx::test::Utf8(c.right);
     }
-    HostStringPtr any = MakeHostString(u"x");
+    HostStringPtr any = MakeHostString(QV_TEXT("x"));
     LONG result = 0;
     EXPECT_HR(E_POINTER, any->Compare(nullptr, &result));
     EXPECT_HR(E_POINTER, any->Compare(any.Get(), nullptr));
@@ -106,7 +106,7 @@ TEST(HostStringTest, CompareGivesZeroOnlyForEqualTexts)
 TEST(HostStringTest, CountsReferencesAndLiveStrings)
 {
     IQV_HostString* string = nullptr;
-    ASSERT_HR(S_OK, QVCORE_CreateString(u"counted", &string));
+    ASSERT_HR(S_OK, QVCORE_CreateString(QV_TEXT("counted"), &string));
     EXPECT_EQ(QVCORE_TestLiveHostStrings(), 1u);
     EXPECT_REF(string, 1u);
     EXPECT_EQ(string->AddRef(), 2u);
@@ -119,7 +119,7 @@ TEST(HostStringTest, CountsReferencesAndLiveStrings)
 
 TEST(HostStringTest, AnswersItsInterfacesAndNothingElse)
 {
-    HostStringPtr string = MakeHostString(u"q");
+    HostStringPtr string = MakeHostString(QV_TEXT("q"));
     EXPECT_SUPPORTS(string, IID_IUnknown);
     EXPECT_SUPPORTS(string, IID_IQV_HostString);
     EXPECT_NOT_SUPPORTS(string, IID_IQV_ObjectFactory);

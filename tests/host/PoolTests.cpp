@@ -59,7 +59,7 @@ TEST_F(PoolTest, DestroyFreesAndCountsTheBlocksLeft)
 {
     QVCORE_POOL other = QVCORE_PoolCreate(0);
     QVCORE_PoolAlloc(other, 16, 0);
-    QVCORE_PoolDupString(other, u"left", 0);
+    QVCORE_PoolDupString(other, QV_TEXT("left"), 0);
     QVCORE_PoolAlloc(pool, 16, 0);
     EXPECT_EQ(QVCORE_TestLiveBlocks(), 3u);
     QVCORE_PoolDestroy(other);
@@ -101,27 +101,27 @@ TEST_F(PoolTest, EveryAllocationFailsAfterTheInjectedNumberOfSuccesses)
 {
     QVCORE_TestFailAllocationsAfter(2);
     void* first = QVCORE_PoolAlloc(pool, 8, 0);
-    WCHAR* copy = QVCORE_PoolDupText(pool, u"copy", 0);
+    WCHAR* copy = QVCORE_PoolDupText(pool, QV_TEXT("copy"), 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(copy, nullptr);
 
     EXPECT_EQ(QVCORE_PoolAlloc(pool, 8, 0), nullptr);
     EXPECT_EQ(QVCORE_PoolRealloc(pool, copy, 64, 0), nullptr);
-    EXPECT_EQ(QVCORE_PoolDupString(pool, u"x", 0), nullptr);
-    EXPECT_EQ(QVCORE_PoolDupText(pool, u"x", 0), nullptr);
-    EXPECT_EQ(QVCORE_PoolDupValue(pool, u"x", 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolDupString(pool, QV_TEXT("x"), 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolDupText(pool, QV_TEXT("x"), 0), nullptr);
+    EXPECT_EQ(QVCORE_PoolDupValue(pool, QV_TEXT("x"), 0), nullptr);
     EXPECT_EQ(QVCORE_ListCreate(pool, 0), nullptr);
     IQV_HostString* string = reinterpret_cast<IQV_HostString*>(&first);
-    EXPECT_HR(E_OUTOFMEMORY, QVCORE_CreateString(u"x", &string));
+    EXPECT_HR(E_OUTOFMEMORY, QVCORE_CreateString(QV_TEXT("x"), &string));
     EXPECT_EQ(string, nullptr);
     WCHAR* buffer = nullptr;
     std::uint32_t capacity = 0;
     std::uint32_t length = 0;
-    QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, u"abc");
+    QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, QV_TEXT("abc"));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(length, 0u);
 
-    EXPECT_EQ(std::u16string(copy), u"copy") << "a failed reallocation leaves the block as it was";
+    EXPECT_EQ(WideString(copy), QV_TEXT("copy")) << "a failed reallocation leaves the block as it was";
     EXPECT_EQ(QVCORE_TestLiveBlocks(), 2u);
 
     QVCORE_TestFailAllocationsAfter(-1);
@@ -143,14 +143,14 @@ class PoolDupTest : public PoolTest, public ::testing::WithParamInterface<DupCas
 TEST_P(PoolDupTest, CopiesTheTextWithItsTerminatorAndGivesNullForNull)
 {
     const auto dup = GetParam().dup;
-    const WCHAR text[] = u"t\u00E9xt";
+    const WCHAR text[] = QV_TEXT("t\u00E9xt");
     WCHAR* copy = dup(pool, text, 0);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, text);
-    EXPECT_EQ(std::u16string(copy), std::u16string(text));
-    copy[0] = u'T';  // writable
-    EXPECT_EQ(text[0], u't');
-    WCHAR* empty = dup(pool, u"", 0);
+    EXPECT_EQ(WideString(copy), WideString(text));
+    copy[0] = QV_TEXT('T');  // writable
+    EXPECT_EQ(text[0], QV_TEXT('t'));
+    WCHAR* empty = dup(pool, QV_TEXT(""), 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty[0], 0);
     EXPECT_EQ(dup(pool, nullptr, 0), nullptr);
@@ -175,19 +175,19 @@ TEST_F(PoolTest, AppendTextGrowsTheBufferAndKeepsATerminator)
     EXPECT_EQ(length, 0u);
     EXPECT_EQ(buffer[0], 0);
 
-    std::u16string expected;
-    const std::u16string piece = u"/element";
+    WideString expected;
+    const WideString piece = QV_TEXT("/element");
     for (int i = 0; i < 40; ++i) {
         QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, piece.c_str());
         expected += piece;
         ASSERT_EQ(length, expected.size());
         ASSERT_GT(capacity, length);
-        ASSERT_EQ(std::u16string(buffer), expected) << "after " << i + 1 << " appends";
+        ASSERT_EQ(WideString(buffer), expected) << "after " << i + 1 << " appends";
     }
     // Appending at a shorter stored length overwrites the tail, as a path does.
     length = 8;
-    QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, u"/x");
-    EXPECT_EQ(std::u16string(buffer), u"/element/x");
+    QVCORE_PoolAppendText(pool, 0, &buffer, &capacity, &length, QV_TEXT("/x"));
+    EXPECT_EQ(WideString(buffer), QV_TEXT("/element/x"));
     EXPECT_EQ(QVCORE_TestLiveBlocks(), 1u);
     QVCORE_PoolFree(pool, buffer);
     EXPECT_EQ(QVCORE_TestMisuses(), 0u);

@@ -14,13 +14,13 @@ namespace {
 using qvx::test::HexBytes;
 
 // True when text has the shape of pattern, where '9' stands for any digit.
-bool HasShape(std::u16string_view text, std::u16string_view pattern)
+bool HasShape(WideStringView text, WideStringView pattern)
 {
     if (text.size() != pattern.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool digit = text[i] >= u'0' && text[i] <= u'9';
-        if (pattern[i] == u'9' ? !digit : text[i] != pattern[i])
+        const bool digit = text[i] >= QV_TEXT('0') && text[i] <= QV_TEXT('9');
+        if (pattern[i] == QV_TEXT('9') ? !digit : text[i] != pattern[i])
             return false;
     }
     return true;
@@ -28,7 +28,7 @@ bool HasShape(std::u16string_view text, std::u16string_view pattern)
 
 struct Utf8Case {
     const char* name;
-    const char16_t* text;
+    const WCHAR* text;
     const char* bytes;  // expected, NUL-terminated
 };
 
@@ -48,43 +48,43 @@ TEST_P(WideToUtf8Test, CountsThenWritesTheBytesAndATerminator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WideToUtf8Test,
-                         ::testing::Values(Utf8Case{"Empty", u"", ""}, Utf8Case{"Ascii", u"abc", "abc"},
-                                           Utf8Case{"TwoBytes", u"\u00E9", "\xC3\xA9"},
-                                           Utf8Case{"ThreeBytes", u"\u20AC", "\xE2\x82\xAC"},
-                                           Utf8Case{"SurrogatePair", u"\U0001F600", "\xF0\x9F\x98\x80"},
-                                           Utf8Case{"LoneHighAtEnd", u"a\xD800", "a\xEF\xBF\xBD"},
-                                           Utf8Case{"LoneLow", u"\xDC00z", "\xEF\xBF\xBDz"},
-                                           Utf8Case{"HighBeforePair", u"\xD83D\xD83D\xDE00",
+                         ::testing::Values(Utf8Case{"Empty", QV_TEXT(""), ""}, Utf8Case{"Ascii", QV_TEXT("abc"), "abc"},
+                                           Utf8Case{"TwoBytes", QV_TEXT("\u00E9"), "\xC3\xA9"},
+                                           Utf8Case{"ThreeBytes", QV_TEXT("\u20AC"), "\xE2\x82\xAC"},
+                                           Utf8Case{"SurrogatePair", QV_TEXT("\U0001F600"), "\xF0\x9F\x98\x80"},
+                                           Utf8Case{"LoneHighAtEnd", QV_TEXT("a\xD800"), "a\xEF\xBF\xBD"},
+                                           Utf8Case{"LoneLow", QV_TEXT("\xDC00z"), "\xEF\xBF\xBDz"},
+                                           Utf8Case{"HighBeforePair", QV_TEXT("\xD83D\xD83D\xDE00"),
                                                     "\xEF\xBF\xBD\xF0\x9F\x98\x80"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(WideToUtf8EdgeTest, ASmallSizeWritesOnlyWholeCharacters)
 {
     char buffer[8] = {};
-    EXPECT_EQ(QVCORE_WideToUTF8(buffer, u"a\u20ACb", 2), 1);
+    EXPECT_EQ(QVCORE_WideToUTF8(buffer, QV_TEXT("a\u20ACb"), 2), 1);
     EXPECT_STREQ(buffer, "a");
     EXPECT_EQ(QVCORE_WideToUTF8(nullptr, nullptr, 0), 0);
-    EXPECT_EQ(QVCORE_WideToUTF8(buffer, u"abc", -1), 0);
+    EXPECT_EQ(QVCORE_WideToUTF8(buffer, QV_TEXT("abc"), -1), 0);
 }
 
 TEST(HostTextTest, KnowsTheModuleTextsAndGivesEmptyForOthers)
 {
-    const auto countOf = [](std::u16string_view text, std::u16string_view what) {
+    const auto countOf = [](WideStringView text, WideStringView what) {
         int count = 0;
-        for (auto at = text.find(what); at != std::u16string_view::npos; at = text.find(what, at + 1))
+        for (auto at = text.find(what); at != WideStringView::npos; at = text.find(what, at + 1))
             ++count;
         return count;
     };
     for (std::uint32_t id : {QVXML_TEXT_PARSE_ERRORS, QVXML_TEXT_SKIPPED_ITEM, QVXML_TEXT_EMPTY_ELEMENT,
                              QVXML_TEXT_ROW_END, QVXML_TEXT_NULL_TEXT}) {
-        const std::u16string_view text = QVCORE_GetResourceText(id);
+        const WideStringView text = QVCORE_GetResourceText(id);
         EXPECT_FALSE(text.empty()) << id;
-        EXPECT_EQ(countOf(text, u"%"), 0) << id;
+        EXPECT_EQ(countOf(text, QV_TEXT("%")), 0) << id;
     }
-    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ATTRIBUTE), u"%s"), 2);
-    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ATTRIBUTE), u"%"), 2);
-    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ELEMENT), u"%s"), 1);
-    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ELEMENT), u"%"), 1);
+    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ATTRIBUTE), QV_TEXT("%s")), 2);
+    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ATTRIBUTE), QV_TEXT("%")), 2);
+    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ELEMENT), QV_TEXT("%s")), 1);
+    EXPECT_EQ(countOf(QVCORE_GetResourceText(QVXML_TEXT_TRACE_ELEMENT), QV_TEXT("%")), 1);
     for (std::uint32_t id : {0u, 1105u, 1119u, 99999u}) {
         ASSERT_NE(QVCORE_GetResourceText(id), nullptr);
         EXPECT_EQ(QVCORE_GetResourceText(id)[0], 0) << id;
@@ -96,27 +96,27 @@ TEST(DateTimeTest, GivesTheLocalDateAndTimeOrTheFixedTexts)
     WCHAR date[QVCORE_DATETIME_CHARS];
     WCHAR time[QVCORE_DATETIME_CHARS];
     QVCORE_GetDateTimeText(date, time);
-    EXPECT_TRUE(HasShape(date, u"9999-99-99")) << qvx::test::Utf8(date);
-    EXPECT_TRUE(HasShape(time, u"99:99:99")) << qvx::test::Utf8(time);
+    EXPECT_TRUE(HasShape(date, QV_TEXT("9999-99-99"))) << qvx::test::Utf8(date);
+    EXPECT_TRUE(HasShape(time, QV_TEXT("99:99:99"))) << qvx::test::Utf8(time);
 
-    QVCORE_TestSetDateTime(u"2024-02-29", u"23:59:58");
+    QVCORE_TestSetDateTime(QV_TEXT("2024-02-29"), QV_TEXT("23:59:58"));
     QVCORE_GetDateTimeText(date, time);
-    EXPECT_U16_EQ(u"2024-02-29", date);
-    EXPECT_U16_EQ(u"23:59:58", time);
+    EXPECT_U16_EQ(QV_TEXT("2024-02-29"), date);
+    EXPECT_U16_EQ(QV_TEXT("23:59:58"), time);
     QVCORE_GetDateTimeText(nullptr, time);  // one buffer alone is fine
 
     // Longer texts are cut to fit the 20-character buffers.
     WCHAR guarded[QVCORE_DATETIME_CHARS + 1];
-    guarded[QVCORE_DATETIME_CHARS] = u'#';
-    QVCORE_TestSetDateTime(u"0123456789012345678901234", u"");
+    guarded[QVCORE_DATETIME_CHARS] = QV_TEXT('#');
+    QVCORE_TestSetDateTime(QV_TEXT("0123456789012345678901234"), QV_TEXT(""));
     QVCORE_GetDateTimeText(guarded, time);
-    EXPECT_U16_EQ(u"0123456789012345678", guarded);
-    EXPECT_EQ(guarded[QVCORE_DATETIME_CHARS], u'#');
-    EXPECT_U16_EQ(u"", time);
+    EXPECT_U16_EQ(QV_TEXT("0123456789012345678"), guarded);
+    EXPECT_EQ(guarded[QVCORE_DATETIME_CHARS], QV_TEXT('#'));
+    EXPECT_U16_EQ(QV_TEXT(""), time);
 
     QVCORE_TestSetDateTime(nullptr, nullptr);
     QVCORE_GetDateTimeText(date, time);
-    EXPECT_TRUE(HasShape(date, u"9999-99-99")) << qvx::test::Utf8(date);
+    EXPECT_TRUE(HasShape(date, QV_TEXT("9999-99-99"))) << qvx::test::Utf8(date);
 }
 
 TEST(OpenFileTest, CreatesOpensAndTakesABareNameFromTheCurrentFolder)
@@ -124,10 +124,10 @@ TEST(OpenFileTest, CreatesOpensAndTakesABareNameFromTheCurrentFolder)
     qvx::test::TemporaryFolder folder;
     const std::string path = (folder / "log \u00E9.bin").string();
     // The folder's name is ASCII; the file's name has one non-ASCII character.
-    std::u16string widePath;
+    WideString widePath;
     for (const unsigned char byte : folder.Path().string())
-        widePath += static_cast<char16_t>(byte);
-    widePath += u"/log \u00E9.bin";
+        widePath += static_cast<WCHAR>(byte);
+    widePath += QV_TEXT("/log \u00E9.bin");
 
     EXPECT_EQ(QVCORE_OpenFile(widePath.c_str(), nullptr, OF_READWRITE), HFILE_ERROR) << "missing file";
     OFSTRUCT status{};
@@ -139,7 +139,7 @@ TEST(OpenFileTest, CreatesOpensAndTakesABareNameFromTheCurrentFolder)
 
     const std::string previous = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(folder.Path().c_str()), 0);
-    file = QVCORE_OpenFile(u"log \u00E9.bin", nullptr, OF_READWRITE);
+    file = QVCORE_OpenFile(QV_TEXT("log \u00E9.bin"), nullptr, OF_READWRITE);
     EXPECT_NE(file, HFILE_ERROR);
     if (file != HFILE_ERROR) {
         char bytes[4] = {};

@@ -32,7 +32,7 @@ TEST(LeakGateTest, ReportsEveryKindOfLeftoverAndNothingWhenClean)
     void* block = QVCORE_PoolAlloc(pool, 8, 0);
     QVCORE_LIST list = QVCORE_ListCreate(pool, 0);
     IQV_HostString* string = nullptr;
-    QVCORE_CreateString(u"left", &string);
+    QVCORE_CreateString(QV_TEXT("left"), &string);
     qvhost::HostObjectFactory factory;
     IQV_HostCollection* collection = nullptr;
     factory.CreateCollection(&collection);
@@ -65,7 +65,7 @@ TEST(LeakGateTest, ReportsEventsUntilTheNextTestStarts)
         factory.AddRef();
     }
     QVCORE_TestFailAllocationsAfter(0);
-    QVCORE_TestSetDateTime(u"2000-01-01", u"00:00:00");
+    QVCORE_TestSetDateTime(QV_TEXT("2000-01-01"), QV_TEXT("00:00:00"));
     PlatformInjectFault(PlatformFault::FileOpen, 0);
 
     const auto problems = LeakGate::FindProblems(atStart);
@@ -91,7 +91,7 @@ TEST(LeakGateTest, ReportsEventsUntilTheNextTestStarts)
         _lclose(file);
     WCHAR date[QVCORE_DATETIME_CHARS];
     QVCORE_GetDateTimeText(date, nullptr);
-    EXPECT_NE(std::u16string(date), u"2000-01-01") << "the fixed date is cleared";
+    EXPECT_NE(WideString(date), QV_TEXT("2000-01-01")) << "the fixed date is cleared";
 }
 
 TEST(AssertionsTest, HResultFailuresNameBothValues)

@@ -133,7 +133,7 @@ TEST_F(ComServerTest, TheModuleCanUnloadOnlyWhenNoCountedObjectLives)
                                                 reinterpret_cast<void**>(document.Receive())));
     classObject.Reset();
     EXPECT_TRUE(AnyObjectAlive());
-    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(u"root").Get(), MakeHostString(u"root").Get(),
+    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(QV_TEXT("root")).Get(), MakeHostString(QV_TEXT("root")).Get(),
                                              nullptr, nullptr));
     ComPtr<IQV_XMLDOMElement> root;
     ASSERT_HR(S_OK, document->GetDocumentElement(root.Receive()));
@@ -155,7 +155,7 @@ TEST_F(ComServerTest, QVCreateXMLDOMDocumentGivesANewDocumentWithoutATree)
     ASSERT_HR(S_OK, document->GetDOMOptions(&options));
     EXPECT_EQ(options, 0x5Bu);
     ComPtr<IQV_XMLDOMElement> element;
-    EXPECT_HR(E_UNEXPECTED, document->CreateElement(MakeHostString(u"a").Get(), element.Receive()));
+    EXPECT_HR(E_UNEXPECTED, document->CreateElement(MakeHostString(QV_TEXT("a")).Get(), element.Receive()));
     EXPECT_EQ(document->GetLastErrorCode(), 2006u);
     // No class object remains beside the document.
     document.Reset();
@@ -191,7 +191,7 @@ TEST_F(ComServerTest, EveryAllocationThatFailsGivesOutOfMemoryAndLeavesNothingAl
 // The registry store, as a host's installer would find it.
 class RegistrationTest : public ComServerTest {
 protected:
-    static std::u16string ClassIdText()
+    static WideString ClassIdText()
     {
         WCHAR text[39] = {};
         StringFromGUID2(CLSID_QVXMLDOMDocument, text, 39);
@@ -200,7 +200,7 @@ protected:
 
     // The default value of a key: its text, or nothing when the key or value
     // is missing or no string.
-    static std::optional<std::u16string> DefaultValue(const std::u16string& path)
+    static std::optional<WideString> DefaultValue(const WideString& path)
     {
         RegistryKeyOwner key;
         if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
@@ -214,22 +214,22 @@ protected:
             return std::nullopt;
         // Written with its terminator.
         EXPECT_EQ(size % sizeof(WCHAR), 0u);
-        EXPECT_EQ(text[size / sizeof(WCHAR) - 1], u'\0') << "the value was stored without its terminator";
-        return std::u16string(text);
+        EXPECT_EQ(text[size / sizeof(WCHAR) - 1], QV_TEXT('\0')) << "the value was stored without its terminator";
+        return WideString(text);
     }
 
-    static bool KeyExists(const std::u16string& path)
+    static bool KeyExists(const WideString& path)
     {
         RegistryKeyOwner key;
         return RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
     }
 
     // The five keys of the registration, in the order they are written.
-    std::vector<std::u16string> RegisteredKeys() const
+    std::vector<WideString> RegisteredKeys() const
     {
-        const std::u16string classKey = u"clsid\\" + ClassIdText();
-        return {classKey, classKey + u"\\InprocServer32", classKey + u"\\ProgId", u"QVXMLDOM.QVXMLDOMDocument",
-                u"QVXMLDOM.QVXMLDOMDocument\\CLSID"};
+        const WideString classKey = QV_TEXT("clsid\\") + ClassIdText();
+        return {classKey, classKey + QV_TEXT("\\InprocServer32"), classKey + QV_TEXT("\\ProgId"), QV_TEXT("QVXMLDOM.QVXMLDOMDocument"),
+                QV_TEXT("QVXMLDOM.QVXMLDOMDocument\\CLSID")};
     }
 
     // The lines of the store file that name a key or a value ("K ...",
@@ -249,9 +249,9 @@ TEST_F(RegistrationTest, RegisteringWritesTheFiveKeysWithTheirDefaultValues)
 {
     ASSERT_HR(S_OK, module->DllRegisterServer());
     const auto keys = RegisteredKeys();
-    const std::u16string modulePath = std::filesystem::canonical(module.Path()).u16string();
-    const std::u16string expected[] = {u"QV XML DOM Document", modulePath, u"QVXMLDOM.QVXMLDOMDocument",
-                                       u"QV XML DOM Document", ClassIdText()};
+    const WideString modulePath = std::filesystem::canonical(module.Path()).string<WCHAR>();
+    const WideString expected[] = {QV_TEXT("QV XML DOM Document"), modulePath, QV_TEXT("QVXMLDOM.QVXMLDOMDocument"),
+                                       QV_TEXT("QV XML DOM Document"), ClassIdText()};
     for (std::size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(qvx::test::Utf8(keys[i]));
         EXPECT_EQ(DefaultValue(keys[i]), expected[i]);
@@ -285,7 +285,7 @@ TEST_F(RegistrationTest, UnregisteringLeavesNoneOfTheKeys)
 {
     ASSERT_HR(S_OK, module->DllRegisterServer());
     ASSERT_HR(S_OK, module->DllUnregisterServer());
-    for (const std::u16string& key : RegisteredKeys()) {
+    for (const WideString& key : RegisteredKeys()) {
         SCOPED_TRACE(qvx::test::Utf8(key));
         EXPECT_FALSE(KeyExists(key));
     }
@@ -296,7 +296,7 @@ TEST_F(RegistrationTest, UnregisteringLeavesNoneOfTheKeys)
 TEST_F(RegistrationTest, UnregisteringAStoreWithoutTheClassIsNoFailure)
 {
     EXPECT_HR(S_OK, module->DllUnregisterServer());
-    EXPECT_FALSE(KeyExists(u"QVXMLDOM.QVXMLDOMDocument"));
+    EXPECT_FALSE(KeyExists(QV_TEXT("QVXMLDOM.QVXMLDOMDocument")));
 }
 
 TEST_F(RegistrationTest, AnyWriteThatFailsMakesTheRegistrationFail)
@@ -319,7 +319,7 @@ TEST_F(RegistrationTest, AStoreThatCannotBeWrittenMakesTheRegistrationFail)
     // A folder where the store file would be: never read, never replaced.
     ASSERT_TRUE(std::filesystem::create_directory(RegistryFile()));
     EXPECT_HR(kClassNotRegistered, module->DllRegisterServer());
-    EXPECT_FALSE(KeyExists(u"QVXMLDOM.QVXMLDOMDocument"));
+    EXPECT_FALSE(KeyExists(QV_TEXT("QVXMLDOM.QVXMLDOMDocument")));
     EXPECT_HR(S_OK, module->DllUnregisterServer());
 }
 

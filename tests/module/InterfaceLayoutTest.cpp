@@ -40,7 +40,7 @@ TEST_F(InterfaceLayoutTest, TraceLogSlotsStandInTheirOrder)
 {
     IQV_XMLTrace* trace = nullptr;
     ASSERT_HR(S_OK, module->QV_CreateXMLTrace(&trace));
-    const auto log = TempPath("slots.log").u16string();
+    const auto log = TempPath("slots.log").string<WCHAR>();
 
     void* unknown = nullptr;
     EXPECT_HR(S_OK, (CallSlot<HRESULT>(trace, 0, &IID_IUnknown, &unknown)));  // QueryInterface
@@ -54,7 +54,7 @@ TEST_F(InterfaceLayoutTest, TraceLogSlotsStandInTheirOrder)
     EXPECT_EQ(ULONG{QVXML_TRACE_ON}, mode);
     EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 3, ULONG{QVXML_TRACE_ON}, log.c_str()));  // Open
     const auto sizeAfterOpen = std::filesystem::file_size(TempPath("slots.log"));
-    EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 4, static_cast<const WCHAR*>(u"ab")));  // Write
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 4, static_cast<const WCHAR*>(QV_TEXT("ab"))));  // Write
     EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 5));                                   // PutNewLine
     EXPECT_EQ(sizeAfterOpen + 8, std::filesystem::file_size(TempPath("slots.log")));
 
@@ -65,7 +65,7 @@ TEST_F(InterfaceLayoutTest, DocumentSlotsStandInTheirOrder)
 {
     IQV_XMLDOMDocument* document = nullptr;
     ASSERT_HR(S_OK, module->QV_CreateXMLDOMDocument(&document));
-    const auto root = qvx::test::MakeHostString(u"root");
+    const auto root = qvx::test::MakeHostString(QV_TEXT("root"));
 
     ULONG options = 0;
     EXPECT_HR(S_OK, CallSlot<HRESULT>(document, 56, &options));  // GetDOMOptions
@@ -110,14 +110,14 @@ TEST_F(InterfaceLayoutTest, SAXParserAndHandlerSlotsStandInTheirOrder)
     ASSERT_TRUE(handler);
     EXPECT_HR(E_FAIL, CallSlot<HRESULT>(handler, 3, std::int16_t{-1}));              // SetColumnCount
     EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 3, std::int16_t{1}));
-    const auto text = qvx::test::MakeHostString(u"<r><a>1</a><b>2</b></r>");
+    const auto text = qvx::test::MakeHostString(QV_TEXT("<r><a>1</a><b>2</b></r>"));
     EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 9, text.Get()));                       // ParseString
     QVXML_SAXRECORD* record = nullptr;
     EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 7, &record));                         // GetRow
     ASSERT_TRUE(record);
-    EXPECT_U16_EQ(u"1", record->pszValue);
+    EXPECT_U16_EQ(QV_TEXT("1"), record->pszValue);
     EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 8, &record));                         // GetNextRecord
-    EXPECT_U16_EQ(u"2", record->pszValue);
+    EXPECT_U16_EQ(QV_TEXT("2"), record->pszValue);
     IQV_XMLSAXError* error = nullptr;
     EXPECT_HR(E_FAIL, CallSlot<HRESULT>(parser, 10, &error));                        // GetError
     EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 11, ULONG64{7}));                      // SetUserData

@@ -130,25 +130,25 @@ protected:
     UINT CodePage() const override { return GetParam(); }
     void SetUp() override
     {
-        _wsetlocale(CRT_LC_ALL, u"C");
+        _wsetlocale(CRT_LC_ALL, QV_TEXT("C"));
         ModuleTest::SetUp();
     }
     void TearDown() override
     {
         ModuleTest::TearDown();
-        _wsetlocale(CRT_LC_ALL, u"C");
+        _wsetlocale(CRT_LC_ALL, QV_TEXT("C"));
     }
 };
 
 TEST_P(ModuleLocaleTest, AttachSetsTheLocaleOfTheAnsiCodePage)
 {
-    const std::u16string expected = u"." + [] {
+    const WideString expected = QV_TEXT(".") + [] {
         const std::string digits = std::to_string(GetParam());
-        return std::u16string(digits.begin(), digits.end());
+        return WideString(digits.begin(), digits.end());
     }();
     const WCHAR* const inForce = _wsetlocale(CRT_LC_ALL, nullptr);
     ASSERT_NE(inForce, nullptr);
-    EXPECT_U16_EQ(expected, std::u16string(inForce));
+    EXPECT_U16_EQ(expected, WideString(inForce));
 
     HostStringPtr locale;
     EXPECT_HR(S_OK, module->QV_GetLocale(CRT_LC_ALL, locale.Receive()));

@@ -21,7 +21,7 @@ using qvx::test::Utf8;
 
 struct BlowUp {
     const char* name;
-    std::function<std::u16string()> document;
+    std::function<WideString()> document;
 };
 
 const BlowUp kBlowUps[] = {
@@ -29,20 +29,20 @@ const BlowUp kBlowUps[] = {
     {"one long entity referenced many times", QuadraticBlowUp},
     {"markup and whitespace inside a long entity",
      [] {
-         return WithEntities(u"<!ENTITY e '<x" + std::u16string(100'000, u' ') + u"/>'>",
-                             u"<r>" + Repeated(u"&e;", 20'000) + u"</r>");
+         return WithEntities(QV_TEXT("<!ENTITY e '<x") + WideString(100'000, QV_TEXT(' ')) + QV_TEXT("/>'>"),
+                             QV_TEXT("<r>") + Repeated(QV_TEXT("&e;"), 20'000) + QV_TEXT("</r>"));
      }},
     {"references in one attribute value", AttributeBlowUp},
     {"references in the attribute values of many start tags",
      [] {
-         return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
-                             u"<r>" + Repeated(u"<a x='&e;'/>", 2'000) + u"</r>");
+         return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'>"),
+                             QV_TEXT("<r>") + Repeated(QV_TEXT("<a x='&e;'/>"), 2'000) + QV_TEXT("</r>"));
      }},
     {"references in an attribute default",
      [] {
-         return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'><!ATTLIST r y CDATA '" +
-                                 Repeated(u"&e;", 2'000) + u"'>",
-                             u"<r/>");
+         return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'><!ATTLIST r y CDATA '") +
+                                 Repeated(QV_TEXT("&e;"), 2'000) + QV_TEXT("'>"),
+                             QV_TEXT("<r/>"));
      }},
 };
 
@@ -57,8 +57,8 @@ protected:
         EXPECT_FALSE(problem.message.empty());
         // A new import: the stopped one's row stays open.
         IQV_XMLSAXHandler* import = MakeImport(1);
-        ASSERT_HR(S_OK, ParseText(u"<r><a>after</a></r>"));
-        EXPECT_EQ((Records{{u"after", 0, 1}}), RecordsOf(import));
+        ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><a>after</a></r>")));
+        EXPECT_EQ((Records{{QV_TEXT("after"), 0, 1}}), RecordsOf(import));
     }
 };
 
@@ -87,13 +87,13 @@ TEST_F(ParserSecurityTest, TheBudgetAndTheMemoryBoundNameThemselves)
     MakeImport(1);
     EXPECT_HR(E_FAIL, ParseText(QuadraticBlowUp()));
     const auto budget = Problem();
-    EXPECT_NE(std::u16string::npos, budget.message.find(u"characters")) << Utf8(budget.message);
+    EXPECT_NE(WideString::npos, budget.message.find(QV_TEXT("characters"))) << Utf8(budget.message);
     EXPECT_EQ(1u, budget.line);
-    EXPECT_U16_EQ(u"QVSaxParser", budget.systemId);
+    EXPECT_U16_EQ(QV_TEXT("QVSaxParser"), budget.systemId);
 
     EXPECT_HR(E_FAIL, ParseText(kBlowUps[3].document()));
     const auto memory = Problem();
-    EXPECT_NE(std::u16string::npos, memory.message.find(u"parser memory")) << Utf8(memory.message);
+    EXPECT_NE(WideString::npos, memory.message.find(QV_TEXT("parser memory"))) << Utf8(memory.message);
 }
 
 TEST_F(ParserSecurityTest, ExpansionWithinTheBudgetImports)
@@ -101,11 +101,11 @@ TEST_F(ParserSecurityTest, ExpansionWithinTheBudgetImports)
     IQV_XMLSAXHandler* import = MakeImport(2);
     // 4 million characters, from an entity of 1,000 referenced in content
     // and in attributes.
-    const std::u16string document =
-        WithEntities(u"<!ENTITY e '" + std::u16string(1'000, u'z') + u"'><!ENTITY s 'short'>",
-                     u"<r><a>&s;&s;</a><b x='&e;'>" + Repeated(u"&e;", 4'000) + u"</b></r>");
+    const WideString document =
+        WithEntities(QV_TEXT("<!ENTITY e '") + WideString(1'000, QV_TEXT('z')) + QV_TEXT("'><!ENTITY s 'short'>"),
+                     QV_TEXT("<r><a>&s;&s;</a><b x='&e;'>") + Repeated(QV_TEXT("&e;"), 4'000) + QV_TEXT("</b></r>"));
     ASSERT_HR(S_OK, ParseText(document));
-    EXPECT_EQ((Records{{u"shortshort", 0, 1}, {std::u16string(4'000'000, u'z'), 1, 0}}), RecordsOf(import));
+    EXPECT_EQ((Records{{QV_TEXT("shortshort"), 0, 1}, {WideString(4'000'000, QV_TEXT('z')), 1, 0}}), RecordsOf(import));
 }
 
 }  // namespace

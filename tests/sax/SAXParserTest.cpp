@@ -23,7 +23,7 @@ using SAXParserTest = SaxTest;
 // stack and ignores its reference count.
 class SpyHostString final : public IQV_HostString {
 public:
-    explicit SpyHostString(std::u16string_view text) : m_string(MakeHostString(text)) {}
+    explicit SpyHostString(WideStringView text) : m_string(MakeHostString(text)) {}
 
     HRESULT QueryInterface(REFIID riid, void** out) override
     {
@@ -58,26 +58,26 @@ private:
 
 // The units of a host string that hold bytes two by two, the first of each
 // pair in the low half, as a host that puts a byte text into a string does.
-std::u16string UnitsOfBytes(std::string bytes)
+WideString UnitsOfBytes(std::string bytes)
 {
     if (bytes.size() % 2 != 0)
         bytes += ' ';
-    std::u16string units;
+    WideString units;
     for (std::size_t index = 0; index < bytes.size(); index += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[index]) |
+        units += static_cast<WCHAR>(static_cast<unsigned char>(bytes[index]) |
                                        (static_cast<unsigned char>(bytes[index + 1]) << 8));
     return units;
 }
 
-std::u16string Swapped(std::u16string_view text)
+WideString Swapped(WideStringView text)
 {
-    std::u16string swapped;
-    for (const char16_t unit : text)
-        swapped += static_cast<char16_t>((unit << 8) | (unit >> 8));
+    WideString swapped;
+    for (const WCHAR unit : text)
+        swapped += static_cast<WCHAR>((unit << 8) | (unit >> 8));
     return swapped;
 }
 
-constexpr char16_t kUtf16LEPrefix[] = u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"";
+constexpr WCHAR kUtf16LEPrefix[] = QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\"");
 
 TEST_F(SAXParserTest, ANewParserHasNoErrorAndParsesWithABaseHandler)
 {
@@ -87,17 +87,17 @@ TEST_F(SAXParserTest, ANewParserHasNoErrorAndParsesWithABaseHandler)
     EXPECT_NOT_SUPPORTS(parser, IID_IQV_XMLSAXHandler);
     ComPtr<IQV_XMLSAXError> error;
     EXPECT_HR(E_FAIL, parser->GetError(error.Receive()));
-    EXPECT_HR(S_OK, ParseText(u"<r><a>1</a></r>"));
+    EXPECT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a></r>")));
     EXPECT_HR(E_FAIL, parser->GetError(error.Receive()));
     EXPECT_HR(S_OK, parser->SetUserData(0x1234'5678'9ABC'DEF0));
-    EXPECT_HR(S_OK, ParseText(u"<r/>"));
+    EXPECT_HR(S_OK, ParseText(QV_TEXT("<r/>")));
 }
 
 TEST_F(SAXParserTest, TheParserItsHandlerAndItsErrorKeepTheModuleLoaded)
 {
     MakeImport(1);
     EXPECT_HR(S_FALSE, module->DllCanUnloadNow());
-    EXPECT_HR(E_FAIL, ParseText(u"<r>"));
+    EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<r>")));
     ComPtr<IQV_XMLSAXError> error;
     ASSERT_HR(S_OK, parser->GetError(error.Receive()));
     parser.Reset();
@@ -143,7 +143,7 @@ TEST_F(SAXParserTest, CreateHandlerMakesEachTypeWithOrWithoutAPool)
         if (FAILED(each.result)) {
             EXPECT_EQ(untouched, handler);
             // The parser is left without a handler and makes a base one.
-            EXPECT_HR(S_OK, ParseText(u"<r><a>1</a></r>"));
+            EXPECT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a></r>")));
             continue;
         }
         ASSERT_NE(untouched, handler);
@@ -152,8 +152,8 @@ TEST_F(SAXParserTest, CreateHandlerMakesEachTypeWithOrWithoutAPool)
         EXPECT_REF(handler, 1u);
         EXPECT_SUPPORTS(handler, IID_IQV_XMLSAXHandler);
         EXPECT_NOT_SUPPORTS(handler, IID_IQV_XMLSAXParser);
-        EXPECT_HR(S_OK, ParseText(u"<r><a>1</a></r>"));
-        const Records expected = each.imports ? Records{{u"1", 0, 1}} : Records{};
+        EXPECT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a></r>")));
+        const Records expected = each.imports ? Records{{QV_TEXT("1"), 0, 1}} : Records{};
         EXPECT_EQ(expected, RecordsOf(handler));
     }
     EXPECT_HR(S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_BASE, nullptr));
@@ -173,16 +173,16 @@ TEST_F(SAXParserTest, HandlerCursorAndSettings)
     EXPECT_HR(E_POINTER, import->GetRow(nullptr));
 
     EXPECT_HR(E_FAIL, import->SetColumnCount(-1));
-    ASSERT_HR(S_OK, ParseText(u"<r><a>1</a><b>2</b><c>3</c></r>"));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a><b>2</b><c>3</c></r>")));
     // The count stayed 1: every record opens a row.
-    EXPECT_EQ((Records{{u"1", 0, 1}, {u"2", 0, 1}, {u"3", 0, 1}}), RecordsOf(import));
+    EXPECT_EQ((Records{{QV_TEXT("1"), 0, 1}, {QV_TEXT("2"), 0, 1}, {QV_TEXT("3"), 0, 1}}), RecordsOf(import));
 
-    ASSERT_HR(S_OK, ParseText(u"<r><a>1</a><b>2</b></r>"));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a><b>2</b></r>")));
     // GetNextRecord without an out pointer still moves; past the end both
     // answer S_FALSE.
     EXPECT_HR(S_OK, import->GetNextRecord(nullptr));
     ASSERT_HR(S_OK, import->GetRow(&record));
-    EXPECT_U16_EQ(u"2", record->pszValue);
+    EXPECT_U16_EQ(QV_TEXT("2"), record->pszValue);
     EXPECT_HR(S_FALSE, import->GetNextRecord(nullptr));
     EXPECT_HR(S_FALSE, import->GetRow(&record));
 
@@ -193,10 +193,10 @@ TEST_F(SAXParserTest, HandlerCursorAndSettings)
 
 TEST_F(SAXParserTest, SwitchesReachXercesAtTheNextParse)
 {
-    const std::u16string invalid = u"<!DOCTYPE r [<!ELEMENT r EMPTY>]><r><a/></r>";
+    const WideString invalid = QV_TEXT("<!DOCTYPE r [<!ELEMENT r EMPTY>]><r><a/></r>");
     // By default nothing is validated and namespaces are off.
     EXPECT_HR(S_OK, ParseText(invalid));
-    EXPECT_HR(S_OK, ParseText(u"<p:a/>"));
+    EXPECT_HR(S_OK, ParseText(QV_TEXT("<p:a/>")));
 
     EXPECT_HR(S_OK, parser->SetValidationScheme(QVXML_SAXVALIDATE_ALWAYS));
     EXPECT_HR(E_FAIL, ParseText(invalid));
@@ -206,18 +206,18 @@ TEST_F(SAXParserTest, SwitchesReachXercesAtTheNextParse)
     EXPECT_HR(S_OK, ParseText(invalid));
 
     EXPECT_HR(S_OK, parser->SetDoNamespaces(1));
-    EXPECT_HR(E_FAIL, ParseText(u"<p:a/>"));
+    EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<p:a/>")));
     EXPECT_HR(S_OK, parser->SetDoSchema(1));
     EXPECT_HR(S_OK, parser->SetValidationSchemaFullChecking(1));
-    EXPECT_HR(S_OK, ParseText(u"<p:a xmlns:p='urn:p'/>"));
+    EXPECT_HR(S_OK, ParseText(QV_TEXT("<p:a xmlns:p='urn:p'/>")));
 }
 
 TEST_F(SAXParserTest, AMalformedTextLeavesAParseErrorWithItsPosition)
 {
-    EXPECT_HR(E_FAIL, ParseText(u"<r>\n  <a>\n</r>"));
+    EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<r>\n  <a>\n</r>")));
     const auto problem = Problem();
     EXPECT_EQ(ULONG{QVXML_SAXERROR_PARSE_EXCEPTION}, problem.type);
-    EXPECT_U16_EQ(u"QVSaxParser", problem.systemId);
+    EXPECT_U16_EQ(QV_TEXT("QVSaxParser"), problem.systemId);
     EXPECT_EQ(3u, problem.line);
     EXPECT_LT(0u, problem.column);
     EXPECT_FALSE(problem.message.empty());
@@ -225,15 +225,15 @@ TEST_F(SAXParserTest, AMalformedTextLeavesAParseErrorWithItsPosition)
 
 TEST_F(SAXParserTest, AFailureReplacesTheErrorAndASuccessKeepsIt)
 {
-    EXPECT_HR(E_FAIL, ParseText(u"<r>"));
+    EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<r>")));
     ComPtr<IQV_XMLSAXError> first;
     ASSERT_HR(S_OK, parser->GetError(first.Receive()));
-    EXPECT_HR(S_OK, ParseText(u"<r/>"));
+    EXPECT_HR(S_OK, ParseText(QV_TEXT("<r/>")));
     ComPtr<IQV_XMLSAXError> kept;
     ASSERT_HR(S_OK, parser->GetError(kept.Receive()));
     EXPECT_EQ(first.Get(), kept.Get());
 
-    EXPECT_HR(E_FAIL, ParseText(u"<r>\n\n<"));
+    EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<r>\n\n<")));
     ComPtr<IQV_XMLSAXError> second;
     ASSERT_HR(S_OK, parser->GetError(second.Receive()));
     EXPECT_NE(first.Get(), second.Get());
@@ -245,17 +245,17 @@ TEST_F(SAXParserTest, AFailureReplacesTheErrorAndASuccessKeepsIt)
 
 TEST_F(SAXParserTest, AWarningStopsTheParseOnlyWhenTheHandlerAsks)
 {
-    const std::u16string declaredTwice =
-        u"<!DOCTYPE r [<!ATTLIST r a CDATA #IMPLIED><!ATTLIST r a CDATA #IMPLIED>]><r><a>1</a></r>";
+    const WideString declaredTwice =
+        QV_TEXT("<!DOCTYPE r [<!ATTLIST r a CDATA #IMPLIED><!ATTLIST r a CDATA #IMPLIED>]><r><a>1</a></r>");
     IQV_XMLSAXHandler* import = MakeImport(1);
     EXPECT_HR(S_OK, ParseText(declaredTwice));
-    EXPECT_EQ((Records{{u"1", 0, 1}}), RecordsOf(import));
+    EXPECT_EQ((Records{{QV_TEXT("1"), 0, 1}}), RecordsOf(import));
 
     EXPECT_HR(S_OK, import->SetWarningAsError(1));
     EXPECT_HR(E_FAIL, ParseText(declaredTwice));
     const auto problem = Problem();
     EXPECT_EQ(ULONG{QVXML_SAXERROR_PARSE_EXCEPTION}, problem.type);
-    EXPECT_NE(std::u16string::npos, problem.message.find(u"already been declared")) << qvx::test::Utf8(problem.message);
+    EXPECT_NE(WideString::npos, problem.message.find(QV_TEXT("already been declared"))) << qvx::test::Utf8(problem.message);
 }
 
 // Ω is not in code page 1252, é is: the way through the ANSI code page shows.
@@ -263,26 +263,26 @@ TEST_F(SAXParserTest, EachWayOfAStringReachesXerces)
 {
     struct Case {
         const char* name;
-        std::u16string text;
-        const char16_t* value;
+        WideString text;
+        const WCHAR* value;
     };
     const Case cases[] = {
-        {"a mark: its own units, as UTF-16LE", u"\uFEFF<r><a>\u03A9\u00E9</a></r>", u"\u03A9\u00E9"},
-        {"a swapped mark: its own units, read as UTF-16BE", Swapped(u"\uFEFF<r><a>\u03A9\u00E9</a></r>"),
-         u"\u03A9\u00E9"},
+        {"a mark: its own units, as UTF-16LE", QV_TEXT("\uFEFF<r><a>\u03A9\u00E9</a></r>"), QV_TEXT("\u03A9\u00E9")},
+        {"a swapped mark: its own units, read as UTF-16BE", Swapped(QV_TEXT("\uFEFF<r><a>\u03A9\u00E9</a></r>")),
+         QV_TEXT("\u03A9\u00E9")},
         {"a UTF-8 mark packed in its units: its own bytes",
-         UnitsOfBytes("\xEF\xBB\xBF<r><a>\xC3\xA9</a></r>"), u"\u00E9"},
+         UnitsOfBytes("\xEF\xBB\xBF<r><a>\xC3\xA9</a></r>"), QV_TEXT("\u00E9")},
         {"the UTF-16LE declaration: its own units",
-         u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><r><a>\u03A9\u00E9</a></r>", u"\u03A9\u00E9"},
+         QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><r><a>\u03A9\u00E9</a></r>"), QV_TEXT("\u03A9\u00E9")},
         {"the UTF-16BE declaration: a swapped copy",
-         u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><r><a>\u03A9\u00E9</a></r>", u"\u03A9\u00E9"},
+         QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><r><a>\u03A9\u00E9</a></r>"), QV_TEXT("\u03A9\u00E9")},
         {"the UTF-8 declaration: its UTF-8 conversion",
-         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><a>\u03A9\u00E9</a></r>", u"\u03A9\u00E9"},
+         QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><a>\u03A9\u00E9</a></r>"), QV_TEXT("\u03A9\u00E9")},
         {"another declaration: the ANSI code page",
-         u"<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><a>\u03A9\u00E9</a></r>", u"?\u00E9"},
+         QV_TEXT("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><a>\u03A9\u00E9</a></r>"), QV_TEXT("?\u00E9")},
         {"a declaration in other quotes: the ANSI code page",
-         u"<?xml version='1.0' encoding='windows-1252'?><r><a>\u03A9\u00E9</a></r>", u"?\u00E9"},
-        {"no declaration: the ANSI code page", u"<r><a>plain</a></r>", u"plain"},
+         QV_TEXT("<?xml version='1.0' encoding='windows-1252'?><r><a>\u03A9\u00E9</a></r>"), QV_TEXT("?\u00E9")},
+        {"no declaration: the ANSI code page", QV_TEXT("<r><a>plain</a></r>"), QV_TEXT("plain")},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -294,7 +294,7 @@ TEST_F(SAXParserTest, EachWayOfAStringReachesXerces)
 
 TEST_F(SAXParserTest, OnlyATextLongerThanADeclarationPrefixIsComparedWithIt)
 {
-    const std::u16string prefix = kUtf16LEPrefix;
+    const WideString prefix = kUtf16LEPrefix;
     ASSERT_EQ(39u, prefix.size());
     // Exactly the UTF-16LE prefix: too short for it and for the UTF-16BE one
     // (of the same length); only the shorter UTF-8 prefix (36 characters) is
@@ -305,7 +305,7 @@ TEST_F(SAXParserTest, OnlyATextLongerThanADeclarationPrefixIsComparedWithIt)
     EXPECT_EQ(ULONG{QVXML_SAXERROR_PARSE_EXCEPTION}, Problem().type);
 
     // One character more: the first prefix is compared and matches.
-    SpyHostString longer(prefix + u"?><r/>");
+    SpyHostString longer(prefix + QV_TEXT("?><r/>"));
     EXPECT_HR(S_OK, parser->ParseString(&longer));
     EXPECT_EQ((std::vector<std::pair<ULONG, ULONG>>{{0, 38}}), longer.substrings);
 }
@@ -314,7 +314,7 @@ TEST_F(SAXParserTest, WithoutAWorkingPrefixTestNothingIsParsed)
 {
     IQV_XMLSAXHandler* import = MakeImport(1);
     // Longer than every prefix, so that each is compared.
-    const std::u16string document = u"<r><a>1</a><!-- long enough for the prefix test --></r>";
+    const WideString document = QV_TEXT("<r><a>1</a><!-- long enough for the prefix test --></r>");
 
     SpyHostString failing(document);
     failing.failSubstring = true;
@@ -330,8 +330,8 @@ TEST_F(SAXParserTest, WithoutAWorkingPrefixTestNothingIsParsed)
     ComPtr<IQV_XMLSAXError> error;
     EXPECT_HR(E_FAIL, parser->GetError(error.Receive()));
     // A text with a mark needs no prefix test.
-    EXPECT_HR(S_OK, ParseText(u"\uFEFF" + document));
-    EXPECT_EQ((Records{{u"1", 0, 1}}), RecordsOf(import));
+    EXPECT_HR(S_OK, ParseText(QV_TEXT("\uFEFF") + document));
+    EXPECT_EQ((Records{{QV_TEXT("1"), 0, 1}}), RecordsOf(import));
 }
 
 TEST_F(SAXParserTest, AHostStringWithoutTextFails)
@@ -351,14 +351,14 @@ TEST_F(SAXParserTest, AFileIsParsedByItsName)
     ASSERT_TRUE(WriteFileBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><a>\xCE\xA9</a><b/></r>\n"));
     IQV_XMLSAXHandler* import = MakeImport(2);
     EXPECT_HR(S_OK, ParseFileAt(path));
-    EXPECT_EQ((Records{{u"\u03A9", 0, 1}, {std::nullopt, 1, 0}}), RecordsOf(import));
+    EXPECT_EQ((Records{{QV_TEXT("\u03A9"), 0, 1}, {std::nullopt, 1, 0}}), RecordsOf(import));
 
     // A problem names the file as its system id.
     const auto broken = TempPath("broken.xml");
     ASSERT_TRUE(WriteFileBytes(broken, "<r>\n<a>\n"));
     EXPECT_HR(E_FAIL, ParseFileAt(broken));
     const auto problem = Problem();
-    EXPECT_U16_EQ(broken.u16string(), problem.systemId);
+    EXPECT_U16_EQ(broken.string<WCHAR>(), problem.systemId);
     EXPECT_EQ(3u, problem.line);
 }
 
@@ -369,7 +369,7 @@ TEST_F(SAXParserTest, AFileThatCannotBeOpenedFailsTheParse)
     const auto missing = Problem();
     EXPECT_EQ(ULONG{QVXML_SAXERROR_PARSE_EXCEPTION}, missing.type);
     EXPECT_EQ(0u, missing.line);
-    EXPECT_NE(std::u16string::npos, missing.message.find(u"missing.xml")) << qvx::test::Utf8(missing.message);
+    EXPECT_NE(WideString::npos, missing.message.find(QV_TEXT("missing.xml"))) << qvx::test::Utf8(missing.message);
 
     // A name that code page 1252 cannot hold exactly is not opened, though
     // the file is there: it fails as a missing file does.
@@ -379,8 +379,8 @@ TEST_F(SAXParserTest, AFileThatCannotBeOpenedFailsTheParse)
     const auto refused = Problem();
     EXPECT_EQ(missing.type, refused.type);
     EXPECT_EQ(0u, refused.line);
-    EXPECT_EQ(missing.message.substr(0, missing.message.find(u'\'')),
-              refused.message.substr(0, refused.message.find(u'\'')));
+    EXPECT_EQ(missing.message.substr(0, missing.message.find(QV_TEXT('\''))),
+              refused.message.substr(0, refused.message.find(QV_TEXT('\''))));
     EXPECT_EQ(Records{}, RecordsOf(import));
 
     // Nor is a folder.

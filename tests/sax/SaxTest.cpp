@@ -34,19 +34,19 @@ IQV_XMLSAXHandler* SaxTest::MakeImport(std::int16_t columns, QVCORE_POOL pool)
     return import;
 }
 
-HRESULT SaxTest::ParseText(std::u16string_view text)
+HRESULT SaxTest::ParseText(WideStringView text)
 {
     const HostStringPtr string = MakeHostString(text);
     return parser->ParseString(string.Get());
 }
 
-HRESULT SaxTest::ParseFileNamed(std::u16string_view name)
+HRESULT SaxTest::ParseFileNamed(WideStringView name)
 {
     const HostStringPtr string = MakeHostString(name);
     return parser->ParseFile(string.Get());
 }
 
-HRESULT SaxTest::ParseFileAt(const std::filesystem::path& path) { return ParseFileNamed(path.u16string()); }
+HRESULT SaxTest::ParseFileAt(const std::filesystem::path& path) { return ParseFileNamed(path.string<WCHAR>()); }
 
 Records SaxTest::RecordsOf(IQV_XMLSAXHandler* handler)
 {
@@ -57,7 +57,7 @@ Records SaxTest::RecordsOf(IQV_XMLSAXHandler* handler)
     do {
         Record& read = records.emplace_back();
         if (record->pszValue)
-            read.value = std::u16string(record->pszValue);
+            read.value = WideString(record->pszValue);
         read.column = record->nColumn;
         read.rowStart = record->bRowStart;
         EXPECT_EQ(0u, record->nOccurrence);
@@ -88,17 +88,17 @@ void SaxTest::TraceInto(IQV_XMLSAXHandler* handler)
 {
     ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
     m_traceFile = TempPath("import.log");
-    ASSERT_HR(S_OK, trace->Open(QVXML_TRACE_ON, m_traceFile.u16string().c_str()));
+    ASSERT_HR(S_OK, trace->Open(QVXML_TRACE_ON, m_traceFile.string<WCHAR>().c_str()));
     m_traceStart = std::filesystem::file_size(m_traceFile);
     ASSERT_HR(S_OK, handler->SetTrace(trace.Get()));
 }
 
-std::u16string SaxTest::TraceWritten()
+WideString SaxTest::TraceWritten()
 {
     const std::string bytes = ReadFileBytes(m_traceFile).value_or("");
-    std::u16string text;
+    WideString text;
     for (std::size_t index = m_traceStart; index + 1 < bytes.size(); index += 2)
-        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[index]) |
+        text += static_cast<WCHAR>(static_cast<unsigned char>(bytes[index]) |
                                       (static_cast<unsigned char>(bytes[index + 1]) << 8));
     return text;
 }

@@ -4,8 +4,8 @@
 //
 //   TEST_F(SaxTest, ...) {
 //       IQV_XMLSAXHandler* import = MakeImport(2);
-//       EXPECT_HR(S_OK, ParseText(u"<r><a>1</a></r>"));
-//       EXPECT_EQ((Records{{u"1", 0, 1}}), RecordsOf(import));
+//       EXPECT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a></r>")));
+//       EXPECT_EQ((Records{{QV_TEXT("1"), 0, 1}}), RecordsOf(import));
 //   }
 #pragma once
 
@@ -25,7 +25,7 @@ namespace qvx::test {
 // A record as values: the text (none for a null value), the column and the
 // row-start mark.
 struct Record {
-    std::optional<std::u16string> value;
+    std::optional<WideString> value;
     std::int32_t column = 0;
     std::uint32_t rowStart = 0;
 
@@ -37,8 +37,8 @@ void PrintTo(const Record& record, std::ostream* out);
 // What a failed parse left: the parse-error object's fields.
 struct ParseProblem {
     ULONG type = 0;
-    std::u16string message;
-    std::u16string systemId;
+    WideString message;
+    WideString systemId;
     ULONG line = 0;
     ULONG column = 0;
 };
@@ -52,8 +52,8 @@ protected:
     // owns it. pool null: the parser's own.
     IQV_XMLSAXHandler* MakeImport(std::int16_t columns, QVCORE_POOL pool = nullptr);
 
-    HRESULT ParseText(std::u16string_view text);
-    HRESULT ParseFileNamed(std::u16string_view name);
+    HRESULT ParseText(WideStringView text);
+    HRESULT ParseFileNamed(WideStringView name);
     HRESULT ParseFileAt(const std::filesystem::path& path);
 
     // Every record from the first that opens a row, read with GetRow and
@@ -66,7 +66,7 @@ protected:
     // Opens a trace log in the folder, tracing on, and hands it to handler.
     void TraceInto(IQV_XMLSAXHandler* handler);
     // What the import wrote to the log after its banner.
-    std::u16string TraceWritten();
+    WideString TraceWritten();
 
     ComPtr<IQV_XMLSAXParser> parser;
     ComPtr<IQV_XMLTrace> trace;

@@ -21,23 +21,23 @@ protected:
     // name in column 0, the unit of age in column 1, age in column 2.
     void AddPeopleTemplate()
     {
-        AddItem(kText, u"name", u"/data/row/name", 0);
-        AddItem(kAttribute, u"unit", u"/data/row/age", 1);
-        AddItem(kText, u"age", u"/data/row/age", 2);
+        AddItem(kText, QV_TEXT("name"), QV_TEXT("/data/row/name"), 0);
+        AddItem(kAttribute, QV_TEXT("unit"), QV_TEXT("/data/row/age"), 1);
+        AddItem(kText, QV_TEXT("age"), QV_TEXT("/data/row/age"), 2);
     }
 };
 
 // Three rows: Ann with age 30 in y; Bob with no age; Cy with age 5 in m.
-constexpr char16_t kPeople[] = u"<data>"
-                               u"<row><name>Ann</name><age unit=\"y\">30</age></row>"
-                               u"<row><name>Bob</name></row>"
-                               u"<row><name>Cy</name><age unit=\"m\">5</age></row>"
-                               u"</data>";
+constexpr WCHAR kPeople[] = QV_TEXT("<data>")
+                               QV_TEXT("<row><name>Ann</name><age unit=\"y\">30</age></row>")
+                               QV_TEXT("<row><name>Bob</name></row>")
+                               QV_TEXT("<row><name>Cy</name><age unit=\"m\">5</age></row>")
+                               QV_TEXT("</data>");
 
 const TemplateRecords kPeopleRecords = {
-    {u"Ann", 0, 1, 0}, {u"y", 1, 0, 1},        {u"30", 2, 0, 0},
-    {u"Bob", 0, 1, 0}, {std::nullopt, 1, 0, 0}, {std::nullopt, 2, 0, 0},
-    {u"Cy", 0, 1, 0},  {u"m", 1, 0, 2},        {u"5", 2, 0, 0},
+    {QV_TEXT("Ann"), 0, 1, 0}, {QV_TEXT("y"), 1, 0, 1},        {QV_TEXT("30"), 2, 0, 0},
+    {QV_TEXT("Bob"), 0, 1, 0}, {std::nullopt, 1, 0, 0}, {std::nullopt, 2, 0, 0},
+    {QV_TEXT("Cy"), 0, 1, 0},  {QV_TEXT("m"), 1, 0, 2},        {QV_TEXT("5"), 2, 0, 0},
 };
 
 TEST_F(TemplateImportTest, ThreeRowsGiveNineRecordsAndTheirTrace)
@@ -47,25 +47,25 @@ TEST_F(TemplateImportTest, ThreeRowsGiveNineRecordsAndTheirTrace)
     TraceInto(import);
     ASSERT_HR(S_OK, ParseText(kPeople));
     EXPECT_EQ(kPeopleRecords, TemplateRecordsOf(import));
-    EXPECT_U16_EQ(u"\r\n"
-                  u"Element /data/row/name: Ann\r\n"
-                  u"\r\n"
-                  u"Attribute /data/row/age/@unit: y\r\n"
-                  u"Element /data/row/age: 30\r\n"
-                  u"\r\n"
-                  u"-- end of row --\r\n"
-                  u"Element /data/row/name: Bob\r\n"
-                  u"\r\n"
+    EXPECT_U16_EQ(QV_TEXT("\r\n")
+                  QV_TEXT("Element /data/row/name: Ann\r\n")
+                  QV_TEXT("\r\n")
+                  QV_TEXT("Attribute /data/row/age/@unit: y\r\n")
+                  QV_TEXT("Element /data/row/age: 30\r\n")
+                  QV_TEXT("\r\n")
+                  QV_TEXT("-- end of row --\r\n")
+                  QV_TEXT("Element /data/row/name: Bob\r\n")
+                  QV_TEXT("\r\n")
                   // Bob's row is completed when the next name comes.
-                  u"Attribute /data/row/age/@unit: (skipped)\r\n"
-                  u"Element /data/row/age: (skipped)\r\n"
-                  u"-- end of row --\r\n"
-                  u"Element /data/row/name: Cy\r\n"
-                  u"\r\n"
-                  u"Attribute /data/row/age/@unit: m\r\n"
-                  u"Element /data/row/age: 5\r\n"
-                  u"\r\n"
-                  u"-- end of row --\r\n",
+                  QV_TEXT("Attribute /data/row/age/@unit: (skipped)\r\n")
+                  QV_TEXT("Element /data/row/age: (skipped)\r\n")
+                  QV_TEXT("-- end of row --\r\n")
+                  QV_TEXT("Element /data/row/name: Cy\r\n")
+                  QV_TEXT("\r\n")
+                  QV_TEXT("Attribute /data/row/age/@unit: m\r\n")
+                  QV_TEXT("Element /data/row/age: 5\r\n")
+                  QV_TEXT("\r\n")
+                  QV_TEXT("-- end of row --\r\n"),
                   TraceWritten());
 }
 
@@ -73,34 +73,34 @@ TEST_F(TemplateImportTest, IndentationBetweenTheElementsChangesNothing)
 {
     AddPeopleTemplate();
     IQV_XMLSAXHandler* import = MakeTemplateImport(3);
-    ASSERT_HR(S_OK, ParseText(u"<data>\n"
-                              u"  <row>\n    <name>Ann</name>\n    <age unit=\"y\">30</age>\n  </row>\n"
-                              u"  <row>\n    <name>Bob</name>\n  </row>\n"
-                              u"  <row>\n    <name>Cy</name>\n    <age unit=\"m\">5</age>\n  </row>\n"
-                              u"</data>\n"));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data>\n")
+                              QV_TEXT("  <row>\n    <name>Ann</name>\n    <age unit=\"y\">30</age>\n  </row>\n")
+                              QV_TEXT("  <row>\n    <name>Bob</name>\n  </row>\n")
+                              QV_TEXT("  <row>\n    <name>Cy</name>\n    <age unit=\"m\">5</age>\n  </row>\n")
+                              QV_TEXT("</data>\n")));
     EXPECT_EQ(kPeopleRecords, TemplateRecordsOf(import));
 }
 
 TEST_F(TemplateImportTest, AnAttributeOutOfOrderFillsTheRecordMadeForIt)
 {
-    AddItem(kAttribute, u"a", u"/e", 0);
-    AddItem(kAttribute, u"b", u"/e", 1);
+    AddItem(kAttribute, QV_TEXT("a"), QV_TEXT("/e"), 0);
+    AddItem(kAttribute, QV_TEXT("b"), QV_TEXT("/e"), 1);
     IQV_XMLSAXHandler* import = MakeTemplateImport(2);
     TraceInto(import);
-    ASSERT_HR(S_OK, ParseText(u"<e b=\"2\" a=\"1\"/>"));
-    EXPECT_EQ((TemplateRecords{{u"1", 0, 1, 1}, {u"2", 1, 0, 1}}), TemplateRecordsOf(import));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<e b=\"2\" a=\"1\"/>")));
+    EXPECT_EQ((TemplateRecords{{QV_TEXT("1"), 0, 1, 1}, {QV_TEXT("2"), 1, 0, 1}}), TemplateRecordsOf(import));
     // The attribute record that completes the row writes no row end.
-    EXPECT_U16_EQ(u"\r\n"
-                  u"Attribute /e/@a: (skipped)\r\n"
-                  u"Attribute /e/@b: 2\r\n"
-                  u"Attribute /e/@a: 1\r\n",
+    EXPECT_U16_EQ(QV_TEXT("\r\n")
+                  QV_TEXT("Attribute /e/@a: (skipped)\r\n")
+                  QV_TEXT("Attribute /e/@b: 2\r\n")
+                  QV_TEXT("Attribute /e/@a: 1\r\n"),
                   TraceWritten());
 }
 
 struct ImportCase {
     const char* name;
     std::int16_t columns;
-    const char16_t* document;
+    const WCHAR* document;
     TemplateRecords records;
 };
 
@@ -109,35 +109,35 @@ TEST_F(TemplateImportTest, MatchedTextsBecomeRecords)
 {
     const ImportCase cases[] = {
         {"elements and attributes that match no item make nothing", 2,
-         u"<r><x k=\"v\">1</x><a2>2</a2><q><a>3</a></q></r>", {}},
-        {"an empty element, either way written, gives an empty record", 2, u"<r><a/><b></b></r>",
+         QV_TEXT("<r><x k=\"v\">1</x><a2>2</a2><q><a>3</a></q></r>"), {}},
+        {"an empty element, either way written, gives an empty record", 2, QV_TEXT("<r><a/><b></b></r>"),
          {{std::nullopt, 0, 1, 0}, {std::nullopt, 1, 0, 0}}},
-        {"whitespace alone is the element's text", 2, u"<r><a>  </a><b>\n</b></r>",
-         {{u"  ", 0, 1, 0}, {u"\n", 1, 0, 0}}},
-        {"a text keeps its bare line feeds", 2, u"<r><a>x\ny</a><b>z</b></r>", {{u"x\ny", 0, 1, 0}, {u"z", 1, 0, 0}}},
-        {"a text in chunks stays one record", 2, u"<r><a>x<![CDATA[y]]>&amp;z</a><b>1</b></r>",
-         {{u"xy&z", 0, 1, 0}, {u"1", 1, 0, 0}}},
-        {"text after the end tag starts another record in the column", 4, u"<r><a>x</a>tail<b>1</b></r>",
-         {{u"x", 0, 1, 0}, {u"tail", 0, 0, 0}, {u"1", 1, 0, 0}}},
+        {"whitespace alone is the element's text", 2, QV_TEXT("<r><a>  </a><b>\n</b></r>"),
+         {{QV_TEXT("  "), 0, 1, 0}, {QV_TEXT("\n"), 1, 0, 0}}},
+        {"a text keeps its bare line feeds", 2, QV_TEXT("<r><a>x\ny</a><b>z</b></r>"), {{QV_TEXT("x\ny"), 0, 1, 0}, {QV_TEXT("z"), 1, 0, 0}}},
+        {"a text in chunks stays one record", 2, QV_TEXT("<r><a>x<![CDATA[y]]>&amp;z</a><b>1</b></r>"),
+         {{QV_TEXT("xy&z"), 0, 1, 0}, {QV_TEXT("1"), 1, 0, 0}}},
+        {"text after the end tag starts another record in the column", 4, QV_TEXT("<r><a>x</a>tail<b>1</b></r>"),
+         {{QV_TEXT("x"), 0, 1, 0}, {QV_TEXT("tail"), 0, 0, 0}, {QV_TEXT("1"), 1, 0, 0}}},
         {"whitespace before a text after the end tag goes to its front", 4,
-         u"<r><a>x</a>  <![CDATA[tail]]><b>1</b></r>", {{u"x", 0, 1, 0}, {u"  tail", 0, 0, 0}, {u"1", 1, 0, 0}}},
+         QV_TEXT("<r><a>x</a>  <![CDATA[tail]]><b>1</b></r>"), {{QV_TEXT("x"), 0, 1, 0}, {QV_TEXT("  tail"), 0, 0, 0}, {QV_TEXT("1"), 1, 0, 0}}},
         {"a comment between that whitespace and the text leaves the whitespace out", 4,
-         u"<r><a>x</a>  <!--c-->tail<b>1</b></r>", {{u"x", 0, 1, 0}, {u"tail", 0, 0, 0}, {u"1", 1, 0, 0}}},
-        {"a comment inside the text starts another record", 4, u"<r><a>x<!--c-->y</a></r>",
-         {{u"x", 0, 1, 0}, {u"y", 0, 0, 0}}},
-        {"a row's first item again completes the row first", 2, u"<r><a>1</a><a>2</a><b>3</b></r>",
-         {{u"1", 0, 1, 0}, {std::nullopt, 1, 0, 0}, {u"2", 0, 1, 0}, {u"3", 1, 0, 0}}},
-        {"an item that comes early skips the expected one", 2, u"<r><b>1</b><a>2</a><b>3</b></r>",
-         {{std::nullopt, 0, 1, 0}, {u"1", 1, 0, 0}, {u"2", 0, 1, 0}, {u"3", 1, 0, 0}}},
-        {"a row missing its last items at the end stays short", 2, u"<r><a>1</a><b>2</b><a>3</a></r>",
-         {{u"1", 0, 1, 0}, {u"2", 1, 0, 0}, {u"3", 0, 1, 0}}},
-        {"an empty element in a row at its count adds no record", 0, u"<r><a>1</a><b/></r>", {{u"1", 0, 1, 0}}},
-        {"the end tags of the matched element's ancestors add nothing", 2, u"<r><q><a/></q></r>", {}},
+         QV_TEXT("<r><a>x</a>  <!--c-->tail<b>1</b></r>"), {{QV_TEXT("x"), 0, 1, 0}, {QV_TEXT("tail"), 0, 0, 0}, {QV_TEXT("1"), 1, 0, 0}}},
+        {"a comment inside the text starts another record", 4, QV_TEXT("<r><a>x<!--c-->y</a></r>"),
+         {{QV_TEXT("x"), 0, 1, 0}, {QV_TEXT("y"), 0, 0, 0}}},
+        {"a row's first item again completes the row first", 2, QV_TEXT("<r><a>1</a><a>2</a><b>3</b></r>"),
+         {{QV_TEXT("1"), 0, 1, 0}, {std::nullopt, 1, 0, 0}, {QV_TEXT("2"), 0, 1, 0}, {QV_TEXT("3"), 1, 0, 0}}},
+        {"an item that comes early skips the expected one", 2, QV_TEXT("<r><b>1</b><a>2</a><b>3</b></r>"),
+         {{std::nullopt, 0, 1, 0}, {QV_TEXT("1"), 1, 0, 0}, {QV_TEXT("2"), 0, 1, 0}, {QV_TEXT("3"), 1, 0, 0}}},
+        {"a row missing its last items at the end stays short", 2, QV_TEXT("<r><a>1</a><b>2</b><a>3</a></r>"),
+         {{QV_TEXT("1"), 0, 1, 0}, {QV_TEXT("2"), 1, 0, 0}, {QV_TEXT("3"), 0, 1, 0}}},
+        {"an empty element in a row at its count adds no record", 0, QV_TEXT("<r><a>1</a><b/></r>"), {{QV_TEXT("1"), 0, 1, 0}}},
+        {"the end tags of the matched element's ancestors add nothing", 2, QV_TEXT("<r><q><a/></q></r>"), {}},
     };
     for (const ImportCase& each : cases) {
         SCOPED_TRACE(each.name);
-        AddItem(kText, u"a", u"/r/a", 0);
-        AddItem(kText, u"b", u"/r/b", 1);
+        AddItem(kText, QV_TEXT("a"), QV_TEXT("/r/a"), 0);
+        AddItem(kText, QV_TEXT("b"), QV_TEXT("/r/b"), 1);
         IQV_XMLSAXHandler* import = MakeTemplateImport(each.columns);
         ASSERT_TRUE(import);
         ASSERT_HR(S_OK, ParseText(each.document));
@@ -148,43 +148,43 @@ TEST_F(TemplateImportTest, MatchedTextsBecomeRecords)
 
 TEST_F(TemplateImportTest, TheFirstOfTwoTextItemsOfOnePathWins)
 {
-    AddItem(kText, u"first", u"/r/a", 0);
-    AddItem(kText, u"second", u"/r/a", 1);
+    AddItem(kText, QV_TEXT("first"), QV_TEXT("/r/a"), 0);
+    AddItem(kText, QV_TEXT("second"), QV_TEXT("/r/a"), 1);
     IQV_XMLSAXHandler* import = MakeTemplateImport(2);
-    ASSERT_HR(S_OK, ParseText(u"<r><a>1</a></r>"));
-    EXPECT_EQ((TemplateRecords{{u"1", 0, 1, 0}}), TemplateRecordsOf(import));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a></r>")));
+    EXPECT_EQ((TemplateRecords{{QV_TEXT("1"), 0, 1, 0}}), TemplateRecordsOf(import));
 }
 
 TEST_F(TemplateImportTest, WithoutItemsNothingMatchesAndOnlyTheDocumentsStartIsTraced)
 {
     IQV_XMLSAXHandler* import = MakeTemplateImport(2);
     TraceInto(import);
-    ASSERT_HR(S_OK, ParseText(u"<data><row><name>Ann</name><age unit=\"y\">30</age></row></data>"));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data><row><name>Ann</name><age unit=\"y\">30</age></row></data>")));
     EXPECT_EQ(TemplateRecords{}, TemplateRecordsOf(import));
-    EXPECT_U16_EQ(u"\r\n", TraceWritten());
+    EXPECT_U16_EQ(QV_TEXT("\r\n"), TraceWritten());
 
     // Nor without a list at all.
     ASSERT_HR(S_OK, import->SetTemplateList(nullptr));
-    ASSERT_HR(S_OK, ParseText(u"<data><row><name>Ann</name></row></data>"));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data><row><name>Ann</name></row></data>")));
     EXPECT_EQ(TemplateRecords{}, TemplateRecordsOf(import));
     EXPECT_EQ(0u, QVCORE_TestMisuses());
 }
 
 TEST_F(TemplateImportTest, AnAttributeRecordThatCompletesARowWritesNoRowEnd)
 {
-    AddItem(kText, u"name", u"/data/row/name", 0);
-    AddItem(kAttribute, u"unit", u"/data/row/age", 1);
+    AddItem(kText, QV_TEXT("name"), QV_TEXT("/data/row/name"), 0);
+    AddItem(kAttribute, QV_TEXT("unit"), QV_TEXT("/data/row/age"), 1);
     IQV_XMLSAXHandler* import = MakeTemplateImport(2);
     TraceInto(import);
-    ASSERT_HR(S_OK, ParseText(u"<data><row><name>A</name><age unit=\"y\"/></row>"
-                              u"<row><name>B</name></row></data>"));
-    EXPECT_EQ((TemplateRecords{{u"A", 0, 1, 0}, {u"y", 1, 0, 1}, {u"B", 0, 1, 0}}), TemplateRecordsOf(import));
-    EXPECT_U16_EQ(u"\r\n"
-                  u"Element /data/row/name: A\r\n"
-                  u"\r\n"
-                  u"Attribute /data/row/age/@unit: y\r\n"
-                  u"Element /data/row/name: B\r\n"
-                  u"\r\n",
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data><row><name>A</name><age unit=\"y\"/></row>")
+                              QV_TEXT("<row><name>B</name></row></data>")));
+    EXPECT_EQ((TemplateRecords{{QV_TEXT("A"), 0, 1, 0}, {QV_TEXT("y"), 1, 0, 1}, {QV_TEXT("B"), 0, 1, 0}}), TemplateRecordsOf(import));
+    EXPECT_U16_EQ(QV_TEXT("\r\n")
+                  QV_TEXT("Element /data/row/name: A\r\n")
+                  QV_TEXT("\r\n")
+                  QV_TEXT("Attribute /data/row/age/@unit: y\r\n")
+                  QV_TEXT("Element /data/row/name: B\r\n")
+                  QV_TEXT("\r\n"),
                   TraceWritten());
 }
 
@@ -192,30 +192,30 @@ TEST_F(TemplateImportTest, ASecondParseExpectsTheFirstItemAgainAndCountsOccurren
 {
     AddPeopleTemplate();
     IQV_XMLSAXHandler* import = MakeTemplateImport(1);
-    ASSERT_HR(S_OK, ParseText(u"<data><row><name>A</name><age unit=\"y\">1</age></row></data>"));
-    EXPECT_EQ((TemplateRecords{{u"A", 0, 1, 0}, {u"y", 1, 1, 1}, {u"1", 2, 1, 0}}), TemplateRecordsOf(import));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data><row><name>A</name><age unit=\"y\">1</age></row></data>")));
+    EXPECT_EQ((TemplateRecords{{QV_TEXT("A"), 0, 1, 0}, {QV_TEXT("y"), 1, 1, 1}, {QV_TEXT("1"), 2, 1, 0}}), TemplateRecordsOf(import));
     // name is expected again, so nothing is skipped before B.
-    ASSERT_HR(S_OK, ParseText(u"<data><row><name>B</name><age unit=\"m\">2</age></row></data>"));
-    EXPECT_EQ((TemplateRecords{{u"B", 0, 1, 0}, {u"m", 1, 1, 2}, {u"2", 2, 1, 0}}), TemplateRecordsOf(import));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data><row><name>B</name><age unit=\"m\">2</age></row></data>")));
+    EXPECT_EQ((TemplateRecords{{QV_TEXT("B"), 0, 1, 0}, {QV_TEXT("m"), 1, 1, 2}, {QV_TEXT("2"), 2, 1, 0}}), TemplateRecordsOf(import));
 }
 
 TEST_F(TemplateImportTest, TheTraceCutsLongPathsAndNames)
 {
-    const std::u16string element(300, u'e');
-    const std::u16string attribute(200, u'k');
-    const std::u16string path = u"/" + element;
+    const WideString element(300, QV_TEXT('e'));
+    const WideString attribute(200, QV_TEXT('k'));
+    const WideString path = QV_TEXT("/") + element;
     AddItem(kAttribute, attribute.c_str(), path.c_str(), 0);
     AddItem(kText, element.c_str(), path.c_str(), 1);
     IQV_XMLSAXHandler* import = MakeTemplateImport(2);
     TraceInto(import);
-    ASSERT_HR(S_OK, ParseText(u"<" + element + u" " + attribute + u"=\"v\">t</" + element + u">"));
-    EXPECT_EQ((TemplateRecords{{u"v", 0, 1, 1}, {u"t", 1, 0, 0}}), TemplateRecordsOf(import));
-    const std::u16string tracedPath = path.substr(0, 256);
-    EXPECT_U16_EQ(u"\r\n"
-                  u"Attribute " + tracedPath + u"/@" + attribute.substr(0, 128) + u": v\r\n"
-                  u"Element " + tracedPath + u": t\r\n"
-                  u"\r\n"
-                  u"-- end of row --\r\n",
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<") + element + QV_TEXT(" ") + attribute + QV_TEXT("=\"v\">t</") + element + QV_TEXT(">")));
+    EXPECT_EQ((TemplateRecords{{QV_TEXT("v"), 0, 1, 1}, {QV_TEXT("t"), 1, 0, 0}}), TemplateRecordsOf(import));
+    const WideString tracedPath = path.substr(0, 256);
+    EXPECT_U16_EQ(QV_TEXT("\r\n")
+                  QV_TEXT("Attribute ") + tracedPath + QV_TEXT("/@") + attribute.substr(0, 128) + QV_TEXT(": v\r\n")
+                  QV_TEXT("Element ") + tracedPath + QV_TEXT(": t\r\n")
+                  QV_TEXT("\r\n")
+                  QV_TEXT("-- end of row --\r\n"),
                   TraceWritten());
 }
 
@@ -238,10 +238,10 @@ TEST_F(TemplateImportTest, AParseStoppedInsideElementsLeavesTheNextOneWhole)
 {
     AddPeopleTemplate();
     IQV_XMLSAXHandler* import = MakeTemplateImport(3);
-    EXPECT_HR(E_FAIL, ParseText(u"<data><row><name></data>"));
+    EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<data><row><name></data>")));
     // The elements left open are not the next document's.
-    ASSERT_HR(S_OK, ParseText(u"<data><row><name>Bob</name><age unit=\"m\">5</age></row></data>"));
-    EXPECT_EQ((TemplateRecords{{u"Bob", 0, 1, 0}, {u"m", 1, 0, 1}, {u"5", 2, 0, 0}}), TemplateRecordsOf(import));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data><row><name>Bob</name><age unit=\"m\">5</age></row></data>")));
+    EXPECT_EQ((TemplateRecords{{QV_TEXT("Bob"), 0, 1, 0}, {QV_TEXT("m"), 1, 0, 1}, {QV_TEXT("5"), 2, 0, 0}}), TemplateRecordsOf(import));
 }
 
 TEST_F(TemplateImportTest, ReleasingTheHandlerLeavesOnlyTheHostsItemsInThePool)
@@ -250,8 +250,8 @@ TEST_F(TemplateImportTest, ReleasingTheHandlerLeavesOnlyTheHostsItemsInThePool)
     IQV_XMLSAXHandler* import = MakeTemplateImport(3);
     TraceInto(import);
     const std::uint32_t before = QVCORE_TestLiveBlocks();
-    ASSERT_HR(S_OK, ParseText(u"<data><row><name>Ann</name>  <age unit=\"y\">30</age></row>"
-                              u"<row><name>Bob</name></row></data>"));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<data><row><name>Ann</name>  <age unit=\"y\">30</age></row>")
+                              QV_TEXT("<row><name>Bob</name></row></data>")));
     EXPECT_LT(before, QVCORE_TestLiveBlocks());
 
     ASSERT_HR(S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_BASE, nullptr));

@@ -6,7 +6,7 @@ namespace qvx::test {
 
 namespace {
 
-const WCHAR* OrEmpty(const WCHAR* text) { return text ? text : u""; }
+const WCHAR* OrEmpty(const WCHAR* text) { return text ? text : QV_TEXT(""); }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ Items TemplateTest::ItemsInList() const
     return items;
 }
 
-void TemplateTest::AddItem(std::uint16_t kind, const char16_t* name, const char16_t* path, std::int16_t column)
+void TemplateTest::AddItem(std::uint16_t kind, const WCHAR* name, const WCHAR* path, std::int16_t column)
 {
     auto* const item =
         static_cast<QVXML_SAXTEMPLATEITEM*>(QVCORE_PoolAlloc(pool, sizeof(QVXML_SAXTEMPLATEITEM), 0));
@@ -112,7 +112,7 @@ TemplateRecords TemplateTest::TemplateRecordsOf(IQV_XMLSAXHandler* handler)
     do {
         TemplateRecord& read = records.emplace_back();
         if (record->pszValue)
-            read.value = std::u16string(record->pszValue);
+            read.value = WideString(record->pszValue);
         read.column = record->nColumn;
         read.rowStart = record->bRowStart;
         read.occurrence = record->nOccurrence;
@@ -121,7 +121,7 @@ TemplateRecords TemplateTest::TemplateRecordsOf(IQV_XMLSAXHandler* handler)
     return records;
 }
 
-HRESULT TemplateTest::ParseFailingAllocationsAfter(int successes, std::u16string_view text)
+HRESULT TemplateTest::ParseFailingAllocationsAfter(int successes, WideStringView text)
 {
     const HostStringPtr string = MakeHostString(text);
     QVCORE_TestFailAllocationsAfter(successes);

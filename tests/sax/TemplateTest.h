@@ -4,10 +4,10 @@
 // items written into the list as the host would.
 //
 //   TEST_F(TemplateTest, ...) {
-//       AddItem(QVXML_SAXITEM_TEXT, u"a", u"/r/a", 0);
+//       AddItem(QVXML_SAXITEM_TEXT, QV_TEXT("a"), QV_TEXT("/r/a"), 0);
 //       IQV_XMLSAXHandler* import = MakeTemplateImport(1);
-//       EXPECT_HR(S_OK, ParseText(u"<r><a>1</a></r>"));
-//       EXPECT_EQ((TemplateRecords{{u"1", 0, 1, 0}}), TemplateRecordsOf(import));
+//       EXPECT_HR(S_OK, ParseText(QV_TEXT("<r><a>1</a></r>")));
+//       EXPECT_EQ((TemplateRecords{{QV_TEXT("1"), 0, 1, 0}}), TemplateRecordsOf(import));
 //   }
 #pragma once
 
@@ -26,9 +26,9 @@ namespace qvx::test {
 // A template item as values.
 struct Item {
     std::uint16_t kind = 0;
-    std::u16string name;
-    std::u16string path;
-    std::u16string value;
+    WideString name;
+    WideString path;
+    WideString value;
     std::int16_t column = 0;
 
     bool operator==(const Item&) const = default;
@@ -38,7 +38,7 @@ void PrintTo(const Item& item, std::ostream* out);
 
 // A record of a template import as values, with its occurrence number.
 struct TemplateRecord {
-    std::optional<std::u16string> value;
+    std::optional<WideString> value;
     std::int32_t column = 0;
     std::uint32_t rowStart = 0;
     std::uint32_t occurrence = 0;
@@ -64,11 +64,11 @@ protected:
     // Frees the host's items and empties its list.
     void ClearItems();
     // An item made by the host at the end of its list.
-    void AddItem(std::uint16_t kind, const char16_t* name, const char16_t* path, std::int16_t column);
+    void AddItem(std::uint16_t kind, const WCHAR* name, const WCHAR* path, std::int16_t column);
     // Every record from the first that opens a row, as a host reads a table.
     static TemplateRecords TemplateRecordsOf(IQV_XMLSAXHandler* handler);
     // Parses text while QVCORE's allocations fail after successes more.
-    HRESULT ParseFailingAllocationsAfter(int successes, std::u16string_view text);
+    HRESULT ParseFailingAllocationsAfter(int successes, WideStringView text);
     // The pool's blocks that the host's items and their texts take.
     std::uint32_t BlocksOfItems() const;
 

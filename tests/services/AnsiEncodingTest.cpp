@@ -10,29 +10,29 @@ namespace {
 
 using qvx::test::HostStringPtr;
 
-std::u16string CodePageKeyName(UINT codePage)
+WideString CodePageKeyName(UINT codePage)
 {
     const std::string digits = std::to_string(codePage);
-    return u"MIME\\Database\\Codepage\\" + std::u16string(digits.begin(), digits.end());
+    return QV_TEXT("MIME\\Database\\Codepage\\") + WideString(digits.begin(), digits.end());
 }
 
 // Writes a string value of exactly these bytes under
 // HKEY_CLASSES_ROOT\MIME\Database\Codepage\<page>.
-void SeedValueBytes(UINT codePage, std::u16string_view valueName, const void* data, DWORD bytes)
+void SeedValueBytes(UINT codePage, WideStringView valueName, const void* data, DWORD bytes)
 {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, CodePageKeyName(codePage).c_str(), 0, nullptr,
                                              REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr));
-    const std::u16string name(valueName);
+    const WideString name(valueName);
     EXPECT_EQ(ERROR_SUCCESS,
               RegSetValueExW(key, name.c_str(), 0, REG_SZ, static_cast<const BYTE*>(data), bytes));
     RegCloseKey(key);
 }
 
 // Writes a terminated string value, the way the system's setup would have.
-void SeedCharset(UINT codePage, std::u16string_view valueName, std::u16string_view charset)
+void SeedCharset(UINT codePage, WideStringView valueName, WideStringView charset)
 {
-    const std::u16string data(charset);
+    const WideString data(charset);
     SeedValueBytes(codePage, valueName, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
 }
 
@@ -42,13 +42,13 @@ TEST_F(AnsiEncodingSingleByteTest, IsUtf8WithoutReadingTheRegistry)
 {
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"UTF-8", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-8"), encoding);
     EXPECT_FALSE(std::filesystem::exists(RegistryFile())) << "the registry was touched";
 
     // A database entry for the code page makes no difference.
-    SeedCharset(1252, u"BodyCharset", u"windows-1252");
+    SeedCharset(1252, QV_TEXT("BodyCharset"), QV_TEXT("windows-1252"));
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"UTF-8", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-8"), encoding);
     EXPECT_REF(encoding, 1u);
 }
 
@@ -59,40 +59,40 @@ protected:
 
 TEST_F(AnsiEncodingMultiByteTest, TakesBodyCharsetFirst)
 {
-    SeedCharset(932, u"BodyCharset", u"shift_jis");
-    SeedCharset(932, u"WebCharset", u"iso-2022-jp");
+    SeedCharset(932, QV_TEXT("BodyCharset"), QV_TEXT("shift_jis"));
+    SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("iso-2022-jp"));
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"shift_jis", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("shift_jis"), encoding);
     EXPECT_REF(encoding, 1u);
 }
 
 TEST_F(AnsiEncodingMultiByteTest, TakesWebCharsetWithoutBodyCharset)
 {
-    SeedCharset(932, u"WebCharset", u"iso-2022-jp");
+    SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("iso-2022-jp"));
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"iso-2022-jp", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("iso-2022-jp"), encoding);
 }
 
 TEST_F(AnsiEncodingMultiByteTest, IsUtf8WithoutTheKeyOrItsValues)
 {
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"UTF-8", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-8"), encoding);
 
     // Another code page's entry, or values of other names, do not count.
-    SeedCharset(936, u"BodyCharset", u"gb2312");
-    SeedCharset(932, u"Family", u"932");
+    SeedCharset(936, QV_TEXT("BodyCharset"), QV_TEXT("gb2312"));
+    SeedCharset(932, QV_TEXT("Family"), QV_TEXT("932"));
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"UTF-8", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-8"), encoding);
 }
 
 TEST_F(AnsiEncodingMultiByteTest, ReadsTheLongestValueThatFitsAndStaysTerminated)
 {
     // 512 characters with no terminator fill the 1024 bytes exactly.
-    const std::u16string longest(512, u'x');
-    SeedValueBytes(932, u"BodyCharset", longest.data(), static_cast<DWORD>(longest.size() * sizeof(WCHAR)));
+    const WideString longest(512, QV_TEXT('x'));
+    SeedValueBytes(932, QV_TEXT("BodyCharset"), longest.data(), static_cast<DWORD>(longest.size() * sizeof(WCHAR)));
 
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
@@ -101,16 +101,16 @@ TEST_F(AnsiEncodingMultiByteTest, ReadsTheLongestValueThatFitsAndStaysTerminated
 
 TEST_F(AnsiEncodingMultiByteTest, ValueTooLongForTheBufferFallsBackToWebCharset)
 {
-    SeedCharset(932, u"BodyCharset", std::u16string(600, u'x'));
-    SeedCharset(932, u"WebCharset", u"shift_jis");
+    SeedCharset(932, QV_TEXT("BodyCharset"), WideString(600, QV_TEXT('x')));
+    SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("shift_jis"));
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"shift_jis", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("shift_jis"), encoding);
 }
 
 TEST_F(AnsiEncodingMultiByteTest, PassesTheFactoryFailureOn)
 {
-    SeedCharset(932, u"BodyCharset", u"shift_jis");
+    SeedCharset(932, QV_TEXT("BodyCharset"), QV_TEXT("shift_jis"));
     factory.FailCreateStringAfter(0, E_OUTOFMEMORY);
     HostStringPtr encoding;
     EXPECT_HR(E_OUTOFMEMORY, module->QV_GetAnsiEncoding(encoding.Receive()));
@@ -125,17 +125,17 @@ TEST_F(AnsiEncodingMultiByteTest, EmptyValueCountsAsMissing)
         const char* description;
         Value body;
         Value web;
-        std::u16string expected;
+        WideString expected;
     };
     const Case cases[] = {
-        {"no bytes, then WebCharset", Value::NoBytes, Value::Named, u"iso-2022-jp"},
-        {"no bytes, no WebCharset", Value::NoBytes, Value::Absent, u"UTF-8"},
-        {"NUL only, then WebCharset", Value::NulOnly, Value::Named, u"iso-2022-jp"},
-        {"NUL only, no WebCharset", Value::NulOnly, Value::Absent, u"UTF-8"},
-        {"both empty", Value::NoBytes, Value::NulOnly, u"UTF-8"},
-        {"both NUL only", Value::NulOnly, Value::NulOnly, u"UTF-8"},
+        {"no bytes, then WebCharset", Value::NoBytes, Value::Named, QV_TEXT("iso-2022-jp")},
+        {"no bytes, no WebCharset", Value::NoBytes, Value::Absent, QV_TEXT("UTF-8")},
+        {"NUL only, then WebCharset", Value::NulOnly, Value::Named, QV_TEXT("iso-2022-jp")},
+        {"NUL only, no WebCharset", Value::NulOnly, Value::Absent, QV_TEXT("UTF-8")},
+        {"both empty", Value::NoBytes, Value::NulOnly, QV_TEXT("UTF-8")},
+        {"both NUL only", Value::NulOnly, Value::NulOnly, QV_TEXT("UTF-8")},
     };
-    const auto seed = [](std::u16string_view valueName, Value value, std::u16string_view charset) {
+    const auto seed = [](WideStringView valueName, Value value, WideStringView charset) {
         constexpr WCHAR kTerminator = 0;
         switch (value) {
         case Value::Absent:
@@ -154,8 +154,8 @@ TEST_F(AnsiEncodingMultiByteTest, EmptyValueCountsAsMissing)
     for (const Case& each : cases) {
         SCOPED_TRACE(each.description);
         RegDeleteKeyW(HKEY_CLASSES_ROOT, CodePageKeyName(932).c_str());
-        seed(u"BodyCharset", each.body, u"shift_jis");
-        seed(u"WebCharset", each.web, u"iso-2022-jp");
+        seed(QV_TEXT("BodyCharset"), each.body, QV_TEXT("shift_jis"));
+        seed(QV_TEXT("WebCharset"), each.web, QV_TEXT("iso-2022-jp"));
         HostStringPtr encoding;
         EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
         EXPECT_HOST_TEXT(each.expected, encoding);

@@ -59,9 +59,9 @@ TEST_F(SupportedEncodingsTest, FillsEveryNameInOrder)
     ULONG count = 0;
     EXPECT_HR(S_OK, module->QV_GetSupportedEncodings(list.elements.data(), &count));
     ASSERT_EQ(kEncodingCount, count);
-    EXPECT_HOST_TEXT(u"UTF-8", list.elements[5]);
-    EXPECT_HOST_TEXT(u"UTF-16 (LE)", list.elements[15]);
-    EXPECT_HOST_TEXT(u"UTF-16LE", list.elements[16]);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-8"), list.elements[5]);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-16 (LE)"), list.elements[15]);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-16LE"), list.elements[16]);
     for (ULONG i = 0; i < kEncodingCount; ++i) {
         SCOPED_TRACE("element " + std::to_string(i));
         EXPECT_HOST_TEXT(kExpectedEncodings[i], list.elements[i]);
@@ -123,7 +123,7 @@ TEST_F(SupportedEncodingsWithoutFactoryTest, FactoryDependentExportsFail)
 TEST_F(SupportedEncodingsWithoutFactoryTest, IsEncodingSupportedNeedsNoFactory)
 {
     ULONG supported = 0;
-    EXPECT_HR(S_OK, module->QV_IsEncodingSupported(MakeHostString(u"UTF-8").Get(), &supported));
+    EXPECT_HR(S_OK, module->QV_IsEncodingSupported(MakeHostString(QV_TEXT("UTF-8")).Get(), &supported));
     EXPECT_EQ(1u, supported);
 }
 
@@ -132,27 +132,27 @@ class IsEncodingSupportedTest : public qvx::test::ModuleTest {};
 TEST_F(IsEncodingSupportedTest, ComparesExactlyAndWithCase)
 {
     struct Case {
-        std::u16string_view name;
+        WideStringView name;
         ULONG supported;
     };
     static constexpr Case kCases[] = {
-        {u"UTF-8", 1},
-        {u"UTF8", 1},
-        {u"UTF-16LE", 1},
-        {u"UTF-16 (LE)", 1},
-        {u"UTF-16BE", 1},
-        {u"XERCES-XMLCH", 1},
-        {u"US-ASCII", 1},
-        {u"WINDOWS-1252", 1},
-        {u"IBM1140", 1},
-        {u"utf-8", 0},
-        {u"utf-16le", 0},
-        {u"windows-1252", 0},
-        {u"UTF-8 ", 0},
-        {u"UTF-", 0},
-        {u"UTF-16", 0},
-        {u"Shift_JIS", 0},
-        {u"", 0},
+        {QV_TEXT("UTF-8"), 1},
+        {QV_TEXT("UTF8"), 1},
+        {QV_TEXT("UTF-16LE"), 1},
+        {QV_TEXT("UTF-16 (LE)"), 1},
+        {QV_TEXT("UTF-16BE"), 1},
+        {QV_TEXT("XERCES-XMLCH"), 1},
+        {QV_TEXT("US-ASCII"), 1},
+        {QV_TEXT("WINDOWS-1252"), 1},
+        {QV_TEXT("IBM1140"), 1},
+        {QV_TEXT("utf-8"), 0},
+        {QV_TEXT("utf-16le"), 0},
+        {QV_TEXT("windows-1252"), 0},
+        {QV_TEXT("UTF-8 "), 0},
+        {QV_TEXT("UTF-"), 0},
+        {QV_TEXT("UTF-16"), 0},
+        {QV_TEXT("Shift_JIS"), 0},
+        {QV_TEXT(""), 0},
     };
     for (const Case& each : kCases) {
         SCOPED_TRACE(qvx::test::Utf8(each.name));
@@ -177,14 +177,14 @@ TEST_F(IsEncodingSupportedTest, NullArgumentsArePointerErrors)
     ULONG supported = 99;
     EXPECT_HR(E_POINTER, module->QV_IsEncodingSupported(nullptr, &supported));
     EXPECT_EQ(0u, supported);
-    EXPECT_HR(E_POINTER, module->QV_IsEncodingSupported(MakeHostString(u"UTF-8").Get(), nullptr));
+    EXPECT_HR(E_POINTER, module->QV_IsEncodingSupported(MakeHostString(QV_TEXT("UTF-8")).Get(), nullptr));
 }
 
 TEST_F(IsEncodingSupportedTest, DefaultEncodingIsUtf16LittleEndian)
 {
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetDefaultEncoding(encoding.Receive()));
-    EXPECT_HOST_TEXT(u"UTF-16LE", encoding);
+    EXPECT_HOST_TEXT(QV_TEXT("UTF-16LE"), encoding);
     EXPECT_REF(encoding, 1u);
 }
 

@@ -11,11 +11,11 @@ using qvx::test::NullTextHostString;
 
 class LocaleExportsTest : public qvx::test::ModuleTest {
 protected:
-    std::u16string Locale(LONG category)
+    WideString Locale(LONG category)
     {
         HostStringPtr name;
         EXPECT_HR(S_OK, module->QV_GetLocale(category, name.Receive()));
-        return name ? qvx::test::TextOf(name) : std::u16string();
+        return name ? qvx::test::TextOf(name) : WideString();
     }
 };
 
@@ -23,20 +23,20 @@ TEST_F(LocaleExportsTest, IsTheAnsiCodePageAfterLoad)
 {
     for (LONG category = CRT_LC_ALL; category <= CRT_LC_TIME; ++category) {
         SCOPED_TRACE("category " + std::to_string(category));
-        EXPECT_U16_EQ(u".1252", Locale(category));
+        EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(category));
     }
 }
 
 TEST_F(LocaleExportsTest, SetThenGet)
 {
-    EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(u"C").Get()));
-    EXPECT_U16_EQ(u"C", Locale(CRT_LC_ALL));
-    EXPECT_U16_EQ(u"C", Locale(CRT_LC_NUMERIC));
+    EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(QV_TEXT("C")).Get()));
+    EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_NUMERIC));
 
     // One category alone.
-    EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_TIME, MakeHostString(u".1252").Get()));
-    EXPECT_U16_EQ(u".1252", Locale(CRT_LC_TIME));
-    EXPECT_U16_EQ(u"C", Locale(CRT_LC_COLLATE));
+    EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_TIME, MakeHostString(QV_TEXT(".1252")).Get()));
+    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_TIME));
+    EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_COLLATE));
 }
 
 TEST_F(LocaleExportsTest, BadCategoriesFail)
@@ -46,19 +46,19 @@ TEST_F(LocaleExportsTest, BadCategoriesFail)
         HostStringPtr name;
         EXPECT_HR(E_FAIL, module->QV_GetLocale(category, name.Receive()));
         EXPECT_FALSE(name);
-        EXPECT_HR(E_FAIL, module->QV_SetLocale(category, MakeHostString(u"C").Get()));
+        EXPECT_HR(E_FAIL, module->QV_SetLocale(category, MakeHostString(QV_TEXT("C")).Get()));
     }
-    EXPECT_U16_EQ(u".1252", Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
     EXPECT_EQ(1u, factory.CreateStringCalls());
 }
 
 TEST_F(LocaleExportsTest, RefusedNameChangesNothing)
 {
-    for (const std::u16string_view name : {u"Klingon_Qo'noS.1252", u".99999", u"xx"}) {
+    for (const WideStringView name : {QV_TEXT("Klingon_Qo'noS.1252"), QV_TEXT(".99999"), QV_TEXT("xx")}) {
         SCOPED_TRACE(qvx::test::Utf8(name));
         EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(name).Get()));
         EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_CTYPE, MakeHostString(name).Get()));
-        EXPECT_U16_EQ(u".1252", Locale(CRT_LC_ALL));
+        EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(LocaleExportsTest, MissingNameFails)
     EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, nullptr));
     NullTextHostString nullText;
     EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, &nullText));
-    EXPECT_U16_EQ(u".1252", Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
 }
 
 TEST_F(LocaleExportsTest, PassesTheFactoryFailureOn)
@@ -85,8 +85,8 @@ protected:
 
 TEST_F(LocaleOnMultiByteCodePageTest, IsTheAnsiCodePageAfterLoad)
 {
-    EXPECT_U16_EQ(u".932", Locale(CRT_LC_ALL));
-    EXPECT_U16_EQ(u".932", Locale(CRT_LC_CTYPE));
+    EXPECT_U16_EQ(QV_TEXT(".932"), Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(QV_TEXT(".932"), Locale(CRT_LC_CTYPE));
 }
 
 }  // namespace

@@ -19,15 +19,15 @@ using qvx::test::MakeHostString;
 using qvx::test::ReadFileBytes;
 using qvx::test::Utf16LeBytes;
 
-constexpr std::u16string_view kMarkup = u"a&b<c>\u00E9\u20AC";
+constexpr WideStringView kMarkup = QV_TEXT("a&b<c>\u00E9\u20AC");
 const std::string kUtf16LeMark = "\xFF\xFE"s;
 const std::string kUtf16BeMark = "\xFE\xFF"s;
 const std::string kUtf8Mark = "\xEF\xBB\xBF"s;
 
-std::string Utf16BeBytes(std::u16string_view text)
+std::string Utf16BeBytes(WideStringView text)
 {
     std::string bytes;
-    for (const char16_t unit : text) {
+    for (const WCHAR unit : text) {
         bytes += static_cast<char>(unit >> 8);
         bytes += static_cast<char>(unit & 0xFF);
     }
@@ -41,7 +41,7 @@ class StringToFileEncodedTest : public qvx::test::ModuleTest {
 protected:
     // Writes text (null when absent) into the test folder's file name in
     // encoding (null when absent).
-    HRESULT WriteFile(const std::filesystem::path& path, const char16_t* text, const char16_t* encoding)
+    HRESULT WriteFile(const std::filesystem::path& path, const WCHAR* text, const WCHAR* encoding)
     {
         return WriteFileOn(path, text, encoding, [](auto&& call) { return call(); });
     }
@@ -49,7 +49,7 @@ protected:
     // The same, with the export on another thread: a call that has not
     // returned within kReturnLimit ends the test program, since a thread
     // cannot be stopped and the module cannot be unloaded under it.
-    HRESULT WriteFileOrEndOnHang(const std::filesystem::path& path, const char16_t* text, const char16_t* encoding)
+    HRESULT WriteFileOrEndOnHang(const std::filesystem::path& path, const WCHAR* text, const WCHAR* encoding)
     {
         return WriteFileOn(path, text, encoding, [](auto&& call) {
             auto result = std::async(std::launch::async, call);
@@ -64,10 +64,10 @@ protected:
     }
 
     template <class Run>
-    HRESULT WriteFileOn(const std::filesystem::path& path, const char16_t* text, const char16_t* encoding, Run run)
+    HRESULT WriteFileOn(const std::filesystem::path& path, const WCHAR* text, const WCHAR* encoding, Run run)
     {
         const std::string narrowPath = path.string();
-        const HostStringPtr name = MakeHostString(std::u16string(narrowPath.begin(), narrowPath.end()));
+        const HostStringPtr name = MakeHostString(WideString(narrowPath.begin(), narrowPath.end()));
         const HostStringPtr textString = text ? MakeHostString(text) : HostStringPtr();
         const HostStringPtr encodingString = encoding ? MakeHostString(encoding) : HostStringPtr();
         return run([&] { return module->QV_StringToFileEncoded(textString.Get(), name.Get(), encodingString.Get()); });
@@ -80,27 +80,27 @@ protected:
         return bytes.value_or("");
     }
 
-    const std::u16string markup{kMarkup};
+    const WideString markup{kMarkup};
 };
 
 TEST_F(StringToFileEncodedTest, WritesEachEncodingWithItsMark)
 {
     struct Case {
-        const char16_t* encoding;
+        const WCHAR* encoding;
         std::string expected;
     };
     const Case cases[] = {
         {nullptr, kUtf16LeMark + Utf16LeBytes(kMarkup)},
-        {u"UTF-16LE", kUtf16LeMark + Utf16LeBytes(kMarkup)},
-        {u"utf-16le", kUtf16LeMark + Utf16LeBytes(kMarkup)},
-        {u"UTF-8", kUtf8Mark + "a&b<c>\xC3\xA9\xE2\x82\xAC"s},
-        {u"utf-16be", kUtf16BeMark + Utf16BeBytes(kMarkup)},
-        {u"UTF-16BE", kUtf16BeMark + Utf16BeBytes(kMarkup)},
+        {QV_TEXT("UTF-16LE"), kUtf16LeMark + Utf16LeBytes(kMarkup)},
+        {QV_TEXT("utf-16le"), kUtf16LeMark + Utf16LeBytes(kMarkup)},
+        {QV_TEXT("UTF-8"), kUtf8Mark + "a&b<c>\xC3\xA9\xE2\x82\xAC"s},
+        {QV_TEXT("utf-16be"), kUtf16BeMark + Utf16BeBytes(kMarkup)},
+        {QV_TEXT("UTF-16BE"), kUtf16BeMark + Utf16BeBytes(kMarkup)},
         // Other names of the same encodings get no mark.
-        {u"UTF8", "a&b<c>\xC3\xA9\xE2\x82\xAC"s},
-        {u"UTF-16 (LE)", Utf16LeBytes(kMarkup)},
+        {QV_TEXT("UTF8"), "a&b<c>\xC3\xA9\xE2\x82\xAC"s},
+        {QV_TEXT("UTF-16 (LE)"), Utf16LeBytes(kMarkup)},
         // Single-byte encodings Xerces knows, without a mark.
-        {u"windows-1252", "a&b<c>\xE9\x80"s},
+        {QV_TEXT("windows-1252"), "a&b<c>\xE9\x80"s},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.encoding ? qvx::test::Utf8(each.encoding) : "null encoding");
@@ -113,27 +113,27 @@ TEST_F(StringToFileEncodedTest, WritesEachEncodingWithItsMark)
 TEST_F(StringToFileEncodedTest, Latin1WithoutMark)
 {
     const auto path = TempPath("latin1.txt");
-    EXPECT_HR(S_OK, WriteFile(path, u"a&<\u00E9\u00FF", u"ISO-8859-1"));
+    EXPECT_HR(S_OK, WriteFile(path, QV_TEXT("a&<\u00E9\u00FF"), QV_TEXT("ISO-8859-1")));
     EXPECT_EQ(HexBytes("a&<\xE9\xFF"s), HexBytes(Bytes(path)));
 }
 
 TEST_F(StringToFileEncodedTest, KeepsLineEndsAndAddsNothing)
 {
     const auto path = TempPath("lines.txt");
-    EXPECT_HR(S_OK, WriteFile(path, u"one\r\ntwo\nthree\r", u"UTF-8"));
+    EXPECT_HR(S_OK, WriteFile(path, QV_TEXT("one\r\ntwo\nthree\r"), QV_TEXT("UTF-8")));
     EXPECT_EQ(HexBytes(kUtf8Mark + "one\r\ntwo\nthree\r"), HexBytes(Bytes(path)));
-    EXPECT_HR(S_OK, WriteFile(path, u"one\r\ntwo\n", nullptr));
-    EXPECT_EQ(HexBytes(kUtf16LeMark + Utf16LeBytes(u"one\r\ntwo\n")), HexBytes(Bytes(path)));
+    EXPECT_HR(S_OK, WriteFile(path, QV_TEXT("one\r\ntwo\n"), nullptr));
+    EXPECT_EQ(HexBytes(kUtf16LeMark + Utf16LeBytes(QV_TEXT("one\r\ntwo\n"))), HexBytes(Bytes(path)));
 }
 
 TEST_F(StringToFileEncodedTest, EmptyOrNullTextGivesTheMarkAlone)
 {
     const auto path = TempPath("empty.txt");
-    EXPECT_HR(S_OK, WriteFile(path, u"", u"UTF-8"));
+    EXPECT_HR(S_OK, WriteFile(path, QV_TEXT(""), QV_TEXT("UTF-8")));
     EXPECT_EQ(HexBytes(kUtf8Mark), HexBytes(Bytes(path)));
     EXPECT_HR(S_OK, WriteFile(path, nullptr, nullptr));
     EXPECT_EQ(HexBytes(kUtf16LeMark), HexBytes(Bytes(path)));
-    EXPECT_HR(S_OK, WriteFile(path, nullptr, u"ISO-8859-1"));
+    EXPECT_HR(S_OK, WriteFile(path, nullptr, QV_TEXT("ISO-8859-1")));
     EXPECT_EQ("", HexBytes(Bytes(path)));
 }
 
@@ -141,28 +141,28 @@ TEST_F(StringToFileEncodedTest, EmptiesAndRewritesAnExistingFile)
 {
     const auto path = TempPath("existing.txt");
     ASSERT_TRUE(qvx::test::WriteFileBytes(path, std::string(1000, 'z')));
-    EXPECT_HR(S_OK, WriteFile(path, u"new", u"UTF-8"));
+    EXPECT_HR(S_OK, WriteFile(path, QV_TEXT("new"), QV_TEXT("UTF-8")));
     EXPECT_EQ(HexBytes(kUtf8Mark + "new"), HexBytes(Bytes(path)));
 }
 
 TEST_F(StringToFileEncodedTest, NullFileNameTouchesNothing)
 {
-    EXPECT_HR(E_POINTER, module->QV_StringToFileEncoded(MakeHostString(u"text").Get(), nullptr, nullptr));
-    EXPECT_HR(E_POINTER, module->QV_StringToFileEncoded(nullptr, nullptr, MakeHostString(u"UTF-8").Get()));
+    EXPECT_HR(E_POINTER, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), nullptr, nullptr));
+    EXPECT_HR(E_POINTER, module->QV_StringToFileEncoded(nullptr, nullptr, MakeHostString(QV_TEXT("UTF-8")).Get()));
 }
 
 TEST_F(StringToFileEncodedTest, FileThatCannotBeOpenedFails)
 {
     const auto missingFolder = TempPath("missing");
-    EXPECT_HR(E_FAIL, WriteFile(missingFolder / "out.txt", u"text", nullptr));
+    EXPECT_HR(E_FAIL, WriteFile(missingFolder / "out.txt", QV_TEXT("text"), nullptr));
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
     // A folder is no file.
-    EXPECT_HR(E_FAIL, WriteFile(Folder(), u"text", nullptr));
+    EXPECT_HR(E_FAIL, WriteFile(Folder(), QV_TEXT("text"), nullptr));
     EXPECT_TRUE(std::filesystem::is_directory(Folder()));
 
     // An empty name names no file.
-    EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(u"text").Get(), MakeHostString(u"").Get(),
+    EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(QV_TEXT("")).Get(),
                                                      nullptr));
 }
 
@@ -172,19 +172,19 @@ TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
 {
     struct Case {
         UINT codePage;
-        std::u16string name;
+        WideString name;
     };
     const Case cases[] = {
-        {1252, u"caf\u00E9.txt"},
-        {932, u"\u65E5\u672C.txt"},
+        {1252, QV_TEXT("caf\u00E9.txt")},
+        {932, QV_TEXT("\u65E5\u672C.txt")},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.codePage);
         ReloadModule(each.codePage);
         const std::filesystem::path expected = Folder() / each.name;
-        const HostStringPtr name = MakeHostString((Folder() / each.name).u16string());
-        EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(u"x").Get(), name.Get(),
-                                                       MakeHostString(u"UTF-8").Get()));
+        const HostStringPtr name = MakeHostString((Folder() / each.name).string<WCHAR>());
+        EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("x")).Get(), name.Get(),
+                                                       MakeHostString(QV_TEXT("UTF-8")).Get()));
         EXPECT_EQ(HexBytes(kUtf8Mark + "x"), HexBytes(Bytes(expected)));
     }
 }
@@ -197,37 +197,37 @@ TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
     std::filesystem::create_directory(Folder() / "inner");
     struct Case {
         UINT codePage;
-        std::u16string name;  // under the folder "inner"
+        WideString name;  // under the folder "inner"
     };
     const Case cases[] = {
-        {1252, u"中.txt"},                          // would write "?.txt"
-        {1252, u"．．／esc.txt"},           // would write "../esc.txt"
-        {1252, u"sub／fw.txt"},                     // would write into "sub/"
-        {950, u"café.txt"},                        // would write "cafe.txt"
-        {1252, std::u16string(u"ab") + char16_t{0xD800} + u".txt"},  // an unpaired surrogate
-        {65001, std::u16string(u"ab") + char16_t{0xDC00} + u".txt"},
-        {1252, u"what?.txt"},                           // characters Windows reserves
-        {1252, u"a*b.txt"},
-        {1252, u"a<b>.txt"},
-        {1252, u"a|b.txt"},
-        {1252, u"a\"b.txt"},
-        {1252, u"a:b.txt"},
+        {1252, QV_TEXT("中.txt")},                          // would write "?.txt"
+        {1252, QV_TEXT("．．／esc.txt")},           // would write "../esc.txt"
+        {1252, QV_TEXT("sub／fw.txt")},                     // would write into "sub/"
+        {950, QV_TEXT("café.txt")},                        // would write "cafe.txt"
+        {1252, WideString(QV_TEXT("ab")) + WCHAR{0xD800} + QV_TEXT(".txt")},  // an unpaired surrogate
+        {65001, WideString(QV_TEXT("ab")) + WCHAR{0xDC00} + QV_TEXT(".txt")},
+        {1252, QV_TEXT("what?.txt")},                           // characters Windows reserves
+        {1252, QV_TEXT("a*b.txt")},
+        {1252, QV_TEXT("a<b>.txt")},
+        {1252, QV_TEXT("a|b.txt")},
+        {1252, QV_TEXT("a\"b.txt")},
+        {1252, QV_TEXT("a:b.txt")},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(::testing::Message() << each.codePage << " " << qvx::test::Utf8(each.name));
         ReloadModule(each.codePage);
-        const HostStringPtr name = MakeHostString((Folder() / "inner").u16string() + u"/" + each.name);
-        EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(u"x").Get(), name.Get(),
-                                                         MakeHostString(u"UTF-8").Get()));
+        const HostStringPtr name = MakeHostString((Folder() / "inner").string<WCHAR>() + QV_TEXT("/") + each.name);
+        EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("x")).Get(), name.Get(),
+                                                         MakeHostString(QV_TEXT("UTF-8")).Get()));
         EXPECT_TRUE(std::filesystem::is_empty(Folder() / "inner"));
         EXPECT_FALSE(std::filesystem::exists(Folder() / "esc.txt"));
     }
     // With the UTF-8 code page, every name converts exactly.
     ReloadModule(65001);
-    const HostStringPtr name = MakeHostString((Folder() / "inner").u16string() + u"/\u4E2D.txt");
-    EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(u"x").Get(), name.Get(),
-                                                   MakeHostString(u"UTF-8").Get()));
-    EXPECT_TRUE(std::filesystem::exists(Folder() / "inner" / u"\u4E2D.txt"));
+    const HostStringPtr name = MakeHostString((Folder() / "inner").string<WCHAR>() + QV_TEXT("/\u4E2D.txt"));
+    EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("x")).Get(), name.Get(),
+                                                   MakeHostString(QV_TEXT("UTF-8")).Get()));
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "inner" / QV_TEXT("\u4E2D.txt")));
 }
 
 TEST_F(StringToFileEncodedTest, FailedWriteIsReported)
@@ -235,16 +235,16 @@ TEST_F(StringToFileEncodedTest, FailedWriteIsReported)
     // Every write to this device fails for want of space.
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    EXPECT_HR(E_FAIL, WriteFile("/dev/full", u"text", u"UTF-8"));
+    EXPECT_HR(E_FAIL, WriteFile("/dev/full", QV_TEXT("text"), QV_TEXT("UTF-8")));
 }
 
 TEST_F(StringToFileEncodedTest, UnknownEncodingFailsAndLeavesTheFileEmptied)
 {
     const auto path = TempPath("unknown.txt");
     ASSERT_TRUE(qvx::test::WriteFileBytes(path, "old content"));
-    for (const char16_t* encoding : {u"no-such-encoding", u"", u"UTF-9"}) {
+    for (const WCHAR* encoding : {QV_TEXT("no-such-encoding"), QV_TEXT(""), QV_TEXT("UTF-9")}) {
         SCOPED_TRACE(qvx::test::Utf8(encoding));
-        EXPECT_HR(E_FAIL, WriteFile(path, u"text", encoding));
+        EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("text"), encoding));
         EXPECT_EQ("", HexBytes(Bytes(path)));
     }
 }
@@ -254,7 +254,7 @@ TEST_F(StringToFileEncodedTest, EncodingNameThatCannotBeNarrowedFails)
     // In the module's locale (code page 1252) U+4E00 has no byte; a part of
     // the name must not select an encoding.
     const auto path = TempPath("narrow.txt");
-    EXPECT_HR(E_FAIL, WriteFile(path, u"text", u"UTF-8\u4E00"));
+    EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("text"), QV_TEXT("UTF-8\u4E00")));
     EXPECT_EQ("", HexBytes(Bytes(path)));
 }
 
@@ -264,19 +264,19 @@ TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
     // hyphens to 49 characters still names UTF-8; whatever follows the 49th
     // character must never reach Xerces. The name is not "UTF-8" itself, so
     // there is no mark.
-    const std::u16string first49 = u"UTF-8" + std::u16string(44, u'-');
+    const WideString first49 = QV_TEXT("UTF-8") + WideString(44, QV_TEXT('-'));
     ASSERT_EQ(49u, first49.size());
     const auto path = TempPath("cut.txt");
-    for (const std::u16string& encoding : {first49 + u"0123456789X", first49 + u"X", first49}) {
+    for (const WideString& encoding : {first49 + QV_TEXT("0123456789X"), first49 + QV_TEXT("X"), first49}) {
         SCOPED_TRACE(qvx::test::Utf8(encoding));
-        EXPECT_HR(S_OK, WriteFile(path, u"a\u00E9", encoding.c_str()));
+        EXPECT_HR(S_OK, WriteFile(path, QV_TEXT("a\u00E9"), encoding.c_str()));
         EXPECT_EQ(HexBytes("a\xC3\xA9"s), HexBytes(Bytes(path)));
     }
 
     // A name whose 49th character spoils it is refused, 60 characters or not.
-    const std::u16string spoiled = u"UTF-8" + std::u16string(43, u'-') + u"X" + std::u16string(11, u'-');
+    const WideString spoiled = QV_TEXT("UTF-8") + WideString(43, QV_TEXT('-')) + QV_TEXT("X") + WideString(11, QV_TEXT('-'));
     ASSERT_EQ(60u, spoiled.size());
-    EXPECT_HR(E_FAIL, WriteFile(path, u"a", spoiled.c_str()));
+    EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("a"), spoiled.c_str()));
     EXPECT_EQ("", HexBytes(Bytes(path)));
 }
 
@@ -285,16 +285,16 @@ TEST_F(StringToFileEncodedTest, LongEncodingNamesDoNotOverflow)
     const auto path = TempPath("long.txt");
     for (const std::size_t length : {49u, 50u, 60u, 4000u}) {
         SCOPED_TRACE("length " + std::to_string(length));
-        EXPECT_HR(E_FAIL, WriteFile(path, u"a", std::u16string(length, u'Z').c_str()));
+        EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("a"), WideString(length, QV_TEXT('Z')).c_str()));
     }
 }
 
 TEST_F(StringToFileEncodedTest, UnrepresentableCharacterFails)
 {
     const auto path = TempPath("unrepresentable.txt");
-    for (const char16_t* encoding : {u"US-ASCII", u"ISO-8859-1", u"windows-1252"}) {
+    for (const WCHAR* encoding : {QV_TEXT("US-ASCII"), QV_TEXT("ISO-8859-1"), QV_TEXT("windows-1252")}) {
         SCOPED_TRACE(qvx::test::Utf8(encoding));
-        EXPECT_HR(E_FAIL, WriteFile(path, u"ab\u4E00cd", encoding));
+        EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("ab\u4E00cd"), encoding));
         EXPECT_EQ("", HexBytes(Bytes(path)));
     }
 }
@@ -303,9 +303,9 @@ TEST_F(StringToFileEncodedTest, FileKeepsWhatWasWrittenBeforeTheFailure)
 {
     // Xerces transcodes in pieces: the pieces before the unrepresentable
     // character reach the file, nothing after it does.
-    const std::u16string text = std::u16string(40000, u'a') + u"\u4E00" + u"tail";
+    const WideString text = WideString(40000, QV_TEXT('a')) + QV_TEXT("\u4E00") + QV_TEXT("tail");
     const auto path = TempPath("partial.txt");
-    EXPECT_HR(E_FAIL, WriteFile(path, text.c_str(), u"US-ASCII"));
+    EXPECT_HR(E_FAIL, WriteFile(path, text.c_str(), QV_TEXT("US-ASCII")));
     const std::string written = Bytes(path);
     EXPECT_GT(written.size(), 0u);
     EXPECT_LT(written.size(), 40000u + 1);
@@ -315,12 +315,12 @@ TEST_F(StringToFileEncodedTest, FileKeepsWhatWasWrittenBeforeTheFailure)
 // Texts with a surrogate that is half of no pair. Xerces' transcoders other
 // than UTF-16 write such a unit wrongly, drop it, or never return when it
 // ends the text.
-const std::u16string kUnpairedSurrogateTexts[] = {
-    u"ab\xD800"s,       // high surrogate at the end
-    u"a\xD800"s u"bc"s,  // high surrogate followed by no low one
-    u"a\xDC00"s u"b"s,   // lone low surrogate
-    u"ab\xDC00"s,       // lone low surrogate at the end
-    u"\xDC00\xD800"s,   // a pair in the wrong order
+const WideString kUnpairedSurrogateTexts[] = {
+    WideString(QV_TEXT("ab\xD800")),       // high surrogate at the end
+    WideString(QV_TEXT("a\xD800") QV_TEXT("bc")),  // high surrogate followed by no low one
+    WideString(QV_TEXT("a\xDC00") QV_TEXT("b")),   // lone low surrogate
+    WideString(QV_TEXT("ab\xDC00")),       // lone low surrogate at the end
+    WideString(QV_TEXT("\xDC00\xD800")),   // a pair in the wrong order
 };
 
 TEST_F(StringToFileEncodedTest, UnpairedSurrogateFailsOutsideUtf16)
@@ -328,25 +328,25 @@ TEST_F(StringToFileEncodedTest, UnpairedSurrogateFailsOutsideUtf16)
     // Like an unrepresentable character: the file keeps what was written
     // before the text, which is the mark alone, or nothing.
     struct Case {
-        const char16_t* encoding;
+        const WCHAR* encoding;
         std::string mark;
     };
     const Case cases[] = {
-        {u"UTF-8", kUtf8Mark},
-        {u"utf-8", kUtf8Mark},
-        {u"UTF8", ""},
-        {u"UCS-4", ""},
-        {u"UTF-32", ""},
-        {u"UCS-4BE", ""},
-        {u"ISO-8859-1", ""},
-        {u"windows-1252", ""},
-        {u"Shift_JIS", ""},
+        {QV_TEXT("UTF-8"), kUtf8Mark},
+        {QV_TEXT("utf-8"), kUtf8Mark},
+        {QV_TEXT("UTF8"), ""},
+        {QV_TEXT("UCS-4"), ""},
+        {QV_TEXT("UTF-32"), ""},
+        {QV_TEXT("UCS-4BE"), ""},
+        {QV_TEXT("ISO-8859-1"), ""},
+        {QV_TEXT("windows-1252"), ""},
+        {QV_TEXT("Shift_JIS"), ""},
         // A name that Xerces hands on to ICU is none of its own UTF-16 names.
-        {u"utf-16-le", ""},
+        {QV_TEXT("utf-16-le"), ""},
     };
     const auto path = TempPath("unpaired.txt");
     for (const Case& each : cases) {
-        for (const std::u16string& text : kUnpairedSurrogateTexts) {
+        for (const WideString& text : kUnpairedSurrogateTexts) {
             SCOPED_TRACE(qvx::test::Utf8(each.encoding) + " " + HexBytes(Utf16LeBytes(text)));
             ASSERT_TRUE(qvx::test::WriteFileBytes(path, "old content"));
             EXPECT_HR(E_FAIL, WriteFileOrEndOnHang(path, text.c_str(), each.encoding));
@@ -358,20 +358,20 @@ TEST_F(StringToFileEncodedTest, UnpairedSurrogateFailsOutsideUtf16)
 TEST_F(StringToFileEncodedTest, Utf16KeepsUnpairedSurrogatesAsGiven)
 {
     struct Case {
-        const char16_t* encoding;
+        const WCHAR* encoding;
         std::string mark;
         bool bigEndian;
     };
     const Case cases[] = {
         {nullptr, kUtf16LeMark, false},
-        {u"UTF-16LE", kUtf16LeMark, false},
-        {u"utf-16be", kUtf16BeMark, true},
-        {u"UTF-16 (LE)", "", false},
-        {u"utf-16 (be)", "", true},
+        {QV_TEXT("UTF-16LE"), kUtf16LeMark, false},
+        {QV_TEXT("utf-16be"), kUtf16BeMark, true},
+        {QV_TEXT("UTF-16 (LE)"), "", false},
+        {QV_TEXT("utf-16 (be)"), "", true},
     };
     const auto path = TempPath("utf16.txt");
     for (const Case& each : cases) {
-        for (const std::u16string& text : kUnpairedSurrogateTexts) {
+        for (const WideString& text : kUnpairedSurrogateTexts) {
             SCOPED_TRACE((each.encoding ? qvx::test::Utf8(each.encoding) : "null encoding") + " " +
                          HexBytes(Utf16LeBytes(text)));
             EXPECT_HR(S_OK, WriteFileOrEndOnHang(path, text.c_str(), each.encoding));
@@ -384,16 +384,16 @@ TEST_F(StringToFileEncodedTest, Utf16KeepsUnpairedSurrogatesAsGiven)
 TEST_F(StringToFileEncodedTest, SurrogatePairIsStillWritten)
 {
     // U+1F600 and U+10000 at the start, in the middle and at the end.
-    const std::u16string text = u"\U00010000a\U0001F600b\U0001F600"s;
+    const WideString text = WideString(QV_TEXT("\U00010000a\U0001F600b\U0001F600"));
     struct Case {
-        const char16_t* encoding;
+        const WCHAR* encoding;
         std::string expected;
     };
     const Case cases[] = {
-        {u"UTF-8", kUtf8Mark + "\xF0\x90\x80\x80" "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80"s},
-        {u"UCS-4LE", "\0\0\x01\0" "a\0\0\0" "\0\xF6\x01\0" "b\0\0\0" "\0\xF6\x01\0"s},
-        {u"UTF-16LE", kUtf16LeMark + Utf16LeBytes(text)},
-        {u"UTF-16BE", kUtf16BeMark + Utf16BeBytes(text)},
+        {QV_TEXT("UTF-8"), kUtf8Mark + "\xF0\x90\x80\x80" "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80"s},
+        {QV_TEXT("UCS-4LE"), "\0\0\x01\0" "a\0\0\0" "\0\xF6\x01\0" "b\0\0\0" "\0\xF6\x01\0"s},
+        {QV_TEXT("UTF-16LE"), kUtf16LeMark + Utf16LeBytes(text)},
+        {QV_TEXT("UTF-16BE"), kUtf16BeMark + Utf16BeBytes(text)},
     };
     const auto path = TempPath("pair.txt");
     for (const Case& each : cases) {
@@ -402,7 +402,7 @@ TEST_F(StringToFileEncodedTest, SurrogatePairIsStillWritten)
         EXPECT_EQ(HexBytes(each.expected), HexBytes(Bytes(path)));
     }
     // A single-byte encoding cannot hold the pair at all.
-    EXPECT_HR(E_FAIL, WriteFileOrEndOnHang(path, text.c_str(), u"ISO-8859-1"));
+    EXPECT_HR(E_FAIL, WriteFileOrEndOnHang(path, text.c_str(), QV_TEXT("ISO-8859-1")));
 }
 
 }  // namespace

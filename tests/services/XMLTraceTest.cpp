@@ -28,19 +28,19 @@ std::size_t OpenFileCount()
 }
 
 // The banner for the date and time that the tests fix.
-std::u16string Banner(std::u16string_view dateLine)
+WideString Banner(WideStringView dateLine)
 {
-    const std::u16string rule = u"/*" + std::u16string(51, u'-') + u"*/";
-    return u"\r\n" + rule + u"\r\n" + std::u16string(dateLine) + u"\r\n" + rule + u"\r\n";
+    const WideString rule = QV_TEXT("/*") + WideString(51, QV_TEXT('-')) + QV_TEXT("*/");
+    return QV_TEXT("\r\n") + rule + QV_TEXT("\r\n") + WideString(dateLine) + QV_TEXT("\r\n") + rule + QV_TEXT("\r\n");
 }
 
 // "/*", 17 spaces, the date, two spaces, the time in five positions, padded
 // to 53 characters, then "*/".
-std::u16string DateLine(std::u16string_view date, std::u16string_view time5)
+WideString DateLine(WideStringView date, WideStringView time5)
 {
-    std::u16string line = u"/*" + std::u16string(17, u' ') + std::u16string(date) + u"  " + std::u16string(time5);
-    line.resize(53, u' ');
-    return line + u"*/";
+    WideString line = QV_TEXT("/*") + WideString(17, QV_TEXT(' ')) + WideString(date) + QV_TEXT("  ") + WideString(time5);
+    line.resize(53, QV_TEXT(' '));
+    return line + QV_TEXT("*/");
 }
 
 class XMLTraceTest : public qvx::test::ModuleTest {
@@ -50,7 +50,7 @@ protected:
         ModuleTest::SetUp();
         if (HasFatalFailure())
             return;
-        QVCORE_TestSetDateTime(u"2024-03-05", u"14:07:59");
+        QVCORE_TestSetDateTime(QV_TEXT("2024-03-05"), QV_TEXT("14:07:59"));
         ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
         ASSERT_TRUE(trace);
     }
@@ -61,10 +61,10 @@ protected:
         ModuleTest::TearDown();
     }
 
-    std::u16string PathText(const std::filesystem::path& path) const
+    WideString PathText(const std::filesystem::path& path) const
     {
         const std::string narrow = path.string();
-        return std::u16string(narrow.begin(), narrow.end());
+        return WideString(narrow.begin(), narrow.end());
     }
 
     HRESULT Open(ULONG mode, const std::filesystem::path& path)
@@ -79,7 +79,7 @@ protected:
         return bytes.value_or("");
     }
 
-    const std::u16string banner = Banner(DateLine(u"2024-03-05", u"14:07"));
+    const WideString banner = Banner(DateLine(QV_TEXT("2024-03-05"), QV_TEXT("14:07")));
     const std::filesystem::path log = TempPath("trace.log");
     TracePtr trace;
 };
@@ -92,25 +92,25 @@ TEST_F(XMLTraceTest, NewLogHoldsTheMarkAndTheBanner)
     EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(bytes));
 
     // The date line, spelled out.
-    const std::u16string expectedLine = u"/*                 2024-03-05  14:07                 */";
+    const WideString expectedLine = QV_TEXT("/*                 2024-03-05  14:07                 */");
     EXPECT_EQ(55u, expectedLine.size());
-    EXPECT_NE(std::string::npos, bytes.find(Utf16LeBytes(expectedLine + u"\r\n")));
+    EXPECT_NE(std::string::npos, bytes.find(Utf16LeBytes(expectedLine + QV_TEXT("\r\n"))));
 }
 
 TEST_F(XMLTraceTest, BannerFieldsAreCutAndAligned)
 {
     struct Case {
-        const char16_t* date;
-        const char16_t* time;
-        std::u16string line;
+        const WCHAR* date;
+        const WCHAR* time;
+        WideString line;
     };
     const Case cases[] = {
         // The time is cut to five characters, and right-aligned when shorter.
-        {u"05.03.2024", u"2:07:59 PM", DateLine(u"05.03.2024", u"2:07:")},
-        {u"2024-03-05", u"9:05", DateLine(u"2024-03-05", u" 9:05")},
+        {QV_TEXT("05.03.2024"), QV_TEXT("2:07:59 PM"), DateLine(QV_TEXT("05.03.2024"), QV_TEXT("2:07:"))},
+        {QV_TEXT("2024-03-05"), QV_TEXT("9:05"), DateLine(QV_TEXT("2024-03-05"), QV_TEXT(" 9:05"))},
         // The longest date QVCORE may give (19 characters) still fits.
-        {u"Tuesday, 5 Mar 2024", u"14:07:59", DateLine(u"Tuesday, 5 Mar 2024", u"14:07")},
-        {u"", u"", DateLine(u"", u"     ")},
+        {QV_TEXT("Tuesday, 5 Mar 2024"), QV_TEXT("14:07:59"), DateLine(QV_TEXT("Tuesday, 5 Mar 2024"), QV_TEXT("14:07"))},
+        {QV_TEXT(""), QV_TEXT(""), DateLine(QV_TEXT(""), QV_TEXT("     "))},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(qvx::test::Utf8(each.date) + " " + qvx::test::Utf8(each.time));
@@ -126,7 +126,7 @@ TEST_F(XMLTraceTest, NullOrEmptyNameIsTheDefaultLogInTheCurrentFolder)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder());
-    for (const char16_t* name : {static_cast<const char16_t*>(nullptr), u""}) {
+    for (const WCHAR* name : {static_cast<const WCHAR*>(nullptr), QV_TEXT("")}) {
         SCOPED_TRACE(name ? "empty name" : "null name");
         std::filesystem::remove(Folder() / "qvxmltrc.log");
         EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, name));
@@ -140,15 +140,15 @@ TEST_F(XMLTraceTest, NullOrEmptyNameIsTheDefaultLogInTheCurrentFolder)
 
 TEST_F(XMLTraceTest, OpeningAnExistingLogAppendsABanner)
 {
-    const std::string old = kMark + Utf16LeBytes(u"earlier lines");
+    const std::string old = kMark + Utf16LeBytes(QV_TEXT("earlier lines"));
     ASSERT_TRUE(qvx::test::WriteFileBytes(log, old));
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
     EXPECT_EQ(HexBytes(old + Utf16LeBytes(banner)), HexBytes(Bytes(log)));
 
     // Every opening adds one more.
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
-    EXPECT_HR(S_OK, trace->Write(u"x"));
-    EXPECT_EQ(HexBytes(old + Utf16LeBytes(banner + banner + u"x")), HexBytes(Bytes(log)));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("x")));
+    EXPECT_EQ(HexBytes(old + Utf16LeBytes(banner + banner + QV_TEXT("x"))), HexBytes(Bytes(log)));
 }
 
 TEST_F(XMLTraceTest, TracingOffCannotStartANewLog)
@@ -157,7 +157,7 @@ TEST_F(XMLTraceTest, TracingOffCannotStartANewLog)
     EXPECT_EQ("", HexBytes(Bytes(log)));
     // The log has a name but no file now.
     EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
-    EXPECT_HR(E_FAIL, trace->Write(u"lost"));
+    EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("lost")));
     EXPECT_HR(S_OK, trace->PutNewLine());
     EXPECT_EQ("", HexBytes(Bytes(log)));
 
@@ -169,19 +169,19 @@ TEST_F(XMLTraceTest, TracingOffOnAnExistingLogWritesNothingUntilSwitchedOn)
 {
     ASSERT_TRUE(qvx::test::WriteFileBytes(log, kMark));
     EXPECT_HR(S_OK, Open(QVXML_TRACE_OFF, log));
-    EXPECT_HR(S_OK, trace->Write(u"ignored"));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("ignored")));
     EXPECT_HR(S_OK, trace->PutNewLine());
     EXPECT_EQ(HexBytes(kMark), HexBytes(Bytes(log)));
 
     EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
-    EXPECT_HR(S_OK, trace->Write(u"on"));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("on")));
     EXPECT_HR(S_OK, trace->PutNewLine());
-    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(u"on\r\n")), HexBytes(Bytes(log)));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(QV_TEXT("on\r\n"))), HexBytes(Bytes(log)));
 
     // Only mode 1 traces.
     EXPECT_HR(S_OK, trace->SetTraceMode(2));
-    EXPECT_HR(S_OK, trace->Write(u"two"));
-    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(u"on\r\n")), HexBytes(Bytes(log)));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("two")));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(QV_TEXT("on\r\n"))), HexBytes(Bytes(log)));
 }
 
 TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
@@ -195,7 +195,7 @@ TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
         ULONG mode = 0;
         EXPECT_HR(S_OK, trace->GetTraceMode(&mode));
         EXPECT_EQ(QVXML_TRACE_ON, mode);
-        EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+        EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
         EXPECT_EQ(HexBytes(content), HexBytes(Bytes(log)));
         // The refused file is closed again.
         EXPECT_EQ(openBefore, OpenFileCount());
@@ -215,7 +215,7 @@ TEST_F(XMLTraceTest, LogOfOddLengthIsRefusedAndLeftAsItIs)
             ASSERT_TRUE(qvx::test::WriteFileBytes(log, content));
             EXPECT_HR(E_FAIL, Open(mode, log));
             EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
-            EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+            EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
             EXPECT_EQ(HexBytes(content), HexBytes(Bytes(log)));
         }
     }
@@ -223,8 +223,8 @@ TEST_F(XMLTraceTest, LogOfOddLengthIsRefusedAndLeftAsItIs)
     const std::string even = kMark + "a\0"s;
     ASSERT_TRUE(qvx::test::WriteFileBytes(log, even));
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
-    EXPECT_HR(S_OK, trace->Write(u"x"));
-    EXPECT_EQ(HexBytes(even + Utf16LeBytes(banner + u"x")), HexBytes(Bytes(log)));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("x")));
+    EXPECT_EQ(HexBytes(even + Utf16LeBytes(banner + QV_TEXT("x"))), HexBytes(Bytes(log)));
 }
 
 TEST_F(XMLTraceTest, WriteAppendsExactlyTheCodeUnits)
@@ -232,9 +232,9 @@ TEST_F(XMLTraceTest, WriteAppendsExactlyTheCodeUnits)
     ASSERT_TRUE(qvx::test::WriteFileBytes(log, kMark));
     EXPECT_HR(S_OK, Open(QVXML_TRACE_OFF, log));
     EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
-    EXPECT_HR(S_OK, trace->Write(u"abc"));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("abc")));
     EXPECT_EQ(HexBytes(kMark + "a\0b\0c\0"s), HexBytes(Bytes(log)));
-    EXPECT_HR(S_OK, trace->Write(u"\u00E9\u4E00"));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("\u00E9\u4E00")));
     EXPECT_EQ(HexBytes(kMark + "a\0b\0c\0\xE9\x00\x00\x4E"s), HexBytes(Bytes(log)));
 }
 
@@ -242,15 +242,15 @@ TEST_F(XMLTraceTest, WriteWithoutSomethingToWriteWritesNothing)
 {
     // Before any Open.
     EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_ON));
-    EXPECT_HR(S_OK, trace->Write(u"abc"));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("abc")));
     EXPECT_HR(S_OK, trace->PutNewLine());
 
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
     const std::string opened = Bytes(log);
-    EXPECT_HR(S_OK, trace->Write(u""));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("")));
     EXPECT_HR(S_OK, trace->Write(nullptr));
     EXPECT_HR(S_OK, trace->SetTraceMode(QVXML_TRACE_OFF));
-    EXPECT_HR(S_OK, trace->Write(u"abc"));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("abc")));
     EXPECT_HR(S_OK, trace->PutNewLine());
     EXPECT_EQ(HexBytes(opened), HexBytes(Bytes(log)));
 }
@@ -260,31 +260,31 @@ TEST_F(XMLTraceTest, OpenOnAnotherFileLeavesTheFirst)
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
     const auto second = TempPath("second.log");
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, second));
-    EXPECT_HR(S_OK, trace->Write(u"z"));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("z")));
     EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(log)));
-    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner + u"z")), HexBytes(Bytes(second)));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner + QV_TEXT("z"))), HexBytes(Bytes(second)));
 }
 
 TEST_F(XMLTraceTest, FileThatCannotBeOpenedFailsOpenAndWrite)
 {
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, TempPath("missing") / "trace.log"));
-    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
     EXPECT_FALSE(std::filesystem::exists(TempPath("missing")));
 
     PlatformInjectFault(PlatformFault::FileOpen, 0);
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
     PlatformClearFaults();
     EXPECT_FALSE(std::filesystem::exists(log));
-    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
 }
 
 TEST_F(XMLTraceTest, ANameTheCodePageCannotHoldExactlyIsRefused)
 {
     // On 1252 these would become "?.log" and "../x.log".
-    for (const std::u16string name : {u"\u65E5.log", u"\uFF0E\uFF0E\uFF0Fx.log", u"a?.log"}) {
-        const std::u16string path = Folder().u16string() + u"/" + name;
+    for (const WideString name : {QV_TEXT("\u65E5.log"), QV_TEXT("\uFF0E\uFF0E\uFF0Fx.log"), QV_TEXT("a?.log")}) {
+        const WideString path = Folder().string<WCHAR>() + QV_TEXT("/") + name;
         EXPECT_HR(E_FAIL, trace->Open(QVXML_TRACE_ON, path.c_str()));
-        EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+        EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
     }
     EXPECT_FALSE(std::filesystem::exists(Folder() / "?.log"));
     EXPECT_FALSE(std::filesystem::exists(Folder().parent_path() / "x.log"));
@@ -296,17 +296,17 @@ TEST_F(XMLTraceTest, FailedWritesAreReported)
     PlatformInjectFault(PlatformFault::FileWrite, 0);
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
     PlatformClearFaults();
-    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
 
     // A write to an open log fails.
     std::filesystem::remove(log);
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
     PlatformInjectFault(PlatformFault::FileWrite, 0);
-    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
     EXPECT_HR(S_OK, trace->PutNewLine());
     PlatformClearFaults();
-    EXPECT_HR(S_OK, trace->Write(u"abc"));
-    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner + u"abc")), HexBytes(Bytes(log)));
+    EXPECT_HR(S_OK, trace->Write(QV_TEXT("abc")));
+    EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner + QV_TEXT("abc"))), HexBytes(Bytes(log)));
 }
 
 TEST_F(XMLTraceTest, NameThatCannotBeCopiedFailsOpen)
@@ -315,7 +315,7 @@ TEST_F(XMLTraceTest, NameThatCannotBeCopiedFailsOpen)
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
     QVCORE_TestFailAllocationsAfter(-1);
     EXPECT_FALSE(std::filesystem::exists(log));
-    EXPECT_HR(E_FAIL, trace->Write(u"abc"));
+    EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
 
     EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
     EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(log)));
@@ -383,7 +383,7 @@ TEST_F(CreateXMLTraceTest, DestroyingAnOpenLogClosesItsFile)
     ASSERT_HR(S_OK, module->QV_CreateXMLTrace(&trace));
     const std::size_t openBefore = OpenFileCount();
     const std::string path = TempPath("closed.log").string();
-    EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, std::u16string(path.begin(), path.end()).c_str()));
+    EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, WideString(path.begin(), path.end()).c_str()));
     EXPECT_EQ(openBefore + 1, OpenFileCount());
     EXPECT_EQ(0u, trace->Release());
     EXPECT_EQ(openBefore, OpenFileCount());

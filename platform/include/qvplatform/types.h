@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+// A symbol that a shared library exports (the Windows build exports by a
+// module-definition file instead).
+#define QVPLATFORM_EXPORTED_SYMBOL __attribute__((visibility("default")))
 // The layer is one shared library for the whole process (as kernel32 and the
 // C runtime are on Windows); these are its exported entry points.
-#define QVPLATFORM_API __attribute__((visibility("default")))
+#define QVPLATFORM_API QVPLATFORM_EXPORTED_SYMBOL
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -19,6 +24,11 @@ using BOOL = int;
 using HRESULT = std::int32_t;
 using LSTATUS = LONG;
 using WCHAR = char16_t;
+// A WCHAR text literal, QV_TEXT("..") or QV_TEXT('.'): u".." here, L".." where
+// WCHAR is wchar_t.
+#define QV_TEXT(literal) u##literal
+using WideString = std::basic_string<WCHAR>;
+using WideStringView = std::basic_string_view<WCHAR>;
 using OLECHAR = WCHAR;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;

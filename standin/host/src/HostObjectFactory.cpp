@@ -28,7 +28,7 @@ HRESULT HostObjectFactory::CreateString(const WCHAR* text, IQV_HostString** resu
         if (text == nullptr)
             ++m_nullTextCalls;
         try {
-            m_createdTexts.emplace_back(text != nullptr ? text : u"");
+            m_createdTexts.emplace_back(text != nullptr ? text : QV_TEXT(""));
         } catch (const std::bad_alloc&) {
             failure = E_OUTOFMEMORY;
         }
@@ -83,7 +83,7 @@ ULONG HostObjectFactory::NullTextCalls() const
     return m_nullTextCalls;
 }
 
-std::vector<std::u16string> HostObjectFactory::CreatedTexts() const
+std::vector<WideString> HostObjectFactory::CreatedTexts() const
 {
     std::lock_guard lock(m_mutex);
     return m_createdTexts;

@@ -11,15 +11,15 @@
 namespace {
 
 struct FixedDateTime {
-    std::u16string date;
-    std::u16string time;
+    WideString date;
+    WideString time;
 };
 
 std::mutex g_fixedMutex;
 std::optional<FixedDateTime> g_fixed;
 
 // Copies at most QVCORE_DATETIME_CHARS - 1 characters and a terminator.
-void CopyBounded(WCHAR* target, std::u16string_view text)
+void CopyBounded(WCHAR* target, WideStringView text)
 {
     if (target == nullptr)
         return;
@@ -28,9 +28,9 @@ void CopyBounded(WCHAR* target, std::u16string_view text)
     target[count] = 0;
 }
 
-std::u16string Widen(const char* ascii)
+WideString Widen(const char* ascii)
 {
-    std::u16string wide;
+    WideString wide;
     for (; *ascii != '\0'; ++ascii)
         wide.push_back(static_cast<unsigned char>(*ascii));
     return wide;
@@ -68,5 +68,5 @@ QVCORE_API void QVCORE_TestSetDateTime(const WCHAR* date, const WCHAR* time)
         g_fixed.reset();
         return;
     }
-    g_fixed = FixedDateTime{date != nullptr ? date : u"", time != nullptr ? time : u""};
+    g_fixed = FixedDateTime{date != nullptr ? date : QV_TEXT(""), time != nullptr ? time : QV_TEXT("")};
 }

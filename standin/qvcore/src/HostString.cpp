@@ -7,7 +7,7 @@
 
 namespace qvcore {
 
-HostString* HostString::Create(std::u16string text)
+HostString* HostString::Create(WideString text)
 {
     {
         auto& state = State();
@@ -18,7 +18,7 @@ HostString* HostString::Create(std::u16string text)
     return new (std::nothrow) HostString(std::move(text));
 }
 
-HostString::HostString(std::u16string text) : m_text(std::move(text))
+HostString::HostString(WideString text) : m_text(std::move(text))
 {
     auto& state = State();
     std::lock_guard lock(state.mutex);
@@ -68,7 +68,7 @@ HRESULT HostString::Compare(IQV_HostString* other, LONG* result)
     const WCHAR* otherText = nullptr;
     if (FAILED(other->GetText(&otherText)))
         return E_FAIL;
-    const int order = m_text.compare(otherText != nullptr ? otherText : u"");
+    const int order = m_text.compare(otherText != nullptr ? otherText : QV_TEXT(""));
     *result = order < 0 ? -1 : (order > 0 ? 1 : 0);
     return S_OK;
 }
@@ -116,7 +116,7 @@ QVCORE_API HRESULT QVCORE_CreateString(const WCHAR* text, IQV_HostString** resul
     *result = nullptr;
     qvcore::HostString* made = nullptr;
     try {
-        made = qvcore::HostString::Create(text != nullptr ? std::u16string(text) : std::u16string());
+        made = qvcore::HostString::Create(text != nullptr ? WideString(text) : WideString());
     } catch (const std::bad_alloc&) {
     }
     if (made == nullptr)

@@ -12,7 +12,7 @@ class HostString final : public IQV_HostString {
 public:
     // Makes a string with one reference for the caller, or null when the
     // allocation fails (including an injected failure).
-    static HostString* Create(std::u16string text);
+    static HostString* Create(WideString text);
 
     HostString(const HostString&) = delete;
     HostString& operator=(const HostString&) = delete;
@@ -29,11 +29,11 @@ public:
     HRESULT Substring(ULONG first, ULONG last, IQV_HostString** result) override;
 
 private:
-    explicit HostString(std::u16string text);
+    explicit HostString(WideString text);
     ~HostString();
 
     std::atomic<ULONG> m_references{1};
-    const std::u16string m_text;
+    const WideString m_text;
 };
 
 }  // namespace qvcore

@@ -13,13 +13,13 @@ struct HostText {
 };
 
 constexpr HostText kHostTexts[] = {
-    {QVXML_TEXT_PARSE_ERRORS, u"The document has errors."},
-    {QVXML_TEXT_TRACE_ATTRIBUTE, u"Attribute %s/@%s"},
-    {QVXML_TEXT_TRACE_ELEMENT, u"Element %s"},
-    {QVXML_TEXT_SKIPPED_ITEM, u"(skipped)"},
-    {QVXML_TEXT_EMPTY_ELEMENT, u"(empty)"},
-    {QVXML_TEXT_ROW_END, u"-- end of row --"},
-    {QVXML_TEXT_NULL_TEXT, u"(null)"},
+    {QVXML_TEXT_PARSE_ERRORS, QV_TEXT("The document has errors.")},
+    {QVXML_TEXT_TRACE_ATTRIBUTE, QV_TEXT("Attribute %s/@%s")},
+    {QVXML_TEXT_TRACE_ELEMENT, QV_TEXT("Element %s")},
+    {QVXML_TEXT_SKIPPED_ITEM, QV_TEXT("(skipped)")},
+    {QVXML_TEXT_EMPTY_ELEMENT, QV_TEXT("(empty)")},
+    {QVXML_TEXT_ROW_END, QV_TEXT("-- end of row --")},
+    {QVXML_TEXT_NULL_TEXT, QV_TEXT("(null)")},
 };
 
 }  // namespace
@@ -29,5 +29,5 @@ QVCORE_API const WCHAR* QVCORE_GetResourceText(std::uint32_t id)
     for (const HostText& entry : kHostTexts)
         if (entry.id == id)
             return entry.text;
-    return u"";
+    return QV_TEXT("");
 }

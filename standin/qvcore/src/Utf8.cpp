@@ -63,7 +63,7 @@ QVCORE_API std::int32_t QVCORE_WideToUTF8(char* target, const WCHAR* text, std::
     if (size < 0)
         return 0;
     if (text == nullptr)
-        text = u"";
+        text = QV_TEXT("");
     std::int64_t written = 0;
     for (std::size_t i = 0; text[i] != 0;) {
         const char32_t codePoint = ReadCodePoint(text, i);

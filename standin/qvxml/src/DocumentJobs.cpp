@@ -57,7 +57,7 @@ bool RunUnregister(const LoadedModule& module)
     return true;
 }
 
-ComPtr<IQV_HostString> HostString(const char16_t* text)
+ComPtr<IQV_HostString> HostString(const WCHAR* text)
 {
     ComPtr<IQV_HostString> string;
     QVCORE_CreateString(text, string.Receive());
@@ -147,7 +147,7 @@ bool BuildAndPrint(const LoadedModule& module)
     HRESULT hr = module.QV_CreateXMLDOMDocument(document.Receive());
     if (FAILED(hr))
         return Failed("QV_CreateXMLDOMDocument", hr);
-    hr = document->CreateDocument(nullptr, HostString(u"greeting").Get(), HostString(u"greeting").Get(), nullptr,
+    hr = document->CreateDocument(nullptr, HostString(QV_TEXT("greeting")).Get(), HostString(QV_TEXT("greeting")).Get(), nullptr,
                                   nullptr);
     if (FAILED(hr))
         return Failed("CreateDocument", hr);
@@ -156,18 +156,18 @@ bool BuildAndPrint(const LoadedModule& module)
         return Failed("GetDocumentElement", FAILED(hr) ? hr : E_FAIL);
 
     ComPtr<IQV_XMLDOMComment> comment;
-    document->CreateComment(HostString(u" built through the document interfaces ").Get(), comment.Receive());
+    document->CreateComment(HostString(QV_TEXT(" built through the document interfaces ")).Get(), comment.Receive());
     ComPtr<IQV_XMLDOMElement> to;
-    document->CreateElement(HostString(u"to").Get(), to.Receive());
+    document->CreateElement(HostString(QV_TEXT("to")).Get(), to.Receive());
     if (to)
-        to->SetAttribute(HostString(u"name").Get(), HostString(u"world").Get());
+        to->SetAttribute(HostString(QV_TEXT("name")).Get(), HostString(QV_TEXT("world")).Get());
     ComPtr<IQV_XMLDOMText> text;
-    document->CreateTextNode(HostString(u"Hello, world").Get(), text.Receive());
+    document->CreateTextNode(HostString(QV_TEXT("Hello, world")).Get(), text.Receive());
     ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
-    document->CreateProcessingInstruction(HostString(u"qvxml").Get(), HostString(u"job=\"new\"").Get(),
+    document->CreateProcessingInstruction(HostString(QV_TEXT("qvxml")).Get(), HostString(QV_TEXT("job=\"new\"")).Get(),
                                           instruction.Receive());
     ComPtr<IQV_XMLDOMCDATASection> section;
-    document->CreateCDATASection(HostString(u"<raw> & ready").Get(), section.Receive());
+    document->CreateCDATASection(HostString(QV_TEXT("<raw> & ready")).Get(), section.Receive());
     if (!Append(root.Get(), comment.Get()) || !Append(root.Get(), to.Get()) || !Append(to.Get(), text.Get()) ||
         !Append(root.Get(), instruction.Get()) || !Append(root.Get(), section.Get()))
         return false;

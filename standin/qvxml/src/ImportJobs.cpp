@@ -54,7 +54,7 @@ std::string HResultText(HRESULT hr)
     return text;
 }
 
-ComPtr<IQV_HostString> HostString(const std::u16string& text)
+ComPtr<IQV_HostString> HostString(const WideString& text)
 {
     ComPtr<IQV_HostString> string;
     if (FAILED(QVCORE_CreateString(text.c_str(), string.Receive())))
@@ -78,7 +78,7 @@ ComPtr<IQV_HostString> FileText(const std::string& path, std::string& error)
         return {};
     }
     // A host string ends at its first NUL; such a text would be cut silently.
-    if (text->find(u'\0') != std::u16string::npos) {
+    if (text->find(QV_TEXT('\0')) != WideString::npos) {
         error = path + " holds a NUL character";
         return {};
     }
@@ -177,7 +177,7 @@ public:
         std::int16_t column = 0;
         for (void* element = QVCORE_ListFirst(m_list); element;) {
             auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(element);
-            if (item->nKind == QVXML_SAXITEM_ATTRIBUTE && _wcsicmp(item->pszName, u"__qvband") == 0) {
+            if (item->nKind == QVXML_SAXITEM_ATTRIBUTE && _wcsicmp(item->pszName, QV_TEXT("__qvband")) == 0) {
                 FreeCurrentItem();
                 element = QVCORE_ListCurrent(m_list);
                 continue;

@@ -64,7 +64,7 @@ bool RunLoadJob(const LoadedModule& module, const std::vector<std::string>& argu
     document->SetParseErrorListener(&listener,
                                     QVXML_SEVERITY_WARNING | QVXML_SEVERITY_ERROR | QVXML_SEVERITY_FATALERROR);
 
-    std::optional<std::u16string> text;
+    std::optional<WideString> text;
     if (fromMemory) {
         const std::optional<std::string> bytes = ReadFile(path);
         text = bytes ? Utf8ToUtf16(*bytes) : std::nullopt;

@@ -6,9 +6,9 @@
 
 namespace qvxml {
 
-std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes)
+std::optional<WideString> Utf8ToUtf16(std::string_view bytes)
 {
-    std::u16string text;
+    WideString text;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         int trailing = 0;
@@ -43,10 +43,10 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes)
             return std::nullopt;
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
-            text.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+            text.push_back(static_cast<WCHAR>(0xD800 + (codePoint >> 10)));
+            text.push_back(static_cast<WCHAR>(0xDC00 + (codePoint & 0x3FF)));
         } else {
-            text.push_back(static_cast<char16_t>(codePoint));
+            text.push_back(static_cast<WCHAR>(codePoint));
         }
         i += static_cast<std::size_t>(trailing) + 1;
     }

@@ -11,7 +11,7 @@ namespace qvxml {
 
 // UTF-16 of UTF-8 bytes; nothing for bytes that are not well-formed UTF-8
 // (overlong forms, surrogates and values above U+10FFFF included).
-std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
+std::optional<WideString> Utf8ToUtf16(std::string_view bytes);
 // UTF-8 of a UTF-16 text, by QVCORE.
 std::string Utf16ToUtf8(const WCHAR* text);
 // The text of a host string as UTF-8; "(null)" for a null string.

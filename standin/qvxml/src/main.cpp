@@ -55,7 +55,7 @@ std::string HResultText(HRESULT hr)
     return text;
 }
 
-ComPtr<IQV_HostString> MakeHostString(const std::u16string& text)
+ComPtr<IQV_HostString> MakeHostString(const WideString& text)
 {
     ComPtr<IQV_HostString> string;
     if (FAILED(QVCORE_CreateString(text.c_str(), string.Receive())))
@@ -144,12 +144,12 @@ int RunWrite(const qvxml::LoadedModule& module, const std::vector<std::string>& 
         return kExitFailure;
     }
     // A host string ends at its first NUL; such a text would be cut silently.
-    if (text->find(u'\0') != std::u16string::npos) {
+    if (text->find(QV_TEXT('\0')) != WideString::npos) {
         std::fprintf(stderr, "qvxml: %s holds a NUL character\n", input.c_str());
         return kExitFailure;
     }
     const auto outputName = qvxml::Utf8ToUtf16(output);
-    const auto encodingName = arguments.size() > 2 ? qvxml::Utf8ToUtf16(arguments[2]) : std::u16string();
+    const auto encodingName = arguments.size() > 2 ? qvxml::Utf8ToUtf16(arguments[2]) : WideString();
     if (!outputName || !encodingName)
         return UsageError("OUTPUT and ENCODING must be UTF-8 text");
 

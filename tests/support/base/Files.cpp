@@ -57,10 +57,10 @@ std::string HexBytes(std::string_view bytes)
     return hex;
 }
 
-std::string Utf16LeBytes(std::u16string_view text)
+std::string Utf16LeBytes(WideStringView text)
 {
     std::string bytes;
-    for (const char16_t unit : text) {
+    for (const WCHAR unit : text) {
         bytes += static_cast<char>(unit & 0xFF);
         bytes += static_cast<char>(unit >> 8);
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "qvplatform/platform.h"
+
 namespace qvx::test {
 
 // True when anything is at path: a file, a folder, a symbolic link (not
@@ -25,6 +27,6 @@ bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // "FF FE 61 00": each byte as two upper-case hexadecimal digits.
 std::string HexBytes(std::string_view bytes);
 // The bytes of a UTF-16LE text (no mark), for building expected file contents.
-std::string Utf16LeBytes(std::u16string_view text);
+std::string Utf16LeBytes(WideStringView text);
 
 }  // namespace qvx::test

@@ -5,18 +5,20 @@
 
 #include <string>
 
+#include "qvplatform/platform.h"
+
 namespace qvx::test {
 
 // A document that declares entities (the DTD's declarations, in order) and
 // then has body as its content.
-inline std::u16string WithEntities(const std::u16string& declarations, const std::u16string& body)
+inline WideString WithEntities(const WideString& declarations, const WideString& body)
 {
-    return u"<!DOCTYPE r [" + declarations + u"]>" + body;
+    return QV_TEXT("<!DOCTYPE r [") + declarations + QV_TEXT("]>") + body;
 }
 
-inline std::u16string Repeated(const std::u16string& text, int times)
+inline WideString Repeated(const WideString& text, int times)
 {
-    std::u16string repeated;
+    WideString repeated;
     repeated.reserve(text.size() * static_cast<std::size_t>(times));
     for (int i = 0; i < times; ++i)
         repeated += text;
@@ -24,30 +26,30 @@ inline std::u16string Repeated(const std::u16string& text, int times)
 }
 
 // Ten levels, each entity ten references to the one below: 10^9 "lol"s.
-inline std::u16string BillionLaughs()
+inline WideString BillionLaughs()
 {
-    std::u16string declarations = u"<!ENTITY lol0 'lol'>";
+    WideString declarations = QV_TEXT("<!ENTITY lol0 'lol'>");
     for (int level = 1; level < 10; ++level)
-        declarations += u"<!ENTITY lol" + std::u16string(1, static_cast<char16_t>(u'0' + level)) + u" '" +
-                        Repeated(u"&lol" + std::u16string(1, static_cast<char16_t>(u'0' + level - 1)) + u";", 10) +
-                        u"'>";
-    return WithEntities(declarations, u"<r><a>&lol9;</a></r>");
+        declarations += QV_TEXT("<!ENTITY lol") + WideString(1, static_cast<WCHAR>(QV_TEXT('0') + level)) + QV_TEXT(" '") +
+                        Repeated(QV_TEXT("&lol") + WideString(1, static_cast<WCHAR>(QV_TEXT('0') + level - 1)) + QV_TEXT(";"), 10) +
+                        QV_TEXT("'>");
+    return WithEntities(declarations, QV_TEXT("<r><a>&lol9;</a></r>"));
 }
 
 // One internal entity of 100,000 characters referenced 20,000 times: 2 * 10^9
 // characters from 160 KB.
-inline std::u16string QuadraticBlowUp()
+inline WideString QuadraticBlowUp()
 {
-    return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
-                        u"<r><a>" + Repeated(u"&e;", 20'000) + u"</a></r>");
+    return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'>"),
+                        QV_TEXT("<r><a>") + Repeated(QV_TEXT("&e;"), 20'000) + QV_TEXT("</a></r>"));
 }
 
 // References in one attribute value, which Xerces expands without telling
 // the parser.
-inline std::u16string AttributeBlowUp()
+inline WideString AttributeBlowUp()
 {
-    return WithEntities(u"<!ENTITY e '" + std::u16string(100'000, u'a') + u"'>",
-                        u"<r x='" + Repeated(u"&e;", 2'000) + u"'/>");
+    return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'>"),
+                        QV_TEXT("<r x='") + Repeated(QV_TEXT("&e;"), 2'000) + QV_TEXT("'/>"));
 }
 
 }  // namespace qvx::test

@@ -20,7 +20,7 @@ namespace {
 
 std::string MessageText(const XMLCh* message)
 {
-    return message != nullptr ? Utf8(std::u16string_view(message)) : std::string("(no message)");
+    return message != nullptr ? Utf8(WideStringView(message)) : std::string("(no message)");
 }
 
 // Every error and fatal error of one parse, one line each; warnings do not

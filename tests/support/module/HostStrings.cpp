@@ -8,13 +8,13 @@
 
 namespace qvx::test {
 
-HostStringPtr MakeHostString(std::u16string_view text)
+HostStringPtr MakeHostString(WideStringView text)
 {
-    if (text.find(u'\0') != std::u16string_view::npos) {
+    if (text.find(QV_TEXT('\0')) != WideStringView::npos) {
         ADD_FAILURE() << "MakeHostString: the text holds a NUL, which would end the host string early";
         return {};
     }
-    const std::u16string terminated(text);
+    const WideString terminated(text);
     HostStringPtr string;
     const HRESULT hr = QVCORE_CreateString(terminated.c_str(), string.Receive());
     if (FAILED(hr) || !string) {
@@ -24,7 +24,7 @@ HostStringPtr MakeHostString(std::u16string_view text)
     return string;
 }
 
-std::u16string TextOf(IQV_HostString* string)
+WideString TextOf(IQV_HostString* string)
 {
     if (string == nullptr) {
         ADD_FAILURE() << "TextOf: the host string is null";
@@ -36,19 +36,19 @@ std::u16string TextOf(IQV_HostString* string)
         ADD_FAILURE() << "TextOf: GetText failed: " << DescribeHResult(hr);
         return {};
     }
-    return text != nullptr ? std::u16string(text) : std::u16string();
+    return text != nullptr ? WideString(text) : WideString();
 }
 
-std::u16string TextOf(const HostStringPtr& string) { return TextOf(string.Get()); }
+WideString TextOf(const HostStringPtr& string) { return TextOf(string.Get()); }
 
-std::string Utf8(std::u16string_view text)
+std::string Utf8(WideStringView text)
 {
     // Through QVCORE, which needs a terminated text; a NUL shows as "\0".
     std::string bytes;
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = std::min(text.find(u'\0', start), text.size());
-        const std::u16string piece(text.substr(start, end - start));
+        const std::size_t end = std::min(text.find(QV_TEXT('\0'), start), text.size());
+        const WideString piece(text.substr(start, end - start));
         const std::int32_t size = QVCORE_WideToUTF8(nullptr, piece.c_str(), 0);
         std::string converted(static_cast<std::size_t>(size), '\0');
         QVCORE_WideToUTF8(converted.data(), piece.c_str(), size);
@@ -61,10 +61,10 @@ std::string Utf8(std::u16string_view text)
     return bytes;
 }
 
-std::string Utf8(const char16_t* text) { return text != nullptr ? Utf8(std::u16string_view(text)) : "(null)"; }
+std::string Utf8(const WCHAR* text) { return text != nullptr ? Utf8(WideStringView(text)) : "(null)"; }
 
 ::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText,
-                                          std::u16string_view expected, std::u16string_view actual)
+                                          WideStringView expected, WideStringView actual)
 {
     if (expected == actual)
         return ::testing::AssertionSuccess();
@@ -74,18 +74,18 @@ std::string Utf8(const char16_t* text) { return text != nullptr ? Utf8(std::u16s
 }
 
 ::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          std::u16string_view expected, IQV_HostString* string)
+                                          WideStringView expected, IQV_HostString* string)
 {
     if (string == nullptr)
         return ::testing::AssertionFailure() << stringText << " is a null host string; expected \""
                                              << Utf8(expected) << "\"";
     const WCHAR* text = nullptr;
     string->GetText(&text);
-    return AssertU16Equal(expectedText, stringText, expected, text != nullptr ? text : u"");
+    return AssertU16Equal(expectedText, stringText, expected, text != nullptr ? text : QV_TEXT(""));
 }
 
 ::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          std::u16string_view expected, const HostStringPtr& string)
+                                          WideStringView expected, const HostStringPtr& string)
 {
     return AssertHostText(expectedText, stringText, expected, string.Get());
 }

@@ -1,9 +1,9 @@
 // Host strings in tests: make one from a literal, read one back, print UTF-16
 // texts readably.
 //
-//   HostStringPtr name = MakeHostString(u"UTF-8");
-//   EXPECT_HOST_TEXT(u"UTF-16LE", encoding);   compares and prints in UTF-8
-//   EXPECT_U16_EQ(u"abc", TextOf(string));
+//   HostStringPtr name = MakeHostString(QV_TEXT("UTF-8"));
+//   EXPECT_HOST_TEXT(QV_TEXT("UTF-16LE"), encoding);   compares and prints in UTF-8
+//   EXPECT_U16_EQ(QV_TEXT("abc"), TextOf(string));
 #pragma once
 
 #include <string>
@@ -21,22 +21,22 @@ using HostStringPtr = ComPtr<IQV_HostString>;
 // A new host string (QVCORE_CreateString) owning one reference. The text must
 // hold no NUL (a host string ends at its first); a failure fails the test and
 // gives a null holder.
-HostStringPtr MakeHostString(std::u16string_view text);
+HostStringPtr MakeHostString(WideStringView text);
 
 // The text of a host string; a null string fails the test and gives "".
-std::u16string TextOf(IQV_HostString* string);
-std::u16string TextOf(const HostStringPtr& string);
+WideString TextOf(IQV_HostString* string);
+WideString TextOf(const HostStringPtr& string);
 
 // UTF-8 for messages; a null text gives "(null)".
-std::string Utf8(std::u16string_view text);
-std::string Utf8(const char16_t* text);
+std::string Utf8(WideStringView text);
+std::string Utf8(const WCHAR* text);
 
 ::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText,
-                                          std::u16string_view expected, std::u16string_view actual);
+                                          WideStringView expected, WideStringView actual);
 ::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          std::u16string_view expected, IQV_HostString* string);
+                                          WideStringView expected, IQV_HostString* string);
 ::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          std::u16string_view expected, const HostStringPtr& string);
+                                          WideStringView expected, const HostStringPtr& string);
 
 // A host string that answers GetText with null, which no QVCORE string does;
 // it lives on the stack and ignores its reference count.

@@ -20,7 +20,7 @@ void AttachProcess(HINSTANCE instance)
 
     // The runtime locale of the ANSI code page, such as ".1252".
     WCHAR locale[12] = {};
-    wnsprintfW(locale, 12, u".%d", static_cast<int>(GetACP()));
+    wnsprintfW(locale, 12, QV_TEXT(".%d"), static_cast<int>(GetACP()));
     _wsetlocale(CRT_LC_ALL, locale);
 
     // Xerces' default memory manager, which the string handle also uses.

@@ -26,7 +26,7 @@ int CreateHostString(const XMLCh* text, IQV_HostString** result)
 
     HRESULT created = S_OK;
     if (text == nullptr) {
-        created = factory->CreateString(u"", result);
+        created = factory->CreateString(QV_TEXT(""), result);
     } else {
         // The factory gets a copy on the runtime heap; it is freed right after
         // the call, whatever the factory answered.
@@ -72,20 +72,20 @@ AnsiText WideToAnsi(const WCHAR* text)
 
 namespace {
 
-bool IsAsciiLetter(WCHAR c) noexcept { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiLetter(WCHAR c) noexcept { return (c >= QV_TEXT('a') && c <= QV_TEXT('z')) || (c >= QV_TEXT('A') && c <= QV_TEXT('Z')); }
 
 bool HoldsReservedCharacter(const WCHAR* name) noexcept
 {
     for (std::size_t index = 0; name[index]; ++index) {
         switch (name[index]) {
-        case u'?':
-        case u'*':
-        case u'<':
-        case u'>':
-        case u'|':
-        case u'"':
+        case QV_TEXT('?'):
+        case QV_TEXT('*'):
+        case QV_TEXT('<'):
+        case QV_TEXT('>'):
+        case QV_TEXT('|'):
+        case QV_TEXT('"'):
             return true;
-        case u':':
+        case QV_TEXT(':'):
             if (index != 1 || !IsAsciiLetter(name[0]))
                 return true;
             break;
@@ -105,7 +105,7 @@ bool ReadsBackAs(UINT codePage, const char* text, const WCHAR* name)
     auto wide = qvx::MakeArray<WCHAR>(static_cast<std::size_t>(size));
     if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, wide.get(), size) != size)
         return false;
-    return std::u16string_view(wide.get()) == std::u16string_view(name);
+    return WideStringView(wide.get()) == WideStringView(name);
 }
 
 }  // namespace

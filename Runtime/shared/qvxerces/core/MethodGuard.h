@@ -11,7 +11,7 @@
 //
 //   HRESULT CQV_XMLDOMNode::GetNodeName(IQV_HostString** name)
 //   {
-//       return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeName()", [&] { ...; return S_OK; });
+//       return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNodeName()"), [&] { ...; return S_OK; });
 //   }
 //
 //   QVXML_API HRESULT QV_CreateXMLTrace(IQV_XMLTrace** trace)
@@ -47,7 +47,7 @@ inline constexpr GuardPolicy kMethodPolicy{true, QVXML_ERR_UNSPECIFIED};
 inline constexpr GuardPolicy kErrorAccessorPolicy{true, QVXML_ERR_NESTED_EXCEPTION};
 // The document's loads: no clause of their own for the module's exception;
 // any other exception leaves the record and says so in the message text.
-inline constexpr GuardPolicy kLoadPolicy{false, QVXML_ERR_NONE, u"An error occured during parsing."};
+inline constexpr GuardPolicy kLoadPolicy{false, QVXML_ERR_NONE, QV_TEXT("An error occured during parsing.")};
 // The plain C exports and the objects that keep no error record: nothing is
 // recorded (there is no object), only the result answers.
 inline constexpr GuardPolicy kExportPolicy{false, QVXML_ERR_NONE};

@@ -17,9 +17,9 @@ XERCES_CPP_NAMESPACE_USE
 namespace {
 
 constexpr WCHAR kBudgetMessage[] =
-    u"The document's entity references expand to more than %I64u characters, the most that one parse takes.";
+    QV_TEXT("The document's entity references expand to more than %I64u characters, the most that one parse takes.");
 constexpr WCHAR kMemoryMessage[] =
-    u"The document needs more than %I64u bytes of parser memory, the most that one parse may hold.";
+    QV_TEXT("The document needs more than %I64u bytes of parser memory, the most that one parse may hold.");
 
 constexpr std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) noexcept
 {

@@ -101,7 +101,7 @@ void CheckSurrogatesRepresentable(const XMLFormatter& formatter, const XMLCh* te
     XMLCh hexUnit[8] = {};
     XMLString::binToText(static_cast<unsigned int>(*unpaired), hexUnit, std::size(hexUnit) - 1, 16);
     throw TranscodingException(__FILE__, __LINE__, XMLExcepts::Trans_Unrepresentable, hexUnit,
-                               encoding != nullptr ? encoding : u"");
+                               encoding != nullptr ? encoding : QV_TEXT(""));
 }
 
 void WriteByteOrderMark(std::ostream& stream, const XMLFormatter& formatter)
@@ -113,10 +113,10 @@ void WriteByteOrderMark(std::ostream& stream, const XMLFormatter& formatter)
     const XMLCh* const encoding = formatter.getEncodingName();
     if (encoding == nullptr)
         return;
-    if (_wcsicmp(encoding, u"UTF-16LE") == 0)
+    if (_wcsicmp(encoding, QV_TEXT("UTF-16LE")) == 0)
         stream.write(utf16LittleEndian, sizeof utf16LittleEndian);
-    else if (_wcsicmp(encoding, u"UTF-16BE") == 0)
+    else if (_wcsicmp(encoding, QV_TEXT("UTF-16BE")) == 0)
         stream.write(utf16BigEndian, sizeof utf16BigEndian);
-    else if (_wcsicmp(encoding, u"UTF-8") == 0)
+    else if (_wcsicmp(encoding, QV_TEXT("UTF-8")) == 0)
         stream.write(utf8, sizeof utf8);
 }

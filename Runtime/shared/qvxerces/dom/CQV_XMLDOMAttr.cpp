@@ -21,7 +21,7 @@ CQV_XMLDOMAttr::DOMAttr* CQV_XMLDOMAttr::AttributeOfArgument(IQV_XMLDOMAttr* arg
 
 HRESULT CQV_XMLDOMAttr::GetName(IQV_HostString** name)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetName()"), [&] {
         Required(name);
         ReturnText(Available(m_pAttr)->getName(), name);
         return S_OK;
@@ -30,7 +30,7 @@ HRESULT CQV_XMLDOMAttr::GetName(IQV_HostString** name)
 
 HRESULT CQV_XMLDOMAttr::GetSpecified(ULONG* specified)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetSpecified()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetSpecified()"), [&] {
         Required(specified);
         *specified = Flag(Available(m_pAttr)->getSpecified());
         return S_OK;
@@ -39,7 +39,7 @@ HRESULT CQV_XMLDOMAttr::GetSpecified(ULONG* specified)
 
 HRESULT CQV_XMLDOMAttr::GetValue(IQV_HostString** value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetValue()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetValue()"), [&] {
         Required(value);
         ReturnText(Available(m_pAttr)->getValue(), value);
         return S_OK;
@@ -48,7 +48,7 @@ HRESULT CQV_XMLDOMAttr::GetValue(IQV_HostString** value)
 
 HRESULT CQV_XMLDOMAttr::SetValue(IQV_HostString* value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMAttr::SetValue()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::SetValue()"), [&] {
         Required(value);
         DOMAttr* const attribute = Available(m_pAttr);
         attribute->setValue(TextOf(value));
@@ -58,7 +58,7 @@ HRESULT CQV_XMLDOMAttr::SetValue(IQV_HostString* value)
 
 HRESULT CQV_XMLDOMAttr::GetOwnerElement(IQV_XMLDOMElement** owner)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMAttr::GetOwnerElement()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetOwnerElement()"), [&] {
         Required(owner);
         DOMElement* const element = Available(m_pAttr)->getOwnerElement();
         // A missing owner is handed out as null, as every other node result.
@@ -70,7 +70,7 @@ HRESULT CQV_XMLDOMAttr::GetOwnerElement(IQV_XMLDOMElement** owner)
 
 HRESULT CQV_XMLDOMAttr::RequireTextNodeCreation(ULONG* required)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMAttr::RequireTextNodeCreation()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::RequireTextNodeCreation()"), [&] {
         *Required(required) = 0;
         DOMNodeList* const children = Available(m_pAttr)->getChildNodes();
         if (children && Low32(children->getLength()) == 1)
@@ -81,7 +81,7 @@ HRESULT CQV_XMLDOMAttr::RequireTextNodeCreation(ULONG* required)
 
 HRESULT CQV_XMLDOMAttr::DoTextNodeCreation()
 {
-    return GuardMethod(*this, u"CQV_XMLDOMAttr::DoTextNodeCreation()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::DoTextNodeCreation()"), [&] {
         DOMAttr* const attribute = Available(m_pAttr);
         DOMDocument* const document = attribute->getOwnerDocument();
         if (!document)

@@ -17,7 +17,7 @@ int CQV_XMLDOMCharacterData::Detach()
 
 HRESULT CQV_XMLDOMCharacterData::SetData(IQV_HostString* data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::SetData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::SetData()"), [&] {
         Required(data);
         DOMCharacterData* const characterData = Available(m_pCharacterData);
         characterData->setData(TextOf(data));
@@ -27,7 +27,7 @@ HRESULT CQV_XMLDOMCharacterData::SetData(IQV_HostString* data)
 
 HRESULT CQV_XMLDOMCharacterData::GetData(IQV_HostString** data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::GetData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::GetData()"), [&] {
         Required(data);
         ReturnText(Available(m_pCharacterData)->getData(), data);
         return S_OK;
@@ -36,7 +36,7 @@ HRESULT CQV_XMLDOMCharacterData::GetData(IQV_HostString** data)
 
 HRESULT CQV_XMLDOMCharacterData::GetLength(ULONG* length)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::GetLength()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::GetLength()"), [&] {
         Required(length);
         *length = Low32(Available(m_pCharacterData)->getLength());
         return S_OK;
@@ -45,7 +45,7 @@ HRESULT CQV_XMLDOMCharacterData::GetLength(ULONG* length)
 
 HRESULT CQV_XMLDOMCharacterData::SubstringData(ULONG offset, ULONG count, IQV_HostString** data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::SubstringData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::SubstringData()"), [&] {
         Required(data);
         DOMCharacterData* const characterData = Available(m_pCharacterData);
         // Xerces terminates its copy at offset + count, past its buffer when
@@ -61,7 +61,7 @@ HRESULT CQV_XMLDOMCharacterData::SubstringData(ULONG offset, ULONG count, IQV_Ho
 
 HRESULT CQV_XMLDOMCharacterData::AppendData(IQV_HostString* data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::AppendData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::AppendData()"), [&] {
         Required(data);
         DOMCharacterData* const characterData = Available(m_pCharacterData);
         characterData->appendData(TextOf(data));
@@ -71,7 +71,7 @@ HRESULT CQV_XMLDOMCharacterData::AppendData(IQV_HostString* data)
 
 HRESULT CQV_XMLDOMCharacterData::InsertData(ULONG offset, IQV_HostString* data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::InsertData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::InsertData()"), [&] {
         Required(data);
         DOMCharacterData* const characterData = Available(m_pCharacterData);
         characterData->insertData(offset, TextOf(data));
@@ -81,7 +81,7 @@ HRESULT CQV_XMLDOMCharacterData::InsertData(ULONG offset, IQV_HostString* data)
 
 HRESULT CQV_XMLDOMCharacterData::DeleteData(ULONG offset, ULONG count)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::DeleteData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::DeleteData()"), [&] {
         Available(m_pCharacterData)->deleteData(offset, count);
         return S_OK;
     });
@@ -89,7 +89,7 @@ HRESULT CQV_XMLDOMCharacterData::DeleteData(ULONG offset, ULONG count)
 
 HRESULT CQV_XMLDOMCharacterData::ReplaceData(ULONG offset, ULONG count, IQV_HostString* data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMCharacterData::ReplaceData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::ReplaceData()"), [&] {
         Required(data);
         DOMCharacterData* const characterData = Available(m_pCharacterData);
         characterData->replaceData(offset, count, TextOf(data));

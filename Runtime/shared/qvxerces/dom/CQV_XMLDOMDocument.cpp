@@ -69,12 +69,12 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
                                            IQV_HostString* documentTypeQualifiedName, IQV_HostString* publicId,
                                            IQV_HostString* systemId)
 {
-    static constexpr WCHAR kMethodName[] = u"CQV_XMLDOMDocument::CreateDocument()";
+    static constexpr WCHAR kMethodName[] = QV_TEXT("CQV_XMLDOMDocument::CreateDocument()");
     return GuardMethod(*this, kMethodName, [&] {
         if (!documentElementQualifiedName)
-            throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, u"pDoumentElementQualifiedName");
+            throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, QV_TEXT("pDoumentElementQualifiedName"));
         if (!documentTypeQualifiedName)
-            throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, u"pDocumentTypeQualifiedName");
+            throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, QV_TEXT("pDocumentTypeQualifiedName"));
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String elementName = TextOf(documentElementQualifiedName);
         const CQVXML_String typeName = TextOf(documentTypeQualifiedName);
@@ -103,7 +103,7 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
 
 HRESULT CQV_XMLDOMDocument::CreateElement(IQV_HostString* tagName, IQV_XMLDOMElement** element)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateElement()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateElement()"), [&] {
         Required(tagName);
         *Required(element) = nullptr;
         DOMDocument* const tree = Tree();
@@ -114,7 +114,7 @@ HRESULT CQV_XMLDOMDocument::CreateElement(IQV_HostString* tagName, IQV_XMLDOMEle
 
 HRESULT CQV_XMLDOMDocument::CreateDocumentFragment(IQV_XMLDOMDocumentFragment** fragment)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateDocumentFragment()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateDocumentFragment()"), [&] {
         *Required(fragment) = nullptr;
         ReturnNode(Tree()->createDocumentFragment(), fragment);
         return S_OK;
@@ -123,7 +123,7 @@ HRESULT CQV_XMLDOMDocument::CreateDocumentFragment(IQV_XMLDOMDocumentFragment** 
 
 HRESULT CQV_XMLDOMDocument::CreateTextNode(IQV_HostString* data, IQV_XMLDOMText** text)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateTextNode()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateTextNode()"), [&] {
         Required(data);
         *Required(text) = nullptr;
         DOMDocument* const tree = Tree();
@@ -134,7 +134,7 @@ HRESULT CQV_XMLDOMDocument::CreateTextNode(IQV_HostString* data, IQV_XMLDOMText*
 
 HRESULT CQV_XMLDOMDocument::CreateComment(IQV_HostString* data, IQV_XMLDOMComment** comment)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateComment()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateComment()"), [&] {
         Required(data);
         *Required(comment) = nullptr;
         DOMDocument* const tree = Tree();
@@ -145,7 +145,7 @@ HRESULT CQV_XMLDOMDocument::CreateComment(IQV_HostString* data, IQV_XMLDOMCommen
 
 HRESULT CQV_XMLDOMDocument::CreateCDATASection(IQV_HostString* data, IQV_XMLDOMCDATASection** section)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateCDATASection()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateCDATASection()"), [&] {
         Required(data);
         *Required(section) = nullptr;
         DOMDocument* const tree = Tree();
@@ -156,7 +156,7 @@ HRESULT CQV_XMLDOMDocument::CreateCDATASection(IQV_HostString* data, IQV_XMLDOMC
 
 HRESULT CQV_XMLDOMDocument::CreateDocumentType(IQV_HostString* name, IQV_XMLDOMDocumentType** documentType)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateDocumentType()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateDocumentType()"), [&] {
         Required(name);
         *Required(documentType) = nullptr;
         DOMDocument* const tree = Tree();
@@ -168,7 +168,7 @@ HRESULT CQV_XMLDOMDocument::CreateDocumentType(IQV_HostString* name, IQV_XMLDOMD
 HRESULT CQV_XMLDOMDocument::CreateProcessingInstruction(IQV_HostString* target, IQV_HostString* data,
                                                         IQV_XMLDOMProcessingInstruction** instruction)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateProcessingInstruction()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateProcessingInstruction()"), [&] {
         Required(target);
         Required(data);
         *Required(instruction) = nullptr;
@@ -182,7 +182,7 @@ HRESULT CQV_XMLDOMDocument::CreateProcessingInstruction(IQV_HostString* target, 
 
 HRESULT CQV_XMLDOMDocument::CreateAttribute(IQV_HostString* name, IQV_XMLDOMAttr** attribute)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateAttribute()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateAttribute()"), [&] {
         Required(name);
         *Required(attribute) = nullptr;
         DOMDocument* const tree = Tree();
@@ -193,7 +193,7 @@ HRESULT CQV_XMLDOMDocument::CreateAttribute(IQV_HostString* name, IQV_XMLDOMAttr
 
 HRESULT CQV_XMLDOMDocument::CreateEntityReference(IQV_HostString* name, IQV_XMLDOMEntityReference** reference)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateEntityReference()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateEntityReference()"), [&] {
         Required(name);
         *Required(reference) = nullptr;
         DOMDocument* const tree = Tree();
@@ -205,7 +205,7 @@ HRESULT CQV_XMLDOMDocument::CreateEntityReference(IQV_HostString* name, IQV_XMLD
 HRESULT CQV_XMLDOMDocument::CreateElementNS(IQV_HostString* namespaceURI, IQV_HostString* qualifiedName,
                                             IQV_XMLDOMElement** element)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateElementNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateElementNS()"), [&] {
         Required(namespaceURI);
         Required(qualifiedName);
         *Required(element) = nullptr;
@@ -220,7 +220,7 @@ HRESULT CQV_XMLDOMDocument::CreateElementNS(IQV_HostString* namespaceURI, IQV_Ho
 HRESULT CQV_XMLDOMDocument::CreateAttributeNS(IQV_HostString* namespaceURI, IQV_HostString* qualifiedName,
                                               IQV_XMLDOMAttr** attribute)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::CreateAttributeNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::CreateAttributeNS()"), [&] {
         Required(namespaceURI);
         Required(qualifiedName);
         *Required(attribute) = nullptr;

@@ -31,7 +31,7 @@ const WCHAR* TextOfHostString(IQV_HostString* text) noexcept
 
 // A system id with a scheme ("http://...", "file://..."): Xerces resolves
 // it itself. Anything else names a file, which the module opens.
-bool IsURL(const WCHAR* systemId) noexcept { return std::u16string_view(systemId).find(u"://") != std::u16string_view::npos; }
+bool IsURL(const WCHAR* systemId) noexcept { return WideStringView(systemId).find(QV_TEXT("://")) != WideStringView::npos; }
 
 }  // namespace
 
@@ -91,17 +91,17 @@ HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
     if (!text || m_pDocument)
         return S_FALSE;
     if (IsURL(text))
-        return Load(u"CQV_XMLDOMDocument::LoadDocument()", 0, [&] { m_parser.parse(text); });
+        return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), 0, [&] { m_parser.parse(text); });
     // The module opens the file by its name in the ANSI code page, exactly or
     // not at all; Xerces reports a file it cannot read as it always does.
     XercesOwner<CQV_FileInputSource> input;
-    const HRESULT made = RunGuarded(kLoadPolicy, this, u"CQV_XMLDOMDocument::LoadDocument()", E_UNEXPECTED, [&] {
+    const HRESULT made = RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), E_UNEXPECTED, [&] {
         input.reset(new CQV_FileInputSource(text, XMLPlatformUtils::fgMemoryManager));
         return S_OK;
     });
     if (FAILED(made))
         return made;
-    return Load(u"CQV_XMLDOMDocument::LoadDocument()", input->Size(), [&] { m_parser.parse(*input); });
+    return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), input->Size(), [&] { m_parser.parse(*input); });
 }
 
 HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString* xmlText)
@@ -112,7 +112,7 @@ HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString* xmlText)
         GuardExport(S_OK, [&] { return xmlText->GetLength(&length); });
     if (!text || length == 0 || m_pDocument)
         return S_FALSE;
-    return Load(u"CQV_XMLDOMDocument::LoadDocumentFromMemory()", std::uint64_t{length} * sizeof(WCHAR), [&] {
+    return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocumentFromMemory()"), std::uint64_t{length} * sizeof(WCHAR), [&] {
         // The host's characters in place: neither copied nor adopted.
         XercesOwner<MemBufInputSource> input(new (XMLPlatformUtils::fgMemoryManager) MemBufInputSource(
             reinterpret_cast<const XMLByte*>(text), XMLSize_t{length} * sizeof(WCHAR), static_cast<const XMLCh*>(nullptr),

@@ -41,7 +41,7 @@ DOMDocumentType* RebuiltDocumentType(DOMDocument& tree, const DOMDocumentType& s
 
 HRESULT CQV_XMLDOMDocument::GetDocumentType(IQV_XMLDOMDocumentType** documentType)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetDocumentType()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetDocumentType()"), [&] {
         *Required(documentType) = nullptr;
         ReturnNode(Tree()->getDoctype(), documentType);
         return S_OK;
@@ -50,7 +50,7 @@ HRESULT CQV_XMLDOMDocument::GetDocumentType(IQV_XMLDOMDocumentType** documentTyp
 
 HRESULT CQV_XMLDOMDocument::GetImplementation(IQV_XMLDOMImplementation** implementation)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetImplementation()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetImplementation()"), [&] {
         *Required(implementation) = nullptr;
         CQV_XMLDOMImplementation* made = nullptr;
         CQV_XMLDOMImplementation::Create(Tree()->getImplementation(), &made);
@@ -61,7 +61,7 @@ HRESULT CQV_XMLDOMDocument::GetImplementation(IQV_XMLDOMImplementation** impleme
 
 HRESULT CQV_XMLDOMDocument::GetDocumentElement(IQV_XMLDOMElement** element)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetDocumentElement()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetDocumentElement()"), [&] {
         *Required(element) = nullptr;
         ReturnNode(Tree()->getDocumentElement(), element);
         return S_OK;
@@ -70,7 +70,7 @@ HRESULT CQV_XMLDOMDocument::GetDocumentElement(IQV_XMLDOMElement** element)
 
 HRESULT CQV_XMLDOMDocument::GetElementsByTagName(IQV_HostString* tagName, IQV_XMLDOMNodeList** elements)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetElementsByTagName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetElementsByTagName()"), [&] {
         Required(tagName);
         *Required(elements) = nullptr;
         DOMDocument* const tree = Tree();
@@ -82,7 +82,7 @@ HRESULT CQV_XMLDOMDocument::GetElementsByTagName(IQV_HostString* tagName, IQV_XM
 HRESULT CQV_XMLDOMDocument::GetElementsByTagNameNS(IQV_HostString* namespaceURI, IQV_HostString* localName,
                                                    IQV_XMLDOMNodeList** elements)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetElementsByTagNameNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetElementsByTagNameNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
         *Required(elements) = nullptr;
@@ -96,7 +96,7 @@ HRESULT CQV_XMLDOMDocument::GetElementsByTagNameNS(IQV_HostString* namespaceURI,
 
 HRESULT CQV_XMLDOMDocument::GetElementById(IQV_HostString* elementId, IQV_XMLDOMElement** element)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetElementById()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetElementById()"), [&] {
         Required(elementId);
         *Required(element) = nullptr;
         DOMDocument* const tree = Tree();
@@ -107,7 +107,7 @@ HRESULT CQV_XMLDOMDocument::GetElementById(IQV_HostString* elementId, IQV_XMLDOM
 
 HRESULT CQV_XMLDOMDocument::ImportNode(IQV_XMLDOMNode* node, ULONG deep, IQV_XMLDOMNode** imported)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::ImportNode()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::ImportNode()"), [&] {
         Required(node);
         *Required(imported) = nullptr;
         DOMDocument* const tree = Tree();

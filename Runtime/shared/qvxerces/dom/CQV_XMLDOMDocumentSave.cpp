@@ -21,8 +21,8 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-constexpr WCHAR kSaveIntoStringName[] = u"CQV_XMLDOMDocument::SaveDocumentIntoString()";
-constexpr WCHAR kSetXMLDeclName[] = u"CQV_XMLDOMDocument::SetXMLDecl";
+constexpr WCHAR kSaveIntoStringName[] = QV_TEXT("CQV_XMLDOMDocument::SaveDocumentIntoString()");
+constexpr WCHAR kSetXMLDeclName[] = QV_TEXT("CQV_XMLDOMDocument::SetXMLDecl");
 
 // Points the document's formatter member at the save's formatter for the
 // length of a scope, so that the writers find it and no one else ever does.
@@ -72,7 +72,7 @@ CQVXML_String SaveEncoding(IQV_HostString* encoding, const DOMDocument& tree)
         ReadHostString(encoding, &chosen);
     else
         chosen = tree.getXmlEncoding();
-    return chosen.IsEmpty() ? CQVXML_String(u"UTF-8") : chosen;
+    return chosen.IsEmpty() ? CQVXML_String(QV_TEXT("UTF-8")) : chosen;
 }
 
 // A new empty file made exclusively in the Windows directory's temp folder
@@ -83,16 +83,16 @@ public:
     {
         WCHAR folder[MAX_PATH] = {};
         bool made = false;
-        const std::u16string_view tempFolder = u"\\temp";
+        const WideStringView tempFolder = QV_TEXT("\\temp");
         const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
         if (length != 0 && length + tempFolder.size() < MAX_PATH) {
             tempFolder.copy(folder + length, tempFolder.size());
             folder[length + tempFolder.size()] = 0;
-            made = GetTempFileNameW(folder, u"TMP", 0, m_path) != 0;
+            made = GetTempFileNameW(folder, QV_TEXT("TMP"), 0, m_path) != 0;
         }
         if (!made) {
             const DWORD tempLength = GetTempPathW(MAX_PATH, folder);
-            made = tempLength != 0 && tempLength < MAX_PATH && GetTempFileNameW(folder, u"TMP", 0, m_path) != 0;
+            made = tempLength != 0 && tempLength < MAX_PATH && GetTempFileNameW(folder, QV_TEXT("TMP"), 0, m_path) != 0;
         }
         if (!made)
             throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
@@ -115,7 +115,7 @@ struct CloseFile {
 // zero unit more for a file of an odd length).
 std::unique_ptr<WCHAR[]> ReadSavedText(const WCHAR* path, std::size_t& bytes)
 {
-    const std::unique_ptr<std::FILE, CloseFile> file(_wfopen(path, u"rb"));
+    const std::unique_ptr<std::FILE, CloseFile> file(_wfopen(path, QV_TEXT("rb")));
     if (!file)
         throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
     const long length = _filelength(_fileno(file.get()));
@@ -141,7 +141,7 @@ const WCHAR* WithoutMark(const WCHAR* text, std::size_t bytes) noexcept
 
 HRESULT CQV_XMLDOMDocument::SaveDocument(IQV_HostString* fileName, IQV_HostString* encoding, ULONG indent)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::SaveDocument()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::SaveDocument()"), [&] {
         Required(fileName);
         const DOMDocument& tree = *Tree();
         const WCHAR* name = nullptr;
@@ -207,7 +207,7 @@ HRESULT CQV_XMLDOMDocument::SetXMLDecl(IQV_HostString* version, IQV_HostString* 
         auto& tree = static_cast<DOMDocumentImpl&>(*m_pDocument);
         if (!given(version)) {
             if (given(encoding) || given(standalone)) {
-                LastError().SetError(9, kSetXMLDeclName, u"Well-formed declaration expecting version");
+                LastError().SetError(9, kSetXMLDeclName, QV_TEXT("Well-formed declaration expecting version"));
                 return QVXML_E_DECL_NO_VERSION;
             }
             tree.setXmlVersion(nullptr);
@@ -220,12 +220,12 @@ HRESULT CQV_XMLDOMDocument::SetXMLDecl(IQV_HostString* version, IQV_HostString* 
             tree.setXmlEncoding(TextOf(encoding));
         if (given(standalone)) {
             const CQVXML_String value = TextOf(standalone);
-            if (_wcsicmp(value, u"yes") == 0) {
+            if (_wcsicmp(value, QV_TEXT("yes")) == 0) {
                 tree.setXmlStandalone(true);
-            } else if (_wcsicmp(value, u"no") == 0) {
+            } else if (_wcsicmp(value, QV_TEXT("no")) == 0) {
                 tree.setXmlStandalone(false);
             } else {
-                LastError().SetError(9, kSetXMLDeclName, u"standalone accepts only yes or no");
+                LastError().SetError(9, kSetXMLDeclName, QV_TEXT("standalone accepts only yes or no"));
                 return QVXML_E_DECL_STANDALONE;
             }
         }
@@ -239,7 +239,7 @@ HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString** version, IQV_HostString*
     for (IQV_HostString** out : {version, encoding, standalone})
         if (out)
             *out = nullptr;
-    return GuardMethod(*this, u"CQV_XMLDOMDocument::GetXMLDecl()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetXMLDecl()"), [&] {
         const DOMDocument& tree = *Tree();
         if (version && !CQVXML_String::IsEmpty(tree.getXmlVersion()))
             CreateHostString(tree.getXmlVersion(), version);
@@ -247,7 +247,7 @@ HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString** version, IQV_HostString*
             CreateHostString(tree.getXmlEncoding(), encoding);
         // Standalone only comes with a version.
         if (standalone && version && *version)
-            CreateHostString(tree.getXmlStandalone() ? u"yes" : u"no", standalone);
+            CreateHostString(tree.getXmlStandalone() ? QV_TEXT("yes") : QV_TEXT("no"), standalone);
         return S_OK;
     });
 }

@@ -65,7 +65,7 @@ int CQV_XMLDOMDocumentType::Detach()
 
 HRESULT CQV_XMLDOMDocumentType::GetName(IQV_HostString** name)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::GetName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetName()"), [&] {
         Required(name);
         ReturnText(Available(m_pDocumentType)->getName(), name);
         return S_OK;
@@ -74,7 +74,7 @@ HRESULT CQV_XMLDOMDocumentType::GetName(IQV_HostString** name)
 
 HRESULT CQV_XMLDOMDocumentType::GetEntities(IQV_XMLDOMNamedNodeMap** entities)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::GetEntities()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetEntities()"), [&] {
         *Required(entities) = nullptr;
         DOMDocumentType* const documentType = Available(m_pDocumentType);
         ReturnMap(documentType, documentType->getEntities(), entities);
@@ -84,7 +84,7 @@ HRESULT CQV_XMLDOMDocumentType::GetEntities(IQV_XMLDOMNamedNodeMap** entities)
 
 HRESULT CQV_XMLDOMDocumentType::GetNotations(IQV_XMLDOMNamedNodeMap** notations)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::GetNotations()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetNotations()"), [&] {
         *Required(notations) = nullptr;
         DOMDocumentType* const documentType = Available(m_pDocumentType);
         ReturnMap(documentType, documentType->getNotations(), notations);
@@ -94,7 +94,7 @@ HRESULT CQV_XMLDOMDocumentType::GetNotations(IQV_XMLDOMNamedNodeMap** notations)
 
 HRESULT CQV_XMLDOMDocumentType::GetPublicId(IQV_HostString** publicId)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::GetPublicId()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetPublicId()"), [&] {
         Required(publicId);
         ReturnText(Available(m_pDocumentType)->getPublicId(), publicId);
         return S_OK;
@@ -103,7 +103,7 @@ HRESULT CQV_XMLDOMDocumentType::GetPublicId(IQV_HostString** publicId)
 
 HRESULT CQV_XMLDOMDocumentType::GetSystemId(IQV_HostString** systemId)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::GetSystemId()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetSystemId()"), [&] {
         Required(systemId);
         ReturnText(Available(m_pDocumentType)->getSystemId(), systemId);
         return S_OK;
@@ -112,7 +112,7 @@ HRESULT CQV_XMLDOMDocumentType::GetSystemId(IQV_HostString** systemId)
 
 HRESULT CQV_XMLDOMDocumentType::GetInternalSubset(IQV_HostString** subset)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::GetInternalSubset()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetInternalSubset()"), [&] {
         Required(subset);
         ReturnText(Available(m_pDocumentType)->getInternalSubset(), subset);
         return S_OK;
@@ -121,7 +121,7 @@ HRESULT CQV_XMLDOMDocumentType::GetInternalSubset(IQV_HostString** subset)
 
 HRESULT CQV_XMLDOMDocumentType::SetCustomData(IQV_HostString* data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::SetCustomData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::SetCustomData()"), [&] {
         Required(data);
         Available(m_pDocumentType);
         // Read first, so that a failed read leaves the text as it was.
@@ -132,7 +132,7 @@ HRESULT CQV_XMLDOMDocumentType::SetCustomData(IQV_HostString* data)
 
 HRESULT CQV_XMLDOMDocumentType::GetCustomData(IQV_HostString** data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMDocumentType::GetCustomData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetCustomData()"), [&] {
         Required(data);
         Available(m_pDocumentType);
         ReturnText(m_customData, data);

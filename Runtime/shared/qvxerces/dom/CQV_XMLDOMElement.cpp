@@ -30,7 +30,7 @@ void ReturnAttribute(DOMAttr* attribute, IQV_XMLDOMAttr** out)
 
 HRESULT CQV_XMLDOMElement::GetTagName(IQV_HostString** tagName)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::GetTagName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetTagName()"), [&] {
         *Required(tagName) = nullptr;
         ReturnText(Available(m_pElement)->getTagName(), tagName);
         return S_OK;
@@ -39,7 +39,7 @@ HRESULT CQV_XMLDOMElement::GetTagName(IQV_HostString** tagName)
 
 HRESULT CQV_XMLDOMElement::GetAttribute(IQV_HostString* name, IQV_HostString** value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::GetAttribute()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetAttribute()"), [&] {
         Required(name);
         *Required(value) = nullptr;
         DOMElement* const element = Available(m_pElement);
@@ -50,7 +50,7 @@ HRESULT CQV_XMLDOMElement::GetAttribute(IQV_HostString* name, IQV_HostString** v
 
 HRESULT CQV_XMLDOMElement::GetAttributeNode(IQV_HostString* name, IQV_XMLDOMAttr** attribute)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::GetAttributeNode()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetAttributeNode()"), [&] {
         Required(name);
         *Required(attribute) = nullptr;
         DOMElement* const element = Available(m_pElement);
@@ -61,7 +61,7 @@ HRESULT CQV_XMLDOMElement::GetAttributeNode(IQV_HostString* name, IQV_XMLDOMAttr
 
 HRESULT CQV_XMLDOMElement::GetElementsByTagName(IQV_HostString* name, IQV_XMLDOMNodeList** elements)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::GetElementsByTagName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetElementsByTagName()"), [&] {
         Required(name);
         *Required(elements) = nullptr;
         DOMElement* const element = Available(m_pElement);
@@ -73,7 +73,7 @@ HRESULT CQV_XMLDOMElement::GetElementsByTagName(IQV_HostString* name, IQV_XMLDOM
 
 HRESULT CQV_XMLDOMElement::SetAttribute(IQV_HostString* name, IQV_HostString* value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::SetAttribute()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::SetAttribute()"), [&] {
         Required(name);
         Required(value);
         DOMElement* const element = Available(m_pElement);
@@ -86,7 +86,7 @@ HRESULT CQV_XMLDOMElement::SetAttribute(IQV_HostString* name, IQV_HostString* va
 
 HRESULT CQV_XMLDOMElement::SetAttributeNode(IQV_XMLDOMAttr* attribute, IQV_XMLDOMAttr** replaced)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::SetAttributeNode()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::SetAttributeNode()"), [&] {
         Required(attribute);
         if (replaced)
             *replaced = nullptr;
@@ -98,7 +98,7 @@ HRESULT CQV_XMLDOMElement::SetAttributeNode(IQV_XMLDOMAttr* attribute, IQV_XMLDO
 
 HRESULT CQV_XMLDOMElement::RemoveAttributeNode(IQV_XMLDOMAttr* attribute, IQV_XMLDOMAttr** removed)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::RemoveAttributeNode()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::RemoveAttributeNode()"), [&] {
         Required(attribute);
         if (removed)
             *removed = nullptr;
@@ -110,7 +110,7 @@ HRESULT CQV_XMLDOMElement::RemoveAttributeNode(IQV_XMLDOMAttr* attribute, IQV_XM
 
 HRESULT CQV_XMLDOMElement::RemoveAttribute(IQV_HostString* name)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::RemoveAttribute()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::RemoveAttribute()"), [&] {
         Required(name);
         DOMElement* const element = Available(m_pElement);
         element->removeAttribute(TextOf(name));
@@ -121,7 +121,7 @@ HRESULT CQV_XMLDOMElement::RemoveAttribute(IQV_HostString* name)
 HRESULT CQV_XMLDOMElement::GetAttributeNS(IQV_HostString* namespaceURI, IQV_HostString* localName,
                                           IQV_HostString** value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::GetAttributeNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetAttributeNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
         *Required(value) = nullptr;
@@ -136,7 +136,7 @@ HRESULT CQV_XMLDOMElement::GetAttributeNS(IQV_HostString* namespaceURI, IQV_Host
 HRESULT CQV_XMLDOMElement::SetAttributeNS(IQV_HostString* namespaceURI, IQV_HostString* qualifiedName,
                                           IQV_HostString* value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::SetAttributeNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::SetAttributeNS()"), [&] {
         Required(namespaceURI);
         Required(qualifiedName);
         Required(value);
@@ -151,7 +151,7 @@ HRESULT CQV_XMLDOMElement::SetAttributeNS(IQV_HostString* namespaceURI, IQV_Host
 
 HRESULT CQV_XMLDOMElement::RemoveAttributeNS(IQV_HostString* namespaceURI, IQV_HostString* localName)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::RemoveAttributeNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::RemoveAttributeNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
         DOMElement* const element = Available(m_pElement);
@@ -165,7 +165,7 @@ HRESULT CQV_XMLDOMElement::RemoveAttributeNS(IQV_HostString* namespaceURI, IQV_H
 HRESULT CQV_XMLDOMElement::GetAttributeNodeNS(IQV_HostString* namespaceURI, IQV_HostString* localName,
                                               IQV_XMLDOMAttr** attribute)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::GetAttributeNodeNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetAttributeNodeNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
         *Required(attribute) = nullptr;
@@ -179,7 +179,7 @@ HRESULT CQV_XMLDOMElement::GetAttributeNodeNS(IQV_HostString* namespaceURI, IQV_
 
 HRESULT CQV_XMLDOMElement::SetAttributeNodeNS(IQV_XMLDOMAttr* attribute, IQV_XMLDOMAttr** replaced)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::SetAttributeNodeNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::SetAttributeNodeNS()"), [&] {
         Required(attribute);
         if (replaced)
             *replaced = nullptr;
@@ -192,7 +192,7 @@ HRESULT CQV_XMLDOMElement::SetAttributeNodeNS(IQV_XMLDOMAttr* attribute, IQV_XML
 HRESULT CQV_XMLDOMElement::GetElementsByTagNameNS(IQV_HostString* namespaceURI, IQV_HostString* localName,
                                                   IQV_XMLDOMNodeList** elements)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMElement::GetElementsByTagNameNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetElementsByTagNameNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
         *Required(elements) = nullptr;

@@ -20,7 +20,7 @@ HRESULT CQV_XMLDOMEntityNavigation::Navigate(const WCHAR* methodName, IQV_XMLDOM
 
 HRESULT CQV_XMLDOMEntityNavigation::GetChildNodes(IQV_XMLDOMNodeList** children)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMEntity::GetChildNodes()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMEntity::GetChildNodes()"), [&] {
         *Required(children) = nullptr;
         DOMNodeList* const list = Available(m_pEntity)->getChildNodes();
         if (list)
@@ -31,31 +31,31 @@ HRESULT CQV_XMLDOMEntityNavigation::GetChildNodes(IQV_XMLDOMNodeList** children)
 
 HRESULT CQV_XMLDOMEntityNavigation::GetFirstChild(IQV_XMLDOMNode** child)
 {
-    return Navigate(u"CQV_XMLDOMEntity::GetFirstChild()", child,
+    return Navigate(QV_TEXT("CQV_XMLDOMEntity::GetFirstChild()"), child,
                     [](DOMEntity* entity) { return entity->getFirstChild(); });
 }
 
 HRESULT CQV_XMLDOMEntityNavigation::GetLastChild(IQV_XMLDOMNode** child)
 {
-    return Navigate(u"CQV_XMLDOMEntity::GetLastChild()", child,
+    return Navigate(QV_TEXT("CQV_XMLDOMEntity::GetLastChild()"), child,
                     [](DOMEntity* entity) { return entity->getLastChild(); });
 }
 
 HRESULT CQV_XMLDOMEntityNavigation::GetNextSibling(IQV_XMLDOMNode** sibling)
 {
-    return Navigate(u"CQV_XMLDOMEntity::GetNextSibling()", sibling,
+    return Navigate(QV_TEXT("CQV_XMLDOMEntity::GetNextSibling()"), sibling,
                     [](DOMEntity* entity) { return entity->getNextSibling(); });
 }
 
 HRESULT CQV_XMLDOMEntityNavigation::GetPreviousSibling(IQV_XMLDOMNode** sibling)
 {
-    return Navigate(u"CQV_XMLDOMEntity::GetPreviousSibling()", sibling,
+    return Navigate(QV_TEXT("CQV_XMLDOMEntity::GetPreviousSibling()"), sibling,
                     [](DOMEntity* entity) { return entity->getPreviousSibling(); });
 }
 
 HRESULT CQV_XMLDOMEntityNavigation::HasChildNodes(ULONG* hasChildren)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMEntity::HasChildNodes()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMEntity::HasChildNodes()"), [&] {
         Required(hasChildren);
         *hasChildren = Flag(Available(m_pEntity)->hasChildNodes());
         return S_OK;
@@ -64,7 +64,7 @@ HRESULT CQV_XMLDOMEntityNavigation::HasChildNodes(ULONG* hasChildren)
 
 HRESULT CQV_XMLDOMEntity::GetPublicId(IQV_HostString** publicId)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMEntity::GetPublicId()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMEntity::GetPublicId()"), [&] {
         *Required(publicId) = nullptr;
         ReturnText(Available(m_pEntity)->getPublicId(), publicId);
         return S_OK;
@@ -73,7 +73,7 @@ HRESULT CQV_XMLDOMEntity::GetPublicId(IQV_HostString** publicId)
 
 HRESULT CQV_XMLDOMEntity::GetSystemId(IQV_HostString** systemId)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMEntity::GetSystemId()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMEntity::GetSystemId()"), [&] {
         *Required(systemId) = nullptr;
         ReturnText(Available(m_pEntity)->getSystemId(), systemId);
         return S_OK;
@@ -82,7 +82,7 @@ HRESULT CQV_XMLDOMEntity::GetSystemId(IQV_HostString** systemId)
 
 HRESULT CQV_XMLDOMEntity::GetNotationName(IQV_HostString** notationName)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMEntity::GetNotationName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMEntity::GetNotationName()"), [&] {
         *Required(notationName) = nullptr;
         ReturnText(Available(m_pEntity)->getNotationName(), notationName);
         return S_OK;

@@ -20,7 +20,7 @@ HRESULT CQV_XMLDOMImplementation::Create(DOMImplementation* implementation, CQV_
 
 HRESULT CQV_XMLDOMImplementation::HasFeature(IQV_HostString* feature, IQV_HostString* version, ULONG* hasFeature)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMImplementation::HasFeature()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMImplementation::HasFeature()"), [&] {
         Required(feature);
         Required(version);
         Required(hasFeature);
@@ -34,7 +34,7 @@ HRESULT CQV_XMLDOMImplementation::HasFeature(IQV_HostString* feature, IQV_HostSt
 HRESULT CQV_XMLDOMImplementation::CreateDocumentType(IQV_HostString* qualifiedName, IQV_HostString* publicId,
                                                      IQV_HostString* systemId, IQV_XMLDOMDocumentType** documentType)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMImplementation::CreateDocumentType()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMImplementation::CreateDocumentType()"), [&] {
         Required(qualifiedName);
         Required(publicId);
         Required(systemId);
@@ -57,7 +57,7 @@ HRESULT CQV_XMLDOMImplementation::CreateDocumentType(IQV_HostString* qualifiedNa
 HRESULT CQV_XMLDOMImplementation::CreateDocument(IQV_HostString* namespaceURI, IQV_HostString* qualifiedName,
                                                  IQV_XMLDOMDocumentType* documentType, IQV_XMLDOMDocument** document)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMImplementation::CreateDocument()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMImplementation::CreateDocument()"), [&] {
         Required(qualifiedName);
         *Required(document) = nullptr;
         const CQVXML_String uri = TextOf(namespaceURI);
@@ -88,10 +88,10 @@ HRESULT CQV_XMLDOMImplementation::CreateDocument(IQV_HostString* namespaceURI, I
 
 ULONG CQV_XMLDOMImplementation::GetLastErrorCode()
 {
-    return LastErrorCode(*this, u"CQV_XMLDOMImplementation::GetLastErrorCode()");
+    return LastErrorCode(*this, QV_TEXT("CQV_XMLDOMImplementation::GetLastErrorCode()"));
 }
 
 ULONG CQV_XMLDOMImplementation::GetLastErrorString(IQV_HostString** message)
 {
-    return LastErrorString(*this, u"CQV_XMLDOMImplementation::GetLastErrorString()", message);
+    return LastErrorString(*this, QV_TEXT("CQV_XMLDOMImplementation::GetLastErrorString()"), message);
 }

@@ -5,8 +5,8 @@
 
 #include "dom/CQV_XMLDOMCollection.h"
 
-inline constexpr WCHAR kListGetLastErrorCode[] = u"CQV_XMLDOMList::GetLastErrorCode()";
-inline constexpr WCHAR kListGetLastErrorString[] = u"CQV_XMLDOMList::GetLastErrorString()";
+inline constexpr WCHAR kListGetLastErrorCode[] = QV_TEXT("CQV_XMLDOMList::GetLastErrorCode()");
+inline constexpr WCHAR kListGetLastErrorString[] = QV_TEXT("CQV_XMLDOMList::GetLastErrorString()");
 
 class CQV_XMLDOMList : public CQV_XMLDOMCollection<XERCES_CPP_NAMESPACE::DOMNodeList, kListGetLastErrorCode,
                                                    kListGetLastErrorString> {

@@ -5,8 +5,8 @@
 
 #include "dom/CQV_XMLDOMCollection.h"
 
-inline constexpr WCHAR kMapGetLastErrorCode[] = u"CQV_XMLDOMMap::GetLastErrorCode()";
-inline constexpr WCHAR kMapGetLastErrorString[] = u"CQV_XMLDOMMap::GetLastErrorString()";
+inline constexpr WCHAR kMapGetLastErrorCode[] = QV_TEXT("CQV_XMLDOMMap::GetLastErrorCode()");
+inline constexpr WCHAR kMapGetLastErrorString[] = QV_TEXT("CQV_XMLDOMMap::GetLastErrorString()");
 
 class CQV_XMLDOMMap : public CQV_XMLDOMCollection<XERCES_CPP_NAMESPACE::DOMNamedNodeMap, kMapGetLastErrorCode,
                                                   kMapGetLastErrorString> {

@@ -33,7 +33,7 @@ void CQV_XMLDOMNamedNodeMap::TreeGone() noexcept
 
 HRESULT CQV_XMLDOMNamedNodeMap::SetNamedItem(IQV_XMLDOMNode* node, IQV_XMLDOMNode** replaced)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::SetNamedItem()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::SetNamedItem()"), [&] {
         Required(node);
         *Required(replaced) = nullptr;
         DOMNamedNodeMap* const map = Available(m_pMap);
@@ -44,7 +44,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::SetNamedItem(IQV_XMLDOMNode* node, IQV_XMLDOMNod
 
 HRESULT CQV_XMLDOMNamedNodeMap::Item(ULONG index, IQV_XMLDOMNode** node)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::Item()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::Item()"), [&] {
         *Required(node) = nullptr;
         ReturnNode(Available(m_pMap)->item(index), node);
         return S_OK;
@@ -53,7 +53,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::Item(ULONG index, IQV_XMLDOMNode** node)
 
 HRESULT CQV_XMLDOMNamedNodeMap::GetNamedItem(IQV_HostString* name, IQV_XMLDOMNode** node)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::GetNamedItem()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::GetNamedItem()"), [&] {
         Required(name);
         *Required(node) = nullptr;
         DOMNamedNodeMap* const map = Available(m_pMap);
@@ -64,7 +64,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::GetNamedItem(IQV_HostString* name, IQV_XMLDOMNod
 
 HRESULT CQV_XMLDOMNamedNodeMap::GetLength(ULONG* length)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::GetLength()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::GetLength()"), [&] {
         Required(length);
         *length = Low32(Available(m_pMap)->getLength());
         return S_OK;
@@ -73,7 +73,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::GetLength(ULONG* length)
 
 HRESULT CQV_XMLDOMNamedNodeMap::RemoveNamedItem(IQV_HostString* name, IQV_XMLDOMNode** removed)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::RemoveNamedItem()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::RemoveNamedItem()"), [&] {
         Required(name);
         if (removed)
             *removed = nullptr;
@@ -88,7 +88,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::RemoveNamedItem(IQV_HostString* name, IQV_XMLDOM
 HRESULT CQV_XMLDOMNamedNodeMap::GetNamedItemNS(IQV_HostString* namespaceURI, IQV_HostString* localName,
                                                IQV_XMLDOMNode** node)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::GetNamedItemNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::GetNamedItemNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
         *Required(node) = nullptr;
@@ -102,7 +102,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::GetNamedItemNS(IQV_HostString* namespaceURI, IQV
 
 HRESULT CQV_XMLDOMNamedNodeMap::SetNamedItemNS(IQV_XMLDOMNode* node, IQV_XMLDOMNode** replaced)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::SetNamedItemNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::SetNamedItemNS()"), [&] {
         Required(node);
         if (replaced)
             *replaced = nullptr;
@@ -117,7 +117,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::SetNamedItemNS(IQV_XMLDOMNode* node, IQV_XMLDOMN
 HRESULT CQV_XMLDOMNamedNodeMap::RemoveNamedItemNS(IQV_HostString* namespaceURI, IQV_HostString* localName,
                                                   IQV_XMLDOMNode** removed)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNamedNodeMap::RemoveNamedItemNS()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::RemoveNamedItemNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
         if (removed)

@@ -71,7 +71,7 @@ void CQV_XMLDOMNode::handle(DOMOperationType operation, const XMLCh*, void*, con
 
 HRESULT CQV_XMLDOMNode::GetNodeName(IQV_HostString** name)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNodeName()"), [&] {
         *Required(name) = nullptr;
         ReturnText(Available(Node())->getNodeName(), name);
         return S_OK;
@@ -80,7 +80,7 @@ HRESULT CQV_XMLDOMNode::GetNodeName(IQV_HostString** name)
 
 HRESULT CQV_XMLDOMNode::GetNodeValue(IQV_HostString** value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeValue()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNodeValue()"), [&] {
         *Required(value) = nullptr;
         ReturnText(Available(Node())->getNodeValue(), value);
         return S_OK;
@@ -89,7 +89,7 @@ HRESULT CQV_XMLDOMNode::GetNodeValue(IQV_HostString** value)
 
 HRESULT CQV_XMLDOMNode::GetNodeType(ULONG* type)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeType()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNodeType()"), [&] {
         *Required(type) = 0;
         *type = Available(Node())->getNodeType();
         return S_OK;
@@ -98,7 +98,7 @@ HRESULT CQV_XMLDOMNode::GetNodeType(ULONG* type)
 
 HRESULT CQV_XMLDOMNode::GetParentNode(IQV_XMLDOMNode** parent)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetParentNode()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetParentNode()"), [&] {
         *Required(parent) = nullptr;
         ReturnNode(Available(Node())->getParentNode(), parent);
         return S_OK;
@@ -107,7 +107,7 @@ HRESULT CQV_XMLDOMNode::GetParentNode(IQV_XMLDOMNode** parent)
 
 HRESULT CQV_XMLDOMNode::GetChildNodes(IQV_XMLDOMNodeList** children)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetChildNodes()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetChildNodes()"), [&] {
         *Required(children) = nullptr;
         DOMNodeList* const list = Available(Node())->getChildNodes();
         if (list)
@@ -118,7 +118,7 @@ HRESULT CQV_XMLDOMNode::GetChildNodes(IQV_XMLDOMNodeList** children)
 
 HRESULT CQV_XMLDOMNode::GetFirstChild(IQV_XMLDOMNode** child)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetFirstChild()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetFirstChild()"), [&] {
         *Required(child) = nullptr;
         ReturnNode(Available(Node())->getFirstChild(), child);
         return S_OK;
@@ -127,7 +127,7 @@ HRESULT CQV_XMLDOMNode::GetFirstChild(IQV_XMLDOMNode** child)
 
 HRESULT CQV_XMLDOMNode::GetLastChild(IQV_XMLDOMNode** child)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetLastChild()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetLastChild()"), [&] {
         *Required(child) = nullptr;
         ReturnNode(Available(Node())->getLastChild(), child);
         return S_OK;
@@ -136,7 +136,7 @@ HRESULT CQV_XMLDOMNode::GetLastChild(IQV_XMLDOMNode** child)
 
 HRESULT CQV_XMLDOMNode::GetNextSibling(IQV_XMLDOMNode** sibling)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNextSibling()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNextSibling()"), [&] {
         *Required(sibling) = nullptr;
         ReturnNode(Available(Node())->getNextSibling(), sibling);
         return S_OK;
@@ -145,7 +145,7 @@ HRESULT CQV_XMLDOMNode::GetNextSibling(IQV_XMLDOMNode** sibling)
 
 HRESULT CQV_XMLDOMNode::GetPreviousSibling(IQV_XMLDOMNode** sibling)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetPreviousSibling()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetPreviousSibling()"), [&] {
         *Required(sibling) = nullptr;
         ReturnNode(Available(Node())->getPreviousSibling(), sibling);
         return S_OK;
@@ -154,7 +154,7 @@ HRESULT CQV_XMLDOMNode::GetPreviousSibling(IQV_XMLDOMNode** sibling)
 
 HRESULT CQV_XMLDOMNode::GetAttributes(IQV_XMLDOMNamedNodeMap** attributes)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetAttributes()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetAttributes()"), [&] {
         *Required(attributes) = nullptr;
         DOMNamedNodeMap* const map = Available(Node())->getAttributes();
         if (map)
@@ -165,7 +165,7 @@ HRESULT CQV_XMLDOMNode::GetAttributes(IQV_XMLDOMNamedNodeMap** attributes)
 
 HRESULT CQV_XMLDOMNode::GetOwnerDocument(IQV_XMLDOMDocument** document)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetOwnerDocument()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetOwnerDocument()"), [&] {
         *Required(document) = nullptr;
         ReturnNode(Available(Node())->getOwnerDocument(), document);
         return S_OK;
@@ -174,7 +174,7 @@ HRESULT CQV_XMLDOMNode::GetOwnerDocument(IQV_XMLDOMDocument** document)
 
 HRESULT CQV_XMLDOMNode::GetNamespaceURI(IQV_HostString** namespaceURI)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetNamespaceURI()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNamespaceURI()"), [&] {
         *Required(namespaceURI) = nullptr;
         ReturnText(Available(Node())->getNamespaceURI(), namespaceURI);
         return S_OK;
@@ -183,7 +183,7 @@ HRESULT CQV_XMLDOMNode::GetNamespaceURI(IQV_HostString** namespaceURI)
 
 HRESULT CQV_XMLDOMNode::GetPrefix(IQV_HostString** prefix)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetPrefix()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetPrefix()"), [&] {
         *Required(prefix) = nullptr;
         ReturnText(Available(Node())->getPrefix(), prefix);
         return S_OK;
@@ -192,7 +192,7 @@ HRESULT CQV_XMLDOMNode::GetPrefix(IQV_HostString** prefix)
 
 HRESULT CQV_XMLDOMNode::GetLocalName(IQV_HostString** localName)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::GetLocalName()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetLocalName()"), [&] {
         *Required(localName) = nullptr;
         ReturnText(Available(Node())->getLocalName(), localName);
         return S_OK;
@@ -202,7 +202,7 @@ HRESULT CQV_XMLDOMNode::GetLocalName(IQV_HostString** localName)
 HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* referenceChild,
                                      IQV_XMLDOMNode** inserted)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::InsertBefore()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::InsertBefore()"), [&] {
         Required(newChild);
         if (inserted)
             *inserted = nullptr;
@@ -219,7 +219,7 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
 
 HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* oldChild, IQV_XMLDOMNode** replaced)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::ReplaceChild()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::ReplaceChild()"), [&] {
         Required(newChild);
         Required(oldChild);
         if (replaced)
@@ -236,7 +236,7 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
 
 HRESULT CQV_XMLDOMNode::RemoveChild(IQV_XMLDOMNode* oldChild, IQV_XMLDOMNode** removed)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::RemoveChild()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::RemoveChild()"), [&] {
         Required(oldChild);
         if (removed)
             *removed = nullptr;
@@ -250,7 +250,7 @@ HRESULT CQV_XMLDOMNode::RemoveChild(IQV_XMLDOMNode* oldChild, IQV_XMLDOMNode** r
 
 HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** appended)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::AppendChild()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::AppendChild()"), [&] {
         Required(newChild);
         if (appended)
             *appended = nullptr;
@@ -266,7 +266,7 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
 
 HRESULT CQV_XMLDOMNode::HasChildNodes(ULONG* hasChildren)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::HasChildNodes()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::HasChildNodes()"), [&] {
         Required(hasChildren);
         *hasChildren = Flag(Available(Node())->hasChildNodes());
         return S_OK;
@@ -275,7 +275,7 @@ HRESULT CQV_XMLDOMNode::HasChildNodes(ULONG* hasChildren)
 
 HRESULT CQV_XMLDOMNode::CloneNode(ULONG deep, IQV_XMLDOMNode** clone)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::CloneNode()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::CloneNode()"), [&] {
         *Required(clone) = nullptr;
         DOMNode* const node = Available(Node());
         // Xerces cannot clone a document type that belongs to no document
@@ -291,7 +291,7 @@ HRESULT CQV_XMLDOMNode::SetNodeName() { return E_NOTIMPL; }
 
 HRESULT CQV_XMLDOMNode::SetNodeValue(IQV_HostString* value)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::SetNodeValue()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::SetNodeValue()"), [&] {
         Required(value);
         DOMNode* const node = Available(Node());
         node->setNodeValue(TextOf(value));
@@ -301,7 +301,7 @@ HRESULT CQV_XMLDOMNode::SetNodeValue(IQV_HostString* value)
 
 HRESULT CQV_XMLDOMNode::SetPrefix(IQV_HostString* prefix)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::SetPrefix()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::SetPrefix()"), [&] {
         Required(prefix);
         DOMNode* const node = Available(Node());
         node->setPrefix(TextOf(prefix));
@@ -311,7 +311,7 @@ HRESULT CQV_XMLDOMNode::SetPrefix(IQV_HostString* prefix)
 
 HRESULT CQV_XMLDOMNode::Normalize()
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::Normalize()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::Normalize()"), [&] {
         Available(Node())->normalize();
         return S_OK;
     });
@@ -319,7 +319,7 @@ HRESULT CQV_XMLDOMNode::Normalize()
 
 HRESULT CQV_XMLDOMNode::IsSupported(IQV_HostString* feature, IQV_HostString* version, ULONG* supported)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNode::IsSupported()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::IsSupported()"), [&] {
         Required(feature);
         Required(version);
         Required(supported);
@@ -331,11 +331,11 @@ HRESULT CQV_XMLDOMNode::IsSupported(IQV_HostString* feature, IQV_HostString* ver
     });
 }
 
-ULONG CQV_XMLDOMNode::GetLastErrorCode() { return LastErrorCode(*this, u"CQV_XMLDOMNode::GetLastErrorCode()"); }
+ULONG CQV_XMLDOMNode::GetLastErrorCode() { return LastErrorCode(*this, QV_TEXT("CQV_XMLDOMNode::GetLastErrorCode()")); }
 
 ULONG CQV_XMLDOMNode::GetLastErrorString(IQV_HostString** message)
 {
-    return LastErrorString(*this, u"CQV_XMLDOMNode::GetLastErrorString()", message);
+    return LastErrorString(*this, QV_TEXT("CQV_XMLDOMNode::GetLastErrorString()"), message);
 }
 
 HRESULT CQV_XMLDOMNode::GetUserData(ULONG64* value)

@@ -53,7 +53,7 @@ void CQV_XMLDOMNodeList::TreeGone() noexcept
 
 HRESULT CQV_XMLDOMNodeList::Item(ULONG index, IQV_XMLDOMNode** node)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNodeList::Item()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNodeList::Item()"), [&] {
         *Required(node) = nullptr;
         DOMNodeList* const list = Available(m_pList);
         if (m_live)
@@ -66,7 +66,7 @@ HRESULT CQV_XMLDOMNodeList::Item(ULONG index, IQV_XMLDOMNode** node)
 
 HRESULT CQV_XMLDOMNodeList::GetLength(ULONG* length)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNodeList::GetLength()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNodeList::GetLength()"), [&] {
         Required(length);
         DOMNodeList* const list = Available(m_pList);
         *length = m_live ? Low32(list->getLength()) : static_cast<ULONG>(m_snapshot.size());

@@ -6,7 +6,7 @@ XERCES_CPP_NAMESPACE_USE
 
 HRESULT CQV_XMLDOMNotation::GetPublicId(IQV_HostString** publicId)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNotation::GetPublicId()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNotation::GetPublicId()"), [&] {
         *Required(publicId) = nullptr;
         ReturnText(Available(m_pNotation)->getPublicId(), publicId);
         return S_OK;
@@ -15,7 +15,7 @@ HRESULT CQV_XMLDOMNotation::GetPublicId(IQV_HostString** publicId)
 
 HRESULT CQV_XMLDOMNotation::GetSystemId(IQV_HostString** systemId)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMNotation::GetSystemId()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNotation::GetSystemId()"), [&] {
         *Required(systemId) = nullptr;
         ReturnText(Available(m_pNotation)->getSystemId(), systemId);
         return S_OK;

@@ -6,7 +6,7 @@ XERCES_CPP_NAMESPACE_USE
 
 HRESULT CQV_XMLDOMProcessingInstruction::GetTarget(IQV_HostString** target)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMProcessingInstruction::GetTarget()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMProcessingInstruction::GetTarget()"), [&] {
         *Required(target) = nullptr;
         ReturnText(Available(m_pProcessingInstruction)->getTarget(), target);
         return S_OK;
@@ -15,7 +15,7 @@ HRESULT CQV_XMLDOMProcessingInstruction::GetTarget(IQV_HostString** target)
 
 HRESULT CQV_XMLDOMProcessingInstruction::GetData(IQV_HostString** data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMProcessingInstruction::GetData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMProcessingInstruction::GetData()"), [&] {
         *Required(data) = nullptr;
         ReturnText(Available(m_pProcessingInstruction)->getData(), data);
         return S_OK;
@@ -24,7 +24,7 @@ HRESULT CQV_XMLDOMProcessingInstruction::GetData(IQV_HostString** data)
 
 HRESULT CQV_XMLDOMProcessingInstruction::SetData(IQV_HostString* data)
 {
-    return GuardMethod(*this, u"CQV_XMLDOMProcessingInstruction::SetData()", [&] {
+    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMProcessingInstruction::SetData()"), [&] {
         Required(data);
         DOMProcessingInstruction* const instruction = Available(m_pProcessingInstruction);
         instruction->setData(TextOf(data));

@@ -29,7 +29,7 @@ bool IsEmptyText(const DOMNode* node) noexcept
 
 // The two names that keep the empty-element form whatever the options say,
 // compared code unit by code unit.
-bool KeepsEmptyElementForm(const CQVXML_String& name) noexcept { return name.Equals(u"br") || name.Equals(u"input"); }
+bool KeepsEmptyElementForm(const CQVXML_String& name) noexcept { return name.Equals(QV_TEXT("br")) || name.Equals(QV_TEXT("input")); }
 
 // One node on the walk. A container (an element with complex content, or the
 // document) stays on the stack while its children are written.
@@ -117,23 +117,23 @@ private:
             return false;
         case DOMNode::CDATA_SECTION_NODE:
             Tabs(level);
-            m_formatter << u"<![CDATA[" << CQVXML_String(node->getNodeValue()) << u"]]>";
+            m_formatter << QV_TEXT("<![CDATA[") << CQVXML_String(node->getNodeValue()) << QV_TEXT("]]>");
             return false;
         case DOMNode::ENTITY_REFERENCE_NODE:
-            m_formatter << u"&" << frame.name << u";";
+            m_formatter << QV_TEXT("&") << frame.name << QV_TEXT(";");
             return false;
         case DOMNode::PROCESSING_INSTRUCTION_NODE: {
             Tabs(level);
-            m_formatter << u"<?" << frame.name;
+            m_formatter << QV_TEXT("<?") << frame.name;
             const CQVXML_String data = node->getNodeValue();
             if (!data.IsEmpty())
-                m_formatter << u" " << data;
-            m_formatter << u"?>";
+                m_formatter << QV_TEXT(" ") << data;
+            m_formatter << QV_TEXT("?>");
             return false;
         }
         case DOMNode::COMMENT_NODE:
             Tabs(level);
-            m_formatter << u"<!--" << CQVXML_String(node->getNodeValue()) << u"-->";
+            m_formatter << QV_TEXT("<!--") << CQVXML_String(node->getNodeValue()) << QV_TEXT("-->");
             return false;
         case DOMNode::DOCUMENT_TYPE_NODE:
             WriteDocumentType(static_cast<CQV_XMLDOMDocumentType&>(*wrapper), static_cast<DOMDocumentType&>(*node));
@@ -151,7 +151,7 @@ private:
     bool OpenElement(Frame& frame)
     {
         Tabs(frame.level);
-        m_formatter << u"<" << frame.name;
+        m_formatter << QV_TEXT("<") << frame.name;
         WriteAttributes(*frame.node);
 
         DOMNode* const first = frame.node->getFirstChild();
@@ -161,19 +161,19 @@ private:
                 WriteEmptyElement(frame.name, HasOption(m_options, QVXML_OPT_ENDTAGEMPTY));
                 return false;
             }
-            m_formatter << u">";
+            m_formatter << QV_TEXT(">");
         } else {
             if (!first || (onlyChild && IsEmptyText(first))) {
                 WriteEmptyElement(frame.name, HasOption(m_options, QVXML_OPT_ENDTAGEMPTY | QVXML_OPT_NOINDENT));
                 return false;
             }
             if (onlyChild && IsText(first)) {
-                m_formatter << u">";
+                m_formatter << QV_TEXT(">");
                 FormatText(first->getNodeValue(), ContentEscapes());
                 EndTag(frame.name);
                 return false;
             }
-            m_formatter << u">" << u"\r\n";
+            m_formatter << QV_TEXT(">") << QV_TEXT("\r\n");
         }
         frame.nextChild = first;
         return true;
@@ -182,14 +182,14 @@ private:
     void WriteEmptyElement(const CQVXML_String& name, bool withEndTag)
     {
         if (withEndTag && !KeepsEmptyElementForm(name)) {
-            m_formatter << u">";
+            m_formatter << QV_TEXT(">");
             EndTag(name);
         } else {
-            m_formatter << u"/>";
+            m_formatter << QV_TEXT("/>");
         }
     }
 
-    void EndTag(const CQVXML_String& name) { m_formatter << u"</" << name << u">"; }
+    void EndTag(const CQVXML_String& name) { m_formatter << QV_TEXT("</") << name << QV_TEXT(">"); }
 
     void WriteAttributes(const DOMNode& element)
     {
@@ -201,14 +201,14 @@ private:
                                                                                        : XMLFormatter::AttrEscapes;
         for (XMLSize_t index = 0; index < attributes->getLength(); ++index) {
             const DOMNode* const attribute = attributes->item(index);
-            m_formatter << u" " << CQVXML_String(attribute->getNodeName()) << u"=" << u"\"";
+            m_formatter << QV_TEXT(" ") << CQVXML_String(attribute->getNodeName()) << QV_TEXT("=") << QV_TEXT("\"");
             for (const DOMNode* part = attribute->getFirstChild(); part; part = part->getNextSibling()) {
                 if (part->getNodeType() == DOMNode::TEXT_NODE)
                     FormatText(part->getNodeValue(), escapes);
                 else if (part->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
-                    m_formatter << u"&" << CQVXML_String(part->getNodeName()) << u";";
+                    m_formatter << QV_TEXT("&") << CQVXML_String(part->getNodeName()) << QV_TEXT(";");
             }
-            m_formatter << u"\"";
+            m_formatter << QV_TEXT("\"");
         }
     }
 
@@ -226,22 +226,22 @@ private:
 
     void WriteDocumentType(const CQV_XMLDOMDocumentType& wrapper, const DOMDocumentType& type)
     {
-        m_formatter << u"<!DOCTYPE " << CQVXML_String(type.getNodeName());
+        m_formatter << QV_TEXT("<!DOCTYPE ") << CQVXML_String(type.getNodeName());
         const CQVXML_String publicId = type.getPublicId();
         const CQVXML_String systemId = type.getSystemId();
         if (!publicId.IsEmpty()) {
-            m_formatter << u" " << u"PUBLIC \"" << publicId << u"\"";
+            m_formatter << QV_TEXT(" ") << QV_TEXT("PUBLIC \"") << publicId << QV_TEXT("\"");
             if (!systemId.IsEmpty())
-                m_formatter << u" " << u"\"" << systemId << u"\"";
+                m_formatter << QV_TEXT(" ") << QV_TEXT("\"") << systemId << QV_TEXT("\"");
         } else if (!systemId.IsEmpty()) {
-            m_formatter << u" " << u"SYSTEM \"" << systemId << u"\"";
+            m_formatter << QV_TEXT(" ") << QV_TEXT("SYSTEM \"") << systemId << QV_TEXT("\"");
         }
         const CQVXML_String subset = type.getInternalSubset();
         if (!subset.IsEmpty())
-            m_formatter << u"[" << subset << u"]";
+            m_formatter << QV_TEXT("[") << subset << QV_TEXT("]");
         if (!wrapper.GetCustomDataString().IsEmpty())
-            m_formatter << u" " << wrapper.GetCustomDataString();
-        m_formatter << u">";
+            m_formatter << QV_TEXT(" ") << wrapper.GetCustomDataString();
+        m_formatter << QV_TEXT(">");
     }
 
     // The end of a container; the document has none.
@@ -258,7 +258,7 @@ private:
     void AfterChild(const Frame& parent, const DOMNode* child)
     {
         if (parent.node->getNodeType() == DOMNode::DOCUMENT_NODE) {
-            m_formatter << (m_layout == Layout::Compact ? u"\n" : u"\r\n");
+            m_formatter << (m_layout == Layout::Compact ? QV_TEXT("\n") : QV_TEXT("\r\n"));
             return;
         }
         if (m_layout == Layout::Compact)
@@ -267,7 +267,7 @@ private:
                                  ? !IsText(child) && !IsText(child->getNextSibling())
                                  : !IsEmptyText(child);
         if (lineEnd)
-            m_formatter << u"\r\n";
+            m_formatter << QV_TEXT("\r\n");
     }
 
     void Tabs(int level)
@@ -275,7 +275,7 @@ private:
         if (m_layout == Layout::Compact || HasOption(m_options, QVXML_OPT_NOINDENT))
             return;
         for (int count = 0; count < level; ++count)
-            m_formatter << u"\t";
+            m_formatter << QV_TEXT("\t");
     }
 
     // The escapes of a text in content: of a compact writer's text node, or of
@@ -341,8 +341,8 @@ void WriteXMLDecl(DOMNode* node, XMLFormatter* formatter)
     if (encoding.IsEmpty())
         encoding = document->getXmlEncoding();
 
-    *formatter << u"<?xml version=\"" << version;
+    *formatter << QV_TEXT("<?xml version=\"") << version;
     if (!encoding.IsEmpty())
-        *formatter << u"\" encoding=\"" << encoding;
-    *formatter << u"\" standalone=\"" << (document->getXmlStandalone() ? u"yes" : u"no") << u"\"?>\n";
+        *formatter << QV_TEXT("\" encoding=\"") << encoding;
+    *formatter << QV_TEXT("\" standalone=\"") << (document->getXmlStandalone() ? QV_TEXT("yes") : QV_TEXT("no")) << QV_TEXT("\"?>\n");
 }

@@ -25,7 +25,7 @@ class CQV_XMLDOMTreeMark final : public XERCES_CPP_NAMESPACE::DOMUserDataHandler
 public:
     // The user-data key of the mark on a document node; no node link uses it
     // (those are 16 hexadecimal digits).
-    static constexpr XMLCh kTreeMarkKey[] = u"qvxerces:tree";
+    static constexpr XMLCh kTreeMarkKey[] = QV_TEXT("qvxerces:tree");
 
     // What joins a mark: told once, when the tree goes, then no longer a
     // member. A member leaves by itself when it is destroyed.

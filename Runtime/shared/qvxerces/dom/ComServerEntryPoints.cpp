@@ -19,10 +19,10 @@ namespace {
 // registered.
 constexpr HRESULT kClassNotRegistered = MakeHResult(0x80040201u);
 
-constexpr WCHAR kDescription[] = u"QV XML DOM Document";
-constexpr WCHAR kProgId[] = u"QVXMLDOM.QVXMLDOMDocument";
+constexpr WCHAR kDescription[] = QV_TEXT("QV XML DOM Document");
+constexpr WCHAR kProgId[] = QV_TEXT("QVXMLDOM.QVXMLDOMDocument");
 // The class keys stand under this key (names compare without case).
-constexpr WCHAR kClassKeys[] = u"clsid\\";
+constexpr WCHAR kClassKeys[] = QV_TEXT("clsid\\");
 
 // The class identifier as the registry names it: 38 characters in braces.
 struct ClassIdText {
@@ -32,7 +32,7 @@ struct ClassIdText {
 
 // Creates the key (or opens it) and sets its default value; false when
 // either cannot be done.
-bool WriteDefaultValue(const std::u16string& path, const WCHAR* value)
+bool WriteDefaultValue(const WideString& path, const WCHAR* value)
 {
     RegistryKeyOwner key;
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.Receive(),
@@ -67,13 +67,13 @@ QVXML_API HRESULT DllRegisterServer()
         const ClassIdText classId;
         WCHAR modulePath[MAX_PATH] = {};
         const bool pathKnown = GetModuleFileNameW(g_hModule, modulePath, MAX_PATH) != 0;
-        const std::u16string classKey = std::u16string(kClassKeys) + classId.text;
+        const WideString classKey = WideString(kClassKeys) + classId.text;
         // Every key is written, in this order, even after one has failed.
         bool written = WriteDefaultValue(classKey, kDescription);
-        written = pathKnown && WriteDefaultValue(classKey + u"\\InprocServer32", modulePath) && written;
-        written = WriteDefaultValue(classKey + u"\\ProgId", kProgId) && written;
+        written = pathKnown && WriteDefaultValue(classKey + QV_TEXT("\\InprocServer32"), modulePath) && written;
+        written = WriteDefaultValue(classKey + QV_TEXT("\\ProgId"), kProgId) && written;
         written = WriteDefaultValue(kProgId, kDescription) && written;
-        written = WriteDefaultValue(std::u16string(kProgId) + u"\\CLSID", classId.text) && written;
+        written = WriteDefaultValue(WideString(kProgId) + QV_TEXT("\\CLSID"), classId.text) && written;
         return written ? S_OK : kClassNotRegistered;
     });
 }
@@ -82,11 +82,11 @@ QVXML_API HRESULT DllUnregisterServer()
 {
     return GuardExport(kClassNotRegistered, [] {
         const ClassIdText classId;
-        const std::u16string classKey = std::u16string(kClassKeys) + classId.text;
+        const WideString classKey = WideString(kClassKeys) + classId.text;
         // Subkeys before their keys. A key already gone, or one that other
         // software gave subkeys of its own, is no failure of ours.
-        for (const std::u16string& path : {std::u16string(kProgId) + u"\\CLSID", std::u16string(kProgId),
-                                           classKey + u"\\InprocServer32", classKey + u"\\ProgId", classKey})
+        for (const WideString& path : {WideString(kProgId) + QV_TEXT("\\CLSID"), WideString(kProgId),
+                                           classKey + QV_TEXT("\\InprocServer32"), classKey + QV_TEXT("\\ProgId"), classKey})
             RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str());
         return S_OK;
     });

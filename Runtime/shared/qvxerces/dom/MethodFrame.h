@@ -6,7 +6,7 @@
 //
 //   HRESULT CQV_XMLDOMNode::GetNodeName(IQV_HostString** name)
 //   {
-//       return GuardMethod(*this, u"CQV_XMLDOMNode::GetNodeName()", [&] {
+//       return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNodeName()"), [&] {
 //           *Required(name) = nullptr;
 //           ReturnText(Available(Node())->getNodeName(), name);
 //           return S_OK;

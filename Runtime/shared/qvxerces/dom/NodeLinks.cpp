@@ -18,7 +18,7 @@ XERCES_CPP_NAMESPACE_USE
 
 NodeLinkKey::NodeLinkKey(const DOMNode* node) noexcept
 {
-    wnsprintfW(text, static_cast<int>(std::size(text)), u"%p", static_cast<const void*>(node));
+    wnsprintfW(text, static_cast<int>(std::size(text)), QV_TEXT("%p"), static_cast<const void*>(node));
 }
 
 CQV_XMLDOMNode* GetNodeWrapper(const DOMNode* node) noexcept

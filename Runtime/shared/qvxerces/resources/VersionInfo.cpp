@@ -7,7 +7,7 @@ const MODULE_VERSION_INFO g_ModuleVersionInfo = {
     {QVXERCES_VERSION_MAJOR, QVXERCES_VERSION_MINOR, QVXERCES_VERSION_PATCH, QVXERCES_VERSION_BUILD},
     QVXERCES_VERSION_TEXT,
     QVXERCES_VERSION_TEXT,
-    u"qvxerces",
-    u"Quorvane XML services over Xerces-C",
-    u"libqvxerces.so",
+    QV_TEXT("qvxerces"),
+    QV_TEXT("Quorvane XML services over Xerces-C"),
+    QV_TEXT("libqvxerces.so"),
 };

@@ -13,7 +13,7 @@ constexpr std::size_t kMostTraceHeadCharacters = 511;
 
 bool IsSchemaElement(const XMLCh* name) noexcept
 {
-    return _wcsicmp(name, u"xs:schema") == 0 || _wcsicmp(name, u"xsd:schema") == 0;
+    return _wcsicmp(name, QV_TEXT("xs:schema")) == 0 || _wcsicmp(name, QV_TEXT("xsd:schema")) == 0;
 }
 
 }  // namespace
@@ -109,5 +109,5 @@ void CQV_XMLSAXDefaultImport::TraceElement() noexcept
     WCHAR head[kMostTraceHeadCharacters + 1];
     wnsprintfW(head, static_cast<int>(std::size(head)), QVCORE_GetResourceText(QVXML_TEXT_TRACE_ELEMENT), name);
     TraceText(head);
-    TraceText(u": ");
+    TraceText(QV_TEXT(": "));
 }

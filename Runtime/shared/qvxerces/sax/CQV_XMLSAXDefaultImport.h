@@ -31,6 +31,6 @@ private:
     void TraceElement() noexcept;
 
     // The name as the parser passed it, which lives only for its callback.
-    std::u16string m_lastElement;
+    WideString m_lastElement;
     bool m_insideSchema = false;
 };

@@ -113,10 +113,10 @@ bool CQV_XMLSAXHandler::IsWhitespace(const XMLCh* text, XMLSize_t length) noexce
         return true;
     for (XMLSize_t index = 0; index < length && text[index] != 0; ++index) {
         switch (text[index]) {
-        case u' ':
-        case u'\t':
-        case u'\n':
-        case u'\r':
+        case QV_TEXT(' '):
+        case QV_TEXT('\t'):
+        case QV_TEXT('\n'):
+        case QV_TEXT('\r'):
             break;
         default:
             return false;
@@ -189,15 +189,15 @@ void CQV_XMLSAXHandler::AppendToValue(const XMLCh* text, std::size_t length, boo
 {
     if (!m_current)
         return;
-    const std::size_t lineFeeds = lineEnds ? static_cast<std::size_t>(std::count(text, text + length, u'\n')) : 0;
+    const std::size_t lineFeeds = lineEnds ? static_cast<std::size_t>(std::count(text, text + length, QV_TEXT('\n'))) : 0;
     GrowValue(*m_current, length + lineFeeds);
     XMLCh* out = m_current->pszValue + m_valueLength;
     if (lineFeeds == 0) {
         out = std::copy(text, text + length, out);
     } else {
         for (const XMLCh* in = text; in != text + length; ++in) {
-            if (*in == u'\n')
-                *out++ = u'\r';
+            if (*in == QV_TEXT('\n'))
+                *out++ = QV_TEXT('\r');
             *out++ = *in;
         }
     }

@@ -27,7 +27,7 @@ XERCES_CPP_NAMESPACE_USE
 namespace {
 
 // The system id that Xerces reports for problems in a host string's text.
-constexpr XMLCh kStringSystemId[] = u"QVSaxParser";
+constexpr XMLCh kStringSystemId[] = QV_TEXT("QVSaxParser");
 
 // How ParseString hands a text to Xerces: the host string's own units (with a
 // byte-order mark, or declared UTF-16LE), a byte-swapped copy (declared
@@ -41,9 +41,9 @@ struct DeclarationPrefix {
     TextForm form;
 };
 constexpr DeclarationPrefix kDeclarationPrefixes[] = {
-    {u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"", TextForm::OwnUnits},
-    {u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"", TextForm::SwappedUnits},
-    {u"<?xml version=\"1.0\" encoding=\"UTF-8\"", TextForm::Utf8},
+    {QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\""), TextForm::OwnUnits},
+    {QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16BE\""), TextForm::SwappedUnits},
+    {QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-8\""), TextForm::Utf8},
 };
 
 // A text that starts with a mark: FF FE or FE FF, or the UTF-8 mark EF BB

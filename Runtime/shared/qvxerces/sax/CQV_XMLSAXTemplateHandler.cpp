@@ -32,7 +32,7 @@ void CQV_XMLSAXTemplateHandler::AppendToPath(const WCHAR* text)
 
 void CQV_XMLSAXTemplateHandler::EnterElement(const XMLCh* name)
 {
-    AppendToPath(u"/");
+    AppendToPath(QV_TEXT("/"));
     AppendToPath(name);
 }
 

@@ -32,7 +32,7 @@ protected:
     // stopped inside some.
     void ForgetOpenElements() noexcept;
     // NUL-terminated; empty before the first start tag.
-    const WCHAR* Path() const noexcept { return m_path ? m_path : u""; }
+    const WCHAR* Path() const noexcept { return m_path ? m_path : QV_TEXT(""); }
 
     // Frees an item with its texts.
     void FreeItem(QVXML_SAXTEMPLATEITEM* item) const noexcept;

@@ -18,7 +18,7 @@ constexpr std::size_t kMostTraceHeadCharacters = 511;
 
 bool SameText(const XMLCh* left, const XMLCh* right) noexcept
 {
-    return std::u16string_view(left ? left : u"") == std::u16string_view(right ? right : u"");
+    return WideStringView(left ? left : QV_TEXT("")) == WideStringView(right ? right : QV_TEXT(""));
 }
 
 bool SameItem(const QVXML_SAXTEMPLATEITEM& left, const QVXML_SAXTEMPLATEITEM& right) noexcept
@@ -31,7 +31,7 @@ template <std::size_t Size>
 void CopyCut(const XMLCh* text, WCHAR (&copy)[Size]) noexcept
 {
     const std::size_t length = text ? std::min(wcslen(text), Size - 1) : 0;
-    std::copy_n(text ? text : u"", length, copy);
+    std::copy_n(text ? text : QV_TEXT(""), length, copy);
     copy[length] = 0;
 }
 
@@ -254,7 +254,7 @@ void CQV_XMLSAXTemplateImport::TraceItem(const QVXML_SAXTEMPLATEITEM& item) noex
                    name);
     }
     TraceText(head);
-    TraceText(u": ");
+    TraceText(QV_TEXT(": "));
 }
 
 void CQV_XMLSAXTemplateImport::TraceValue(const XMLCh* value) noexcept

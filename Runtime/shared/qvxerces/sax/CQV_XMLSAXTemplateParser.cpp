@@ -8,7 +8,7 @@ namespace {
 
 bool IsDetailBand(const XMLCh* name, const XMLCh* value) noexcept
 {
-    return _wcsicmp(name, u"__qvband") == 0 && _wcsicmp(value, u"detail") == 0;
+    return _wcsicmp(name, QV_TEXT("__qvband")) == 0 && _wcsicmp(value, QV_TEXT("detail")) == 0;
 }
 
 bool HasDetailBand(CQV_XMLSAXHandler::AttributeList& attributes) noexcept

@@ -30,7 +30,7 @@ private:
     void EmptyTemplateList() noexcept;
 
     // The name as the parser passed it, which lives only for its callback.
-    std::u16string m_lastElement;
+    WideString m_lastElement;
     // Only the first detail band of the handler's life restarts the list.
     bool m_restarted = false;
 };

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr WCHAR kDefaultFileName[] = u"qvxmltrc.log";
-constexpr WCHAR kNewLine[] = u"\r\n";
+constexpr WCHAR kDefaultFileName[] = QV_TEXT("qvxmltrc.log");
+constexpr WCHAR kNewLine[] = QV_TEXT("\r\n");
 constexpr unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
 
 // Every banner line is this many characters, without its line end.
 constexpr std::size_t kBannerWidth = 55;
-constexpr WCHAR kBannerRule[] = u"/*---------------------------------------------------*/";
+constexpr WCHAR kBannerRule[] = QV_TEXT("/*---------------------------------------------------*/");
 static_assert(std::size(kBannerRule) - 1 == kBannerWidth);
-constexpr WCHAR kBannerDateFormat[] = u"/*                 %s  %5.5s";
-constexpr WCHAR kBannerEnd[] = u"*/";
+constexpr WCHAR kBannerDateFormat[] = QV_TEXT("/*                 %s  %5.5s");
+constexpr WCHAR kBannerEnd[] = QV_TEXT("*/");
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void CQV_XMLTrace::WriteBanner()
     WCHAR dateLine[kBannerWidth + 1];
     const int formatted = wnsprintfW(dateLine, static_cast<int>(kField + 1), kBannerDateFormat, date, time);
     const std::size_t length = formatted > 0 ? std::min(static_cast<std::size_t>(formatted), kField) : 0;
-    std::fill(dateLine + length, dateLine + kField, u' ');
+    std::fill(dateLine + length, dateLine + kField, QV_TEXT(' '));
     std::copy(std::begin(kBannerEnd), std::end(kBannerEnd), dateLine + kField);
 
     // Through the interface, so nothing is written unless tracing is on.

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr WCHAR kDefaultEncoding[] = u"UTF-16LE";
+constexpr WCHAR kDefaultEncoding[] = QV_TEXT("UTF-16LE");
 // The answer whenever the ANSI code page gives no better name.
-constexpr WCHAR kFallbackAnsiEncoding[] = u"UTF-8";
+constexpr WCHAR kFallbackAnsiEncoding[] = QV_TEXT("UTF-8");
 
 // The registry's charset values are read into this many bytes.
 constexpr DWORD kCharsetBufferBytes = 1024;
@@ -109,7 +109,7 @@ QVXML_API HRESULT QV_GetAnsiEncoding(IQV_HostString** encoding)
             return factory->CreateString(kFallbackAnsiEncoding, encoding);
 
         WCHAR keyName[64];
-        wnsprintfW(keyName, static_cast<int>(std::size(keyName)), u"MIME\\Database\\Codepage\\%d",
+        wnsprintfW(keyName, static_cast<int>(std::size(keyName)), QV_TEXT("MIME\\Database\\Codepage\\%d"),
                    static_cast<int>(codePage));
         RegistryKeyOwner key;
         if (RegOpenKeyExW(HKEY_CLASSES_ROOT, keyName, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
@@ -118,7 +118,7 @@ QVXML_API HRESULT QV_GetAnsiEncoding(IQV_HostString** encoding)
         // The value's type is not looked at. The key is closed only after the
         // host string is made.
         CharsetText charset;
-        if (charset.Read(key.Get(), u"BodyCharset") || charset.Read(key.Get(), u"WebCharset"))
+        if (charset.Read(key.Get(), QV_TEXT("BodyCharset")) || charset.Read(key.Get(), QV_TEXT("WebCharset")))
             return factory->CreateString(charset.text, encoding);
         return factory->CreateString(kFallbackAnsiEncoding, encoding);
     });

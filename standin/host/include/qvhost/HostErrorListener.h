@@ -22,8 +22,8 @@ public:
         const IQV_XMLSAXError* error = nullptr;
         // Read from the error during the call (left 0 or empty without one).
         ULONG type = 0;
-        std::u16string message;
-        std::u16string systemId;
+        WideString message;
+        WideString systemId;
         ULONG line = 0;
         ULONG column = 0;
         // The error's reference count during the call.

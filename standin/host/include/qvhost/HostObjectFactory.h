@@ -27,7 +27,7 @@ public:
     // CreateString calls whose text was null.
     ULONG NullTextCalls() const;
     // The text of every CreateString call, in order (null as empty).
-    std::vector<std::u16string> CreatedTexts() const;
+    std::vector<WideString> CreatedTexts() const;
 
     // After `successes` more successful CreateString calls, each further one
     // answers `failure` with a null result; a negative number clears.
@@ -47,7 +47,7 @@ private:
     ULONG m_createStringCalls = 0;
     ULONG m_createCollectionCalls = 0;
     ULONG m_nullTextCalls = 0;
-    std::vector<std::u16string> m_createdTexts;
+    std::vector<WideString> m_createdTexts;
     Fault m_stringFault;
     Fault m_collectionFault;
 };

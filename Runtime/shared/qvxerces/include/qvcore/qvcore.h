@@ -19,7 +19,7 @@
 #include "qvplatform/platform.h"
 #include "qvxerces/QVHostInterfaces.h"
 
-#define QVCORE_API extern "C" __attribute__((visibility("default")))
+#define QVCORE_API extern "C" QVPLATFORM_EXPORTED_SYMBOL
 
 struct QVCORE_POOL_;
 struct QVCORE_LIST_;

@@ -2,7 +2,7 @@
 // holds when it goes out of scope, exceptions included, so no path leaks.
 //
 //   ComPtr<IQV_HostString> name;                 // an interface reference
-//   factory->CreateString(u"x", name.Receive());
+//   factory->CreateString(QV_TEXT("x"), name.Receive());
 //   PoolOwner pool(QVCORE_PoolCreate(0));         // a QVCORE pool
 //   PoolText copy(pool.Get(), QVCORE_PoolDupString(pool.Get(), text, 0));
 //   RegistryKeyOwner key;                         // an open registry key

@@ -11,7 +11,7 @@
 #include "qvxerces/QVXMLExportList.h"
 
 #if defined(QVXERCES_BUILDING_MODULE)
-#define QVXML_API extern "C" __attribute__((visibility("default")))
+#define QVXML_API extern "C" QVPLATFORM_EXPORTED_SYMBOL
 #else
 #define QVXML_API extern "C"
 #endif
