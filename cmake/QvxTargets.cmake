@@ -4,6 +4,14 @@ function(qvx_configure_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+  if(WIN32)
+    # The system's IUnknown has a public non-virtual destructor, as every COM
+    # interface has; the module's interfaces keep theirs protected.
+    target_compile_options(${target} PRIVATE -Wno-non-virtual-dtor)
+    # MinGW-w64's runtime declares the POSIX reentrant time functions
+    # (localtime_r) only when asked.
+    target_compile_definitions(${target} PRIVATE _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+  endif()
   if(QVX_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -2,8 +2,9 @@
 // succeed (negative: no fault armed).
 #include <array>
 #include <atomic>
+#include <cstddef>
 
-#include "PlatformInternal.h"
+#include "qvplatform/faults.h"
 
 namespace {
 

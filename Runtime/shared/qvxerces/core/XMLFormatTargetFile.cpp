@@ -17,7 +17,8 @@ namespace {
 
 // The names that select Xerces' UTF-16 transcoders, the only ones that write
 // any code unit as it is.
-constexpr const XMLCh* kUtf16EncodingNames[] = {
+// Not constexpr: on Windows the names are data imported from Xerces' DLL.
+const XMLCh* const kUtf16EncodingNames[] = {
     XMLUni::fgUTF16EncodingString,  XMLUni::fgUTF16EncodingString2, XMLUni::fgUTF16EncodingString3,
     XMLUni::fgUTF16EncodingString4, XMLUni::fgUTF16EncodingString5, XMLUni::fgUTF16EncodingString6,
     XMLUni::fgUTF16EncodingString7, XMLUni::fgUTF16BEncodingString, XMLUni::fgUTF16BEncodingString2,

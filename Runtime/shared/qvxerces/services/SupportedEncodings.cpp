@@ -4,7 +4,7 @@
 
 using XERCES_CPP_NAMESPACE::XMLUni;
 
-constinit const XMLCh* const g_SupportedEncodings[kSupportedEncodingCount] = {
+const XMLCh* const g_SupportedEncodings[kSupportedEncodingCount] = {
     XMLUni::fgXMLChEncodingString,
     XMLUni::fgUSASCIIEncodingString,
     XMLUni::fgUSASCIIEncodingString2,

@@ -9,6 +9,8 @@
 
 inline constexpr std::size_t kSupportedEncodingCount = 27;
 
-// Constant-initialised: the table holds its entries before any code of the
-// module runs, the module entry included.
+// Filled before the module entry runs: constant-initialised where Xerces'
+// constants have fixed addresses, else (Windows, where they are data imported
+// from Xerces' DLL) by a static initialiser, which the runtime runs before
+// DllMain.
 extern const XMLCh* const g_SupportedEncodings[kSupportedEncodingCount];

@@ -1,0 +1,36 @@
+// The platform layer on Windows. The module was written against the Windows
+// API, the COM base and the C runtime, so here the layer is the system's own
+// headers (qvplatform/types.h) and a few names for the runtime's locale
+// categories; the Linux layer's fault switch (qvplatform/faults.h) is shared.
+//
+// Differences from the Linux layer that the module does not see:
+//  * WCHAR is wchar_t, and Xerces is built with XMLCh as wchar_t.
+//  * The string table is a real resource (resources/qvxerces.rc), read with
+//    the system's LoadStringW; the module's entry point is its DllMain,
+//    called by the C runtime's DLL start-up.
+//  * Faults can be injected only into the module's allocator: the file,
+//    registry and code-page services are the system's.
+#pragma once
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <io.h>
+
+#include "qvplatform/faults.h"
+#include "qvplatform/types.h"
+
+// The runtime's locale categories under the names the module uses.
+inline constexpr int CRT_LC_ALL = LC_ALL;
+inline constexpr int CRT_LC_COLLATE = LC_COLLATE;
+inline constexpr int CRT_LC_CTYPE = LC_CTYPE;
+inline constexpr int CRT_LC_MONETARY = LC_MONETARY;
+inline constexpr int CRT_LC_NUMERIC = LC_NUMERIC;
+inline constexpr int CRT_LC_TIME = LC_TIME;
+inline constexpr int CRT_LC_MIN = LC_MIN;
+inline constexpr int CRT_LC_MAX = LC_MAX;
+
+// The Linux layer's resource table; on Windows the module's string table is
+// a resource of its own image.
+struct MODULE_RESOURCES;
