@@ -21,10 +21,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The MinGW runtime (libstdc++, libgcc, winpthread) linked in, so that no
-# runtime DLL has to sit beside the programs; the libraries named by path
-# (Xerces-C, the project's own DLLs) stay DLLs. A DLL exports nothing of the
-# static runtime.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--exclude-libs,ALL")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -Wl,--exclude-libs,ALL")
+# libstdc++ and libgcc linked in; winpthread stays a DLL
+# (libwinpthread-1.dll, from QVX_MINGW_RUNTIME_DIR, which must sit beside the
+# programs or on the path), since Xerces' headers make every later
+# <pthread.h> declare its functions as imported from it. A DLL exports
+# nothing of the static runtime.
+set(QVX_MINGW_RUNTIME_DIR /usr/${QVX_MINGW_TRIPLE}/lib)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--exclude-libs,ALL")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${CMAKE_SHARED_LINKER_FLAGS_INIT}")

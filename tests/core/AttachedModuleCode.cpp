@@ -11,16 +11,25 @@
 
 AttachedModuleCode::AttachedModuleCode(std::optional<UINT> codePage)
 {
+#ifdef _WIN32
+    // The program itself holds the module's resources; the code page is the
+    // system's.
+    static_cast<void>(codePage);
+    m_module = GetModuleHandleW(nullptr);
+#else
     if (codePage)
         ::setenv("QVX_ANSI_CODEPAGE", std::to_string(*codePage).c_str(), 1);
     m_module = PlatformAttachModule(&g_ModuleResources, &g_ModuleResources);
+#endif
     DllMain(m_module, DLL_PROCESS_ATTACH, nullptr);
 }
 
 AttachedModuleCode::~AttachedModuleCode()
 {
     DllMain(m_module, DLL_PROCESS_DETACH, nullptr);
+#ifndef _WIN32
     PlatformDetachModule(m_module);
+#endif
 }
 
 namespace {

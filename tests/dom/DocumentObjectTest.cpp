@@ -52,7 +52,7 @@ TEST_F(DocumentObjectTest, ANewDocumentHasTheDefaultOptionsAndNoTree)
 TEST_F(DocumentObjectTest, TheOptionsWordKeepsEveryBit)
 {
     const auto made = NewDocument();
-    for (const ULONG value : {0xFFFFFFFFu, 0u, 0x400u, ULONG{QVXML_OPT_NAMESPACES | QVXML_OPT_NOINDENT}}) {
+    for (const ULONG value : {ULONG{0xFFFFFFFFu}, ULONG{0u}, ULONG{0x400u}, ULONG{QVXML_OPT_NAMESPACES | QVXML_OPT_NOINDENT}}) {
         EXPECT_HR(S_OK, made->SetDOMOptions(value));
         ULONG options = 7;
         EXPECT_HR(S_OK, made->GetDOMOptions(&options));

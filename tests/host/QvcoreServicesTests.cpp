@@ -138,7 +138,7 @@ TEST(OpenFileTest, CreatesOpensAndTakesABareNameFromTheCurrentFolder)
     EXPECT_EQ(qvx::test::ReadFileBytes(path), std::string("\xFF\xFE"));
 
     const std::string previous = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    ASSERT_EQ(chdir(folder.Path().string().c_str()), 0);
     file = QVCORE_OpenFile(QV_TEXT("log \u00E9.bin"), nullptr, OF_READWRITE);
     EXPECT_NE(file, HFILE_ERROR);
     if (file != HFILE_ERROR) {

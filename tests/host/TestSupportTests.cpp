@@ -85,7 +85,7 @@ TEST(LeakGateTest, ReportsEventsUntilTheNextTestStarts)
     QVCORE_PoolDestroy(pool);
     qvx::test::TemporaryFolder folder;
     OFSTRUCT status{};
-    const HFILE file = OpenFile((folder / "made").c_str(), &status, OF_CREATE | OF_READWRITE);
+    const HFILE file = OpenFile((folder / "made").string().c_str(), &status, OF_CREATE | OF_READWRITE);
     EXPECT_NE(file, HFILE_ERROR);
     if (file != HFILE_ERROR)
         _lclose(file);

@@ -41,7 +41,7 @@ TEST_F(LocaleExportsTest, SetThenGet)
 
 TEST_F(LocaleExportsTest, BadCategoriesFail)
 {
-    for (const LONG category : {6, -1, 100, static_cast<LONG>(0x80000000u)}) {
+    for (const LONG category : {LONG{6}, LONG{-1}, LONG{100}, static_cast<LONG>(0x80000000u)}) {
         SCOPED_TRACE("category " + std::to_string(category));
         HostStringPtr name;
         EXPECT_HR(E_FAIL, module->QV_GetLocale(category, name.Receive()));

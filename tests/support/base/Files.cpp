@@ -23,7 +23,7 @@ int FileMode(const std::filesystem::path& path)
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr)
         return std::nullopt;
     std::string bytes;

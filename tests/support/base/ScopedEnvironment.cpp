@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "qvplatform/platform.h"
+
 namespace qvx::test {
 
 ScopedEnvironment& ScopedEnvironment::Set(const std::string& name, const std::string& value)

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "qvplatform/platform.h"
+
 #include <stdlib.h>
 
 #include <gtest/gtest.h>

@@ -15,7 +15,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <direct.h>
 #include <io.h>
 
 #include "qvplatform/faults.h"
@@ -34,3 +36,30 @@ inline constexpr int CRT_LC_MAX = LC_MAX;
 // The Linux layer's resource table; on Windows the module's string table is
 // a resource of its own image.
 struct MODULE_RESOURCES;
+
+// The few POSIX calls that the stand-in host and the tests make, over the
+// runtime's own.
+inline int setenv(const char* name, const char* value, int overwrite)
+{
+    if (!overwrite && std::getenv(name) != nullptr)
+        return 0;
+    return _putenv_s(name, value) == 0 ? 0 : -1;
+}
+// The runtime removes a variable that is set to the empty text.
+inline int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1; }
+// Makes a new folder from a pattern ending in "XXXXXX", as POSIX does.
+inline char* mkdtemp(char* pattern)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::size_t length = std::strlen(pattern);
+        if (length < 6)
+            return nullptr;
+        char* const tail = pattern + length - 6;
+        for (int i = 0; i < 6; ++i)
+            tail[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[static_cast<unsigned>(std::rand()) % 36];
+        if (_mkdir(pattern) == 0)
+            return pattern;
+        std::memcpy(tail, "XXXXXX", 6);
+    }
+    return nullptr;
+}

@@ -19,6 +19,9 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shlwapi.h>
+// The COM headers' keyword for interface declarations; the module names
+// variables so.
+#undef interface
 
 #include <cstdint>
 #include <string>

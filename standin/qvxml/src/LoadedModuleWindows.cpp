@@ -1,0 +1,51 @@
+// qvxml's module loader on Windows: LoadLibrary and GetProcAddress.
+#include "LoadedModule.h"
+
+namespace qvxml {
+
+namespace {
+
+template <class Function>
+bool Resolve(void* handle, const char* name, Function& function, std::string& error)
+{
+    const FARPROC address = GetProcAddress(static_cast<HMODULE>(handle), name);
+    if (address == nullptr) {
+        error = std::string("the module does not export ") + name;
+        return false;
+    }
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+    return true;
+}
+
+}  // namespace
+
+LoadedModule::~LoadedModule() { Unload(); }
+
+bool LoadedModule::Load(const std::string& path, std::string& error)
+{
+    Unload();
+    m_handle = LoadLibraryA(path.c_str());
+    if (m_handle == nullptr) {
+        error = "cannot load " + path + ": system error " + std::to_string(GetLastError());
+        return false;
+    }
+    m_path = path;
+#define QVXML_RESOLVE_EXPORT(name, result, parameters) && Resolve(m_handle, #name, name, error)
+    const bool resolved = true QVXML_EXPORT_LIST(QVXML_RESOLVE_EXPORT);
+#undef QVXML_RESOLVE_EXPORT
+    if (!resolved)
+        Unload();
+    return resolved;
+}
+
+void LoadedModule::Unload()
+{
+    if (m_handle != nullptr)
+        FreeLibrary(static_cast<HMODULE>(m_handle));
+    m_handle = nullptr;
+#define QVXML_FORGET_EXPORT(name, result, parameters) name = nullptr;
+    QVXML_EXPORT_LIST(QVXML_FORGET_EXPORT)
+#undef QVXML_FORGET_EXPORT
+}
+
+}  // namespace qvxml
