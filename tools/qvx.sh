@@ -3,11 +3,12 @@
 #   tools/qvx.sh run              install what is missing, build, run qvxml on the bundled sample
 #   tools/qvx.sh test             install what is missing, build, run the whole test suite
 #   tools/qvx.sh test --sanitize  the same in a build with AddressSanitizer and UBSan
+#   tools/qvx.sh test --windows   cross-builds for Windows (MinGW-w64) and runs the suite under Wine
 #   tools/qvx.sh --help           this text
-# Build folders: build/ and build-sanitize/ in the source tree. With
-# QVX_BUILD_DIR set in the environment, the build goes to that folder and the
-# sanitizer build beside it, to "$QVX_BUILD_DIR-sanitize" (a relative name is
-# taken from the current folder).
+# Build folders: build/, build-sanitize/ and build-windows/ in the source
+# tree. With QVX_BUILD_DIR set in the environment, the build goes to that
+# folder and the others beside it, to "$QVX_BUILD_DIR-sanitize" and
+# "$QVX_BUILD_DIR-windows" (a relative name is taken from the current folder).
 # Any other mode or flag is an error: this text on stderr, exit status 2.
 set -euo pipefail
 
@@ -27,6 +28,7 @@ usage_error() {
 mode=${1:-}
 [ $# -gt 0 ] && shift
 sanitize=OFF
+windows=OFF
 case "$mode" in
   run | test) ;;
   -h | --help)
@@ -36,9 +38,11 @@ case "$mode" in
   "") usage_error "no mode given" ;;
   *) usage_error "unknown mode '$mode'" ;;
 esac
+[ $# -gt 1 ] && usage_error "one flag at most for $mode"
 for flag in "$@"; do
   case "$mode $flag" in
     "test --sanitize") sanitize=ON ;;
+    "test --windows") windows=ON ;;
     *) usage_error "unknown flag '$flag' for $mode" ;;
   esac
 done
@@ -47,12 +51,18 @@ if [ -n "${QVX_BUILD_DIR:-}" ]; then
   # Absolute and without a trailing slash, so that "-sanitize" names a sibling.
   plain_dir=$(realpath -m -s -- "$QVX_BUILD_DIR")
   sanitize_dir="$plain_dir-sanitize"
+  windows_dir="$plain_dir-windows"
 else
   plain_dir="$top/build"
   sanitize_dir="$top/build-sanitize"
+  windows_dir="$top/build-windows"
 fi
 
 packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "$windows" = ON ]; then
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    wine64 dpkg-dev googletest)
+fi
 
 install_missing() {
   local missing=()
@@ -73,6 +83,24 @@ build() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# The Windows build: Xerces-C and GoogleTest built once per build folder, the
+# tree cross-built, and the suite run under Wine in a new prefix.
+test_windows() {
+  local dir=$windows_dir
+  local jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+  bash "$top/tools/windows/build-dependencies.sh" "$dir/dependencies"
+  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-w64-x86_64.cmake" \
+    -DQVX_WINDOWS_PREFIX="$dir/dependencies" -DQVX_WARNINGS_AS_ERRORS=ON -DQVX_BUILD_BENCHMARKS=OFF >/dev/null
+  # The tests are listed at build time by running them under Wine, in the
+  # build's own prefix: made first, so that parallel runs do not race to make it.
+  "$dir/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
+  cmake --build "$dir" --parallel "$jobs"
+  export WINEPREFIX="$dir/wine-prefix-run"
+  rm -rf "$WINEPREFIX"
+  "$dir/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+}
+
 case "$mode" in
   run)
     install_missing
@@ -85,6 +113,10 @@ case "$mode" in
     ;;
   test)
     install_missing
+    if [ "$windows" = ON ]; then
+      test_windows
+      exit
+    fi
     dir=$plain_dir
     [ "$sanitize" = ON ] && dir=$sanitize_dir
     build "$dir"

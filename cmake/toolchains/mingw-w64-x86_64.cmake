@@ -21,12 +21,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# libstdc++ and libgcc linked in; winpthread stays a DLL
-# (libwinpthread-1.dll, from QVX_MINGW_RUNTIME_DIR, which must sit beside the
-# programs or on the path), since Xerces' headers make every later
-# <pthread.h> declare its functions as imported from it. A DLL exports
-# nothing of the static runtime.
-set(QVX_MINGW_RUNTIME_DIR /usr/${QVX_MINGW_TRIPLE}/lib)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--exclude-libs,ALL")
+# The MinGW runtime DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) are
+# used as DLLs, found in QVX_MINGW_RUNTIME_DIRS; the programs run with those
+# folders on the path (tools/windows/wine-run.sh.in), and an installation puts
+# the DLLs beside them. (A libstdc++ linked statically into a DLL deadlocks in
+# its stream initialisation when the DLL is loaded at run time, and Xerces'
+# headers make every later <pthread.h> import winpthread from its DLL.)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+  OUTPUT_VARIABLE QVX_MINGW_LIBSTDCXX OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(QVX_MINGW_GCC_DIR "${QVX_MINGW_LIBSTDCXX}" DIRECTORY)
+set(QVX_MINGW_RUNTIME_DIRS "${QVX_MINGW_GCC_DIR}" /usr/${QVX_MINGW_TRIPLE}/lib)
+# A DLL exports nothing of the static libraries it links.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--exclude-libs,ALL")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${CMAKE_SHARED_LINKER_FLAGS_INIT}")

@@ -1,14 +1,10 @@
-// Loader glue on Windows: the C runtime's DLL start-up runs the static
-// initialisers and then calls DllMain, and on detach calls it before the
-// static destructors. The module's DllMain has C++ linkage, so this defines
-// the entry under another name, and the module's link makes it DllMain
-// (-Wl,--defsym,DllMain=QvPlatformDllMain).
+// Loader glue on Windows: none is needed. The C runtime's DLL start-up runs
+// the static initialisers and then calls DllMain (the runtime's headers give
+// it C linkage, so the module's own DllMain is that entry point), and on
+// detach calls it before the static destructors.
 #pragma once
 
 #include "qvplatform/platform.h"
 
-#define QV_PLATFORM_DLL_ENTRY(entryPoint, moduleResources)                                     \
-    extern "C" BOOL WINAPI QvPlatformDllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) \
-    {                                                                                           \
-        return entryPoint(instance, reason, reserved);                                          \
-    }
+#define QV_PLATFORM_DLL_ENTRY(entryPoint, moduleResources) \
+    static_assert(sizeof(&entryPoint) != 0, "the module's DllMain is its entry point");
