@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AttachedModuleCode.h"
+#include "Assertions.h"
 #include "HostStrings.h"
 #include "core/CQVXML_Exception.h"
 #include "qvxerces/ComPtr.h"
@@ -75,6 +76,7 @@ TEST_F(CreateHostStringTest, ANullTextBecomesAnEmptyHostString)
 
 TEST_F(CreateHostStringTest, ReportsEachFailureWithItsCode)
 {
+    QVX_SKIP_ON_WINDOWS("an allocation fault injected into the layer's _wcsdup");
     IQV_HostString* out = nullptr;
     EXPECT_EQ(ThrownCode([] { CreateHostString(QV_TEXT("abc"), nullptr); }), QVXML_ERR_INVALID_HOST_STRING);
 
@@ -172,6 +174,7 @@ TEST(WideToAnsi, RunningOutOfMemoryThrowsBadAlloc)
 
 TEST(WideToAnsiOnCodePage932, ConvertsToMultiByteText)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     const ModuleCodeOnCodePage codePage(932);
     ASSERT_EQ(GetACP(), 932u);
     // Two double-byte characters, then the terminator and the extra zero.

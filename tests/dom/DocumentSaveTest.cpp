@@ -207,6 +207,7 @@ TEST_F(DocumentSaveTest, SavingTwiceGivesTheSameBytesAndLeavesNoWrapper)
 
 TEST_F(DocumentSaveTest, DeepTreesSave)
 {
+    QVX_SKIP_ON_WINDOWS("the depth the stack of a Windows thread holds");
     constexpr int kDepth = 100000;
     DOMDocument* const tree = Implementation()->createDocument();
     // Built from the bottom up, so that no insertion walks the ancestors.
@@ -273,6 +274,7 @@ TEST_F(DocumentSaveTest, TheTreesOwnEncodingIsUsedWhenNoneIsGiven)
 
 TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
 {
+    QVX_SKIP_ON_WINDOWS("the runtime's narrowing of a name in its locale");
     // Xerces ignores hyphens in names: the first 49 bytes name UTF-8, what
     // follows never reaches it.
     const auto made = Loaded("<r/>");
@@ -286,6 +288,7 @@ TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
 
 TEST_F(DocumentSaveTest, FailedSaves)
 {
+    QVX_SKIP_ON_WINDOWS("a file fault injected into the layer");
     const auto made = Loaded("<r>\xE4\xB8\x80</r>");
     // Xerces knows no such encoding: the file is there and empty.
     ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
@@ -390,6 +393,7 @@ TEST_F(SaveIntoStringTest, GivesTheUtf16TextWithoutItsMarkAndLeavesNoFile)
 
 TEST_F(SaveIntoStringTest, FailuresLeaveNoFile)
 {
+    QVX_SKIP_ON_WINDOWS("a file fault injected into the layer");
     const auto made = Loaded("<r/>");
     HostStringPtr text;
     // The temporary file is made, then the save cannot open it.

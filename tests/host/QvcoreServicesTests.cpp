@@ -121,6 +121,7 @@ TEST(DateTimeTest, GivesTheLocalDateAndTimeOrTheFixedTexts)
 
 TEST(OpenFileTest, CreatesOpensAndTakesABareNameFromTheCurrentFolder)
 {
+    QVX_SKIP_ON_WINDOWS("removing a file that is still open");
     qvx::test::TemporaryFolder folder;
     const std::string path = (folder / "log \u00E9.bin").string();
     // The folder's name is ASCII; the file's name has one non-ASCII character.

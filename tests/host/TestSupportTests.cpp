@@ -211,6 +211,7 @@ TEST(ScopedEnvironmentTest, PutsBackWhatEachVariableWasWhenFirstTouched)
 
 TEST(TemporaryFolderTest, IsOwnerOnlyAndGoesWithEverythingInIt)
 {
+    QVX_SKIP_ON_WINDOWS("POSIX permission bits");
     std::filesystem::path path;
     {
         const qvx::test::TemporaryFolder folder;

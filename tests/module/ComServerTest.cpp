@@ -249,7 +249,7 @@ TEST_F(RegistrationTest, RegisteringWritesTheFiveKeysWithTheirDefaultValues)
 {
     ASSERT_HR(S_OK, module->DllRegisterServer());
     const auto keys = RegisteredKeys();
-    const WideString modulePath = std::filesystem::canonical(module.Path()).string<WCHAR>();
+    const WideString modulePath = module.FileName();
     const WideString expected[] = {QV_TEXT("QV XML DOM Document"), modulePath, QV_TEXT("QVXMLDOM.QVXMLDOMDocument"),
                                        QV_TEXT("QV XML DOM Document"), ClassIdText()};
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -257,7 +257,12 @@ TEST_F(RegistrationTest, RegisteringWritesTheFiveKeysWithTheirDefaultValues)
         EXPECT_EQ(DefaultValue(keys[i]), expected[i]);
     }
     EXPECT_EQ(ClassIdText().size(), 38u);
+}
 
+TEST_F(RegistrationTest, RegisteringWritesNothingElse)
+{
+    QVX_SKIP_ON_WINDOWS("the registry store file");
+    ASSERT_HR(S_OK, module->DllRegisterServer());
     // Nothing else: the keys, the class folder that holds them, and one
     // default string value each.
     const std::string classId = qvx::test::Utf8(ClassIdText());
@@ -301,6 +306,7 @@ TEST_F(RegistrationTest, UnregisteringAStoreWithoutTheClassIsNoFailure)
 
 TEST_F(RegistrationTest, AnyWriteThatFailsMakesTheRegistrationFail)
 {
+    QVX_SKIP_ON_WINDOWS("a registry fault injected into the layer");
     // Five keys, each created and then given its value: ten writes.
     for (int successes = 0; successes < 10; ++successes) {
         SCOPED_TRACE(successes);
@@ -316,6 +322,7 @@ TEST_F(RegistrationTest, AnyWriteThatFailsMakesTheRegistrationFail)
 
 TEST_F(RegistrationTest, AStoreThatCannotBeWrittenMakesTheRegistrationFail)
 {
+    QVX_SKIP_ON_WINDOWS("the registry store file");
     // A folder where the store file would be: never read, never replaced.
     ASSERT_TRUE(std::filesystem::create_directory(RegistryFile()));
     EXPECT_HR(kClassNotRegistered, module->DllRegisterServer());

@@ -142,6 +142,7 @@ protected:
 
 TEST_P(ModuleLocaleTest, AttachSetsTheLocaleOfTheAnsiCodePage)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE, and the runtime's locale names");
     const WideString expected = QV_TEXT(".") + [] {
         const std::string digits = std::to_string(GetParam());
         return WideString(digits.begin(), digits.end());
@@ -230,6 +231,7 @@ std::vector<std::string> ExportsOfVersionScript()
 
 TEST(ExportListTest, TheVersionScriptExportsExactlyTheList)
 {
+    QVX_SKIP_ON_WINDOWS("the version script (the export table is checked by module_export_table_matches_the_list)");
     std::vector<std::string> listed{
 #define QVX_EXPORT_NAME_TEXT(name) #name,
         QVX_MODULE_EXPORTS(QVX_EXPORT_NAME_TEXT)
@@ -243,6 +245,7 @@ TEST(ExportListTest, TheVersionScriptExportsExactlyTheList)
 
 TEST_F(ObjectFactoryHookTest, ResolvesEveryExportOfTheVersionScriptAndNoInternalName)
 {
+    QVX_SKIP_ON_WINDOWS("the version script (the export table is checked by module_export_table_matches_the_list)");
     const std::vector<std::string> exports = ExportsOfVersionScript();
     ASSERT_FALSE(exports.empty());
     for (const std::string& name : exports)

@@ -261,6 +261,7 @@ TEST_F(SAXParserTest, AWarningStopsTheParseOnlyWhenTheHandlerAsks)
 // Ω is not in code page 1252, é is: the way through the ANSI code page shows.
 TEST_F(SAXParserTest, EachWayOfAStringReachesXerces)
 {
+    QVX_SKIP_ON_WINDOWS("the best fit of WideCharToMultiByte (Windows maps more characters than the layer)");
     struct Case {
         const char* name;
         WideString text;
@@ -364,6 +365,7 @@ TEST_F(SAXParserTest, AFileIsParsedByItsName)
 
 TEST_F(SAXParserTest, AFileThatCannotBeOpenedFailsTheParse)
 {
+    QVX_SKIP_ON_WINDOWS("which names cannot be opened");
     IQV_XMLSAXHandler* import = MakeImport(1);
     EXPECT_HR(E_FAIL, ParseFileAt(TempPath("missing.xml")));
     const auto missing = Problem();

@@ -59,6 +59,7 @@ protected:
 
 TEST_F(AnsiEncodingMultiByteTest, TakesBodyCharsetFirst)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     SeedCharset(932, QV_TEXT("BodyCharset"), QV_TEXT("shift_jis"));
     SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("iso-2022-jp"));
     HostStringPtr encoding;
@@ -69,6 +70,7 @@ TEST_F(AnsiEncodingMultiByteTest, TakesBodyCharsetFirst)
 
 TEST_F(AnsiEncodingMultiByteTest, TakesWebCharsetWithoutBodyCharset)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("iso-2022-jp"));
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
@@ -90,6 +92,7 @@ TEST_F(AnsiEncodingMultiByteTest, IsUtf8WithoutTheKeyOrItsValues)
 
 TEST_F(AnsiEncodingMultiByteTest, ReadsTheLongestValueThatFitsAndStaysTerminated)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     // 512 characters with no terminator fill the 1024 bytes exactly.
     const WideString longest(512, QV_TEXT('x'));
     SeedValueBytes(932, QV_TEXT("BodyCharset"), longest.data(), static_cast<DWORD>(longest.size() * sizeof(WCHAR)));
@@ -101,6 +104,7 @@ TEST_F(AnsiEncodingMultiByteTest, ReadsTheLongestValueThatFitsAndStaysTerminated
 
 TEST_F(AnsiEncodingMultiByteTest, ValueTooLongForTheBufferFallsBackToWebCharset)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     SeedCharset(932, QV_TEXT("BodyCharset"), WideString(600, QV_TEXT('x')));
     SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("shift_jis"));
     HostStringPtr encoding;
@@ -119,6 +123,7 @@ TEST_F(AnsiEncodingMultiByteTest, PassesTheFactoryFailureOn)
 
 TEST_F(AnsiEncodingMultiByteTest, EmptyValueCountsAsMissing)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     // How a value may hold no text: no bytes at all, or a terminator alone.
     enum class Value { Absent, NoBytes, NulOnly, Named };
     struct Case {

@@ -170,6 +170,7 @@ TEST_F(StringToFileEncodedTest, FileThatCannotBeOpenedFails)
 // host asked for.
 TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     struct Case {
         UINT codePage;
         WideString name;
@@ -194,6 +195,7 @@ TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
 // created anywhere.
 TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     std::filesystem::create_directory(Folder() / "inner");
     struct Case {
         UINT codePage;
@@ -260,6 +262,7 @@ TEST_F(StringToFileEncodedTest, EncodingNameThatCannotBeNarrowedFails)
 
 TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
 {
+    QVX_SKIP_ON_WINDOWS("the runtime's narrowing of a name in its locale");
     // Xerces' converters ignore hyphens in names, so "UTF-8" padded with
     // hyphens to 49 characters still names UTF-8; whatever follows the 49th
     // character must never reach Xerces. The name is not "UTF-8" itself, so

@@ -99,6 +99,7 @@ TEST_F(XMLTraceTest, NewLogHoldsTheMarkAndTheBanner)
 
 TEST_F(XMLTraceTest, BannerFieldsAreCutAndAligned)
 {
+    QVX_SKIP_ON_WINDOWS("removing a log that is still open");
     struct Case {
         const WCHAR* date;
         const WCHAR* time;
@@ -124,6 +125,7 @@ TEST_F(XMLTraceTest, BannerFieldsAreCutAndAligned)
 
 TEST_F(XMLTraceTest, NullOrEmptyNameIsTheDefaultLogInTheCurrentFolder)
 {
+    QVX_SKIP_ON_WINDOWS("removing a log that is still open");
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder());
     for (const WCHAR* name : {static_cast<const WCHAR*>(nullptr), QV_TEXT("")}) {
@@ -186,6 +188,7 @@ TEST_F(XMLTraceTest, TracingOffOnAnExistingLogWritesNothingUntilSwitchedOn)
 
 TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
 {
+    QVX_SKIP_ON_WINDOWS("the count of open descriptors");
     const std::size_t openBefore = OpenFileCount();
     for (const std::string& start : {"\xFF\x00"s, "\x00\xFE"s, "\xFE\xFF"s, "\xFF"s, "ab"s}) {
         SCOPED_TRACE(HexBytes(start));
@@ -267,6 +270,7 @@ TEST_F(XMLTraceTest, OpenOnAnotherFileLeavesTheFirst)
 
 TEST_F(XMLTraceTest, FileThatCannotBeOpenedFailsOpenAndWrite)
 {
+    QVX_SKIP_ON_WINDOWS("which names cannot be opened");
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, TempPath("missing") / "trace.log"));
     EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
     EXPECT_FALSE(std::filesystem::exists(TempPath("missing")));
@@ -292,6 +296,7 @@ TEST_F(XMLTraceTest, ANameTheCodePageCannotHoldExactlyIsRefused)
 
 TEST_F(XMLTraceTest, FailedWritesAreReported)
 {
+    QVX_SKIP_ON_WINDOWS("a write fault injected into _lwrite");
     // The mark of a new log cannot be written.
     PlatformInjectFault(PlatformFault::FileWrite, 0);
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
@@ -379,6 +384,7 @@ TEST_F(CreateXMLTraceTest, FirstReleaseDestroys)
 
 TEST_F(CreateXMLTraceTest, DestroyingAnOpenLogClosesItsFile)
 {
+    QVX_SKIP_ON_WINDOWS("the count of open descriptors");
     IQV_XMLTrace* trace = nullptr;
     ASSERT_HR(S_OK, module->QV_CreateXMLTrace(&trace));
     const std::size_t openBefore = OpenFileCount();

@@ -1,5 +1,6 @@
 # qvxml's jobs, run as a user runs them: each exits as it should and prints
-# what it should for a small data file.
+# what it should for a small data file. EMULATOR, when given, runs qvxml (Wine
+# for the Windows build).
 set(work "${WORK}/qvxml-jobs")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
@@ -7,7 +8,7 @@ file(WRITE "${work}/rows.xml" "<rows><row><a>1</a><b>x</b></row><row><a>2</a><b>
 file(WRITE "${work}/broken.xml" "<rows><row></rows>")
 
 function(run expected_status expected_output)
-  execute_process(COMMAND ${QVXML} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${EMULATOR} ${QVXML} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
                   WORKING_DIRECTORY "${work}")
   if(NOT status EQUAL expected_status)
     message(FATAL_ERROR "qvxml ${ARGN}: exit status ${status}, not ${expected_status}\n${out}${err}")

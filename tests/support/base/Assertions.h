@@ -93,3 +93,14 @@ template <class Object>
 #define ASSERT_REF(object, expected) ASSERT_PRED_FORMAT2(::qvx::test::AssertRefCount, object, expected)
 #define EXPECT_SUPPORTS(object, iid) EXPECT_PRED_FORMAT2(::qvx::test::AssertSupports, object, iid)
 #define EXPECT_NOT_SUPPORTS(object, iid) EXPECT_PRED_FORMAT2(::qvx::test::AssertNotSupports, object, iid)
+
+// Skips, on Windows only, a test of what the Linux platform layer itself
+// decides there and the system decides on Windows: its settings (the ANSI
+// code page of QVX_ANSI_CODEPAGE, the registry store file), its fault points
+// in the system's calls, and POSIX file rules (removing an open file, counting
+// descriptors). The reason names which; the README lists them.
+#ifdef _WIN32
+#define QVX_SKIP_ON_WINDOWS(reason) GTEST_SKIP() << "on Windows the system decides this: " << (reason)
+#else
+#define QVX_SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif

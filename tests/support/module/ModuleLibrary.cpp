@@ -1,5 +1,7 @@
 #include "ModuleLibrary.h"
 
+#include <filesystem>
+
 #include <dlfcn.h>
 
 namespace qvx::test {
@@ -74,6 +76,11 @@ ModuleLibrary::~ModuleLibrary()
                << m_path << " stayed loaded after dlclose (a unique symbol, a thread-local with a destructor "
                             "or another open handle keeps it)";
     return ::testing::AssertionSuccess();
+}
+
+WideString ModuleLibrary::FileName() const
+{
+    return std::filesystem::canonical(m_path).string<WCHAR>();
 }
 
 void* ModuleLibrary::Symbol(const char* name) const

@@ -58,6 +58,8 @@ public:
     const ModuleExports* operator->() const { return &m_exports; }
     // Any other symbol by name, or null.
     void* Symbol(const char* name) const;
+    // The full name of the loaded library's file, as the module finds its own.
+    WideString FileName() const;
 
 private:
     std::string m_path;

@@ -70,6 +70,13 @@ ModuleLibrary::~ModuleLibrary()
     return ::testing::AssertionSuccess();
 }
 
+WideString ModuleLibrary::FileName() const
+{
+    WCHAR name[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(AsModule(m_handle), name, MAX_PATH);
+    return WideString(name, length);
+}
+
 void* ModuleLibrary::Symbol(const char* name) const
 {
     return m_handle != nullptr ? reinterpret_cast<void*>(GetProcAddress(AsModule(m_handle), name)) : nullptr;
