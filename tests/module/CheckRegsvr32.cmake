@@ -1,0 +1,48 @@
+# Registers the module with the system's regsvr32 and finds its keys in the
+# registry, then unregisters it and finds them gone (the Windows build, under
+# Wine: EMULATOR runs the system's programs in the build's prefix).
+#   cmake -DEMULATOR=<wine-run.sh> -DLIBRARY=<qvxerces.dll> -P CheckRegsvr32.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(variable EMULATOR LIBRARY)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "${variable} is not set")
+  endif()
+endforeach()
+# Wine's drive Z: is the Linux root.
+string(REPLACE "/" "\\" library "Z:${LIBRARY}")
+set(class_key "HKCR\\clsid\\{071DD909-80F1-43E8-8593-4697E682E54F}")
+
+function(query key expected_result out_variable)
+  execute_process(COMMAND ${EMULATOR} reg query "${key}" RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL expected_result)
+    message(FATAL_ERROR "reg query ${key}: exit status ${result}, not ${expected_result}\n${out}${err}")
+  endif()
+  set(${out_variable} "${out}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${EMULATOR} regsvr32 /s "${library}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "regsvr32 ${library}: exit status ${result}")
+endif()
+query("${class_key}\\InprocServer32" 0 out)
+string(TOLOWER "${out}" out_lower)
+string(TOLOWER "${library}" library_lower)
+string(FIND "${out_lower}" "${library_lower}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "InprocServer32 does not name ${library}:\n${out}")
+endif()
+query("${class_key}" 0 out)
+if(NOT out MATCHES "QV XML DOM Document")
+  message(FATAL_ERROR "the class key has no description:\n${out}")
+endif()
+query("HKCR\\QVXMLDOM.QVXMLDOMDocument\\CLSID" 0 out)
+if(NOT out MATCHES "\\{071DD909-80F1-43E8-8593-4697E682E54F\\}")
+  message(FATAL_ERROR "the ProgID names no class:\n${out}")
+endif()
+
+execute_process(COMMAND ${EMULATOR} regsvr32 /u /s "${library}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "regsvr32 /u ${library}: exit status ${result}")
+endif()
+query("HKCR\\QVXMLDOM.QVXMLDOMDocument" 1 out)
+query("${class_key}" 1 out)
