@@ -207,7 +207,6 @@ TEST_F(DocumentSaveTest, SavingTwiceGivesTheSameBytesAndLeavesNoWrapper)
 
 TEST_F(DocumentSaveTest, DeepTreesSave)
 {
-    QVX_SKIP_ON_WINDOWS("the depth the stack of a Windows thread holds");
     constexpr int kDepth = 100000;
     DOMDocument* const tree = Implementation()->createDocument();
     // Built from the bottom up, so that no insertion walks the ancestors.
@@ -274,7 +273,7 @@ TEST_F(DocumentSaveTest, TheTreesOwnEncodingIsUsedWhenNoneIsGiven)
 
 TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime's narrowing of a name in its locale");
+    QVX_SKIP_ON_WINDOWS("a name that only ICU's transcoder takes (UTF-8 with hyphens); Xerces' Windows transcoder knows fewer");
     // Xerces ignores hyphens in names: the first 49 bytes name UTF-8, what
     // follows never reaches it.
     const auto made = Loaded("<r/>");

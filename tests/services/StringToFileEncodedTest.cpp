@@ -262,7 +262,7 @@ TEST_F(StringToFileEncodedTest, EncodingNameThatCannotBeNarrowedFails)
 
 TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime's narrowing of a name in its locale");
+    QVX_SKIP_ON_WINDOWS("a name that only ICU's transcoder takes (UTF-8 with hyphens); Xerces' Windows transcoder knows fewer");
     // Xerces' converters ignore hyphens in names, so "UTF-8" padded with
     // hyphens to 49 characters still names UTF-8; whatever follows the 49th
     // character must never reach Xerces. The name is not "UTF-8" itself, so
