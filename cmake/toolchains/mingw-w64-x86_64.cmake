@@ -1,7 +1,7 @@
 # Cross build for Windows x86-64 with Debian's MinGW-w64 (the posix-threads
-# variant, for std::thread and std::mutex). Programs run under Wine through
-# CTest's emulator when tools/windows/wine-run.sh is given as
-# CMAKE_CROSSCOMPILING_EMULATOR.
+# variant, for std::thread and std::mutex). The project's build then runs its
+# programs under Wine as CTest's cross-compiling emulator (<build>/wine-run.sh,
+# made from tools/windows/wine-run.sh.in).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -23,8 +23,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The MinGW runtime DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) are
 # used as DLLs, found in QVX_MINGW_RUNTIME_DIRS; the programs run with those
-# folders on the path (tools/windows/wine-run.sh.in), and an installation puts
-# the DLLs beside them. (A libstdc++ linked statically into a DLL deadlocks in
+# folders on the path (tools/windows/wine-run.sh.in); a host puts the DLLs
+# beside the module. (A libstdc++ linked statically into a DLL deadlocks in
 # its stream initialisation when the DLL is loaded at run time, and Xerces'
 # headers make every later <pthread.h> import winpthread from its DLL.)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
