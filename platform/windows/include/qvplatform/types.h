@@ -19,8 +19,8 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shlwapi.h>
-// The COM headers' keyword for interface declarations; the module names
-// variables so.
+// The COM headers' macro for declaring interfaces; the module's tests name
+// variables "interface".
 #undef interface
 
 #include <cstdint>
