@@ -60,13 +60,17 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome)
 {
     if (outcome.failed)
         out << "a failed parse, ";
-    return outcome.fatal ? out << "fatal at " << outcome.line << ":" << outcome.column : out << "no fatal problem";
+    if (outcome.fatalProblems.empty())
+        return out << "no fatal problem";
+    out << outcome.fatalProblems.size() << " fatal problems, at";
+    for (const Place& place : outcome.fatalProblems)
+        out << " " << place.line << ":" << place.column;
+    return out;
 }
 
-void RawParse::FirstFatal::fatalError(const SAXParseException& exception)
+void RawParse::FatalProblems::fatalError(const SAXParseException& exception)
 {
-    if (!outcome.fatal)
-        outcome = {false, true, exception.getLineNumber(), exception.getColumnNumber()};
+    outcome.fatalProblems.push_back({exception.getLineNumber(), exception.getColumnNumber()});
 }
 
 RawParse::RawParse(const fs::path& file, ULONG options)
@@ -76,11 +80,11 @@ RawParse::RawParse(const fs::path& file, ULONG options)
     m_parser.setDoNamespaces((options & QVXML_OPT_NAMESPACES) != 0);
     m_parser.setCreateEntityReferenceNodes((options & QVXML_OPT_EXPANDENTITYREFS) == 0);
     m_parser.setExitOnFirstFatalError((options & QVXML_OPT_EXITONFATAL) != 0);
-    m_parser.setErrorHandler(&m_firstFatal);
+    m_parser.setErrorHandler(&m_fatalProblems);
     try {
         m_parser.parse(file.string().c_str());
     } catch (...) {
-        m_firstFatal.outcome.failed = true;
+        m_fatalProblems.outcome.failed = true;
     }
 }
 

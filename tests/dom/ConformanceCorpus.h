@@ -31,14 +31,21 @@ struct CorpusTest {
 // the groups above it.
 std::vector<CorpusTest> ReadCatalog(const std::filesystem::path& catalog);
 
-// What a load reports: whether an exception left the parse (the load then
-// takes no tree), and its first fatal problem, or none.
-struct Outcome {
-    bool failed = false;
-    bool fatal = false;
+// Where a problem was reported.
+struct Place {
     std::uint64_t line = 0;
     std::uint64_t column = 0;
+    bool operator==(const Place&) const = default;
+};
+
+// What a load reports: whether an exception left the parse (the load then
+// takes no tree), and the places of its fatal problems in their order.
+struct Outcome {
+    bool failed = false;
+    std::vector<Place> fatalProblems;
     bool operator==(const Outcome&) const = default;
+    // A failed parse or a fatal problem: the document did not load whole.
+    bool Fatal() const { return failed || !fatalProblems.empty(); }
 };
 std::ostream& operator<<(std::ostream& out, const Outcome& outcome);
 
@@ -51,18 +58,18 @@ public:
     RawParse(const RawParse&) = delete;
     RawParse& operator=(const RawParse&) = delete;
 
-    const Outcome& Reported() const { return m_firstFatal.outcome; }
+    const Outcome& Reported() const { return m_fatalProblems.outcome; }
     // The tree Xerces built, null when it built none or the parse failed, as
     // a load takes it; the parse owns it.
     const XERCES_CPP_NAMESPACE::DOMDocument* Tree() { return Reported().failed ? nullptr : m_parser.getDocument(); }
 
 private:
-    class FirstFatal final : public XERCES_CPP_NAMESPACE::HandlerBase {
+    class FatalProblems final : public XERCES_CPP_NAMESPACE::HandlerBase {
     public:
         void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException& exception) override;
         Outcome outcome;
     };
-    FirstFatal m_firstFatal;
+    FatalProblems m_fatalProblems;
     // Declared after the handler it holds, so that it goes first.
     XERCES_CPP_NAMESPACE::XercesDOMParser m_parser;
 };

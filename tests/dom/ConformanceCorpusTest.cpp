@@ -1,16 +1,16 @@
 // Every test document of the W3C XML conformance suite (shared/corpora/
 // xmlconf), loaded through a document object under each options word that
 // changes what a load or a compact save does. The load reports what Xerces
-// itself reports for that file under the same settings (a fatal problem or
-// none, at the same line and column) and builds the same tree; every
-// document that loads without a fatal problem round-trips through a compact
-// SaveDocument and a second load with the same options to the same tree.
+// itself reports for that file under the same settings (the same fatal
+// problems at the same lines and columns, or none) and builds the same tree;
+// every document that loads without a fatal problem round-trips through a
+// compact SaveDocument and a second load with the same options to the same
+// tree (ConformanceCorpus.h says what "the same" compares).
 //
 // Bits left out, because no load or compact save reads them differently:
 // QVXML_OPT_ERRORCHECKING only switches the tree's checks of later edits,
 // QVXML_OPT_NOINDENT only changes the indented writer, and bit 0x002 is
 // read by nothing.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -107,14 +107,13 @@ protected:
         ComPtr<IQV_HostCollection> errors;
         load.document->GetParseErrors(errors.Receive());
         qvhost::HostCollection* const collection = qvhost::HostCollection::FromInterface(errors.Get());
-        if (collection->Count() > 0) {
+        // The default severity mask collects fatal problems only.
+        for (IQV_XMLSAXError* const problem : collection->Items()) {
             ULONG line = 0;
             ULONG column = 0;
-            collection->Item(0)->GetLineNumber(&line);
-            collection->Item(0)->GetColumnNumber(&column);
-            load.outcome.fatal = true;
-            load.outcome.line = line;
-            load.outcome.column = column;
+            problem->GetLineNumber(&line);
+            problem->GetColumnNumber(&column);
+            load.outcome.fatalProblems.push_back({line, column});
         }
         return load;
     }
@@ -128,8 +127,7 @@ protected:
     }
 };
 
-// Loads that Xerces and the module take differently, as the option sets
-// below choose.
+// The module's load against Xerces' own parse, one pass per option set.
 using ConformanceCorpusLoad = ConformanceCorpus;
 
 TEST_P(ConformanceCorpusLoad, EveryDocumentLoadsAsXercesItselfLoadsIt)
@@ -162,7 +160,7 @@ TEST_P(ConformanceCorpusLoad, EveryDocumentLoadsAsXercesItselfLoadsIt)
             ledger.Passed(test.id);
         else
             ledger.Failed(test.id, "(" + test.type + ", " + test.file.string() + "): " + difference);
-        ++fatalByType[test.type][module.outcome.failed || module.outcome.fatal];
+        ++fatalByType[test.type][module.outcome.Fatal()];
     }
     EXPECT_EQ(missing, 0);
     std::printf("%s: %d of %zu documents load as Xerces loads them, %d listed exceptions\n", GetParam().name,
@@ -185,6 +183,7 @@ const std::vector<OptionSet> kLoadSets = {
 };
 INSTANTIATE_TEST_SUITE_P(OptionSets, ConformanceCorpusLoad, testing::ValuesIn(kLoadSets), OptionSetName);
 
+// A compact save and a second load, one pass per option set.
 using ConformanceCorpusRoundTrip = ConformanceCorpus;
 
 // Documents of the suite whose saved text reads back as another tree under
@@ -268,7 +267,7 @@ TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompa
         if (!fs::exists(test.file))
             continue;
         const ModuleLoad first = LoadThroughTheModule(test.file);
-        if (first.outcome.failed || first.outcome.fatal || !first.Tree())
+        if (first.outcome.Fatal() || !first.Tree())
             continue;
         const fs::path saved = fs::path(test.file).replace_extension(".saved.xml");
         std::string difference;
@@ -276,7 +275,7 @@ TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompa
             difference = "the save failed";
         } else {
             const ModuleLoad second = LoadThroughTheModule(saved);
-            if (second.outcome.failed || second.outcome.fatal || !second.Tree()) {
+            if (second.outcome.Fatal() || !second.Tree()) {
                 std::ostringstream text;
                 text << "the saved text loads with " << second.outcome;
                 difference = text.str();
