@@ -62,7 +62,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome)
         out << "a failed parse, ";
     if (outcome.fatalProblems.empty())
         return out << "no fatal problem";
-    out << outcome.fatalProblems.size() << " fatal problems, at";
+    out << "fatal problems (" << outcome.fatalProblems.size() << ") at";
     for (const Place& place : outcome.fatalProblems)
         out << " " << place.line << ":" << place.column;
     return out;

@@ -292,9 +292,22 @@ TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompa
                 ledger.PassedCount(), ledger.PassedCount() + ledger.FailedCount(), ledger.FailedCount());
 }
 
+// The documents whose texts hold "&" or "<".
+const std::vector<KnownException> kUnescapedDocuments = {
+    {"element", kUnescaped},
+    {"o-p14pass1", kUnescaped},
+    {"o-p68pass1", kUnescaped},
+    {"pr-xml-little", kUnescaped},
+    {"pr-xml-utf-16", kUnescaped},
+    {"pr-xml-utf-8", kUnescaped},
+    {"rmt-e2e-24", kUnescaped},
+    {"v-pe03", kUnescaped},
+};
+
 // The load sets but the one past the first fatal error (a document that
 // loads without one is parsed the same either way), and, for each bit that
-// a compact save reads, the default with that bit set.
+// a compact save reads, the default with that bit set; and the one pair of
+// save bits where one decides over the other.
 const std::vector<OptionSet> kRoundTripSets = {
     {"Default", QVXML_OPT_DEFAULT, {}, {}},
     {"WithoutValidation",
@@ -320,17 +333,10 @@ const std::vector<OptionSet> kRoundTripSets = {
      // a text as character references.
      {"ibm-valid-P14-ibm14v02.xml", "ibm-valid-P66-ibm66v01.xml", "ibm-1-1-valid-P02-ibm02v04.xml", "rmt-050",
       "rmt-051"}},
-    {"NoEscapes",
-     QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES,
-     {{"element", kUnescaped},
-      {"o-p14pass1", kUnescaped},
-      {"o-p68pass1", kUnescaped},
-      {"pr-xml-little", kUnescaped},
-      {"pr-xml-utf-16", kUnescaped},
-      {"pr-xml-utf-8", kUnescaped},
-      {"rmt-e2e-24", kUnescaped},
-      {"v-pe03", kUnescaped}},
-     {}},
+    {"NoEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES, kUnescapedDocuments, {}},
+    // No escapes win over character escapes.
+    {"NoEscapesOverCharacterEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES | QVXML_OPT_CHARESCAPES,
+     kUnescapedDocuments, {}},
 };
 INSTANTIATE_TEST_SUITE_P(OptionSets, ConformanceCorpusRoundTrip, testing::ValuesIn(kRoundTripSets), OptionSetName);
 
