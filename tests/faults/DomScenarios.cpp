@@ -1,0 +1,272 @@
+// The document object model under faults: a document built and edited, a
+// document loaded from a file, walked and saved, and one loaded from memory,
+// walked and saved into a host string.
+#include <string>
+
+#include "Files.h"
+#include "HostStrings.h"
+#include "Scenarios.h"
+#include "qvhost/HostCollection.h"
+#include "qvxerces/ComPtr.h"
+#include "qvxerces/IQV_XMLDOMCDATASection.h"
+#include "qvxerces/IQV_XMLDOMComment.h"
+#include "qvxerces/IQV_XMLDOMDocument.h"
+#include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
+#include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
+#include "qvxerces/IQV_XMLDOMText.h"
+
+namespace qvx::test::faults {
+
+namespace {
+
+// Every kind of node a load meets: a document type with an entity, a
+// namespace, attributes, a comment, an instruction, a CDATA section.
+constexpr char16_t kCatalog[] =
+    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    u"<!DOCTYPE catalog [<!ENTITY pub \"Quorvane Press\">]>\n"
+    u"<catalog xmlns:q=\"urn:q\">\n"
+    u"  <!-- stock -->\n"
+    u"  <book id=\"b1\" q:lang=\"en\"><title>Faults &amp; Recovery</title><publisher>&pub;</publisher></book>\n"
+    u"  <?render fast?>\n"
+    u"  <book id=\"b2\"><title><![CDATA[<raw>]]></title></book>\n"
+    u"</catalog>\n";
+
+// SaveDocumentIntoString: its temporary file could not be made, written or
+// read back (2004), or the host could not make a string of it (2002).
+AllowedFailures SaveIntoStringFailures()
+{
+    return {{{FaultKind::ModuleAllocation}, E_UNEXPECTED, {2009, 2004}},
+            {{FaultKind::HostAllocation}, E_UNEXPECTED, {2002, 2004}},
+            {{FaultKind::FileOpen, FaultKind::FileWrite, FaultKind::TemporaryFile}, E_UNEXPECTED, {2004}}};
+}
+
+// SaveDocument: the file cannot be opened or written (E_FAIL, nothing
+// recorded), or memory runs out (2009).
+AllowedFailures SaveFailures()
+{
+    return {{{FaultKind::ModuleAllocation}, E_UNEXPECTED, {2009}},
+            {{FaultKind::FileOpen, FaultKind::FileWrite}, E_FAIL, {}}};
+}
+
+// The loads record nothing for an exception that is not Xerces' own.
+AllowedFailures LoadFailures() { return {{{FaultKind::ModuleAllocation}, E_UNEXPECTED, {}}}; }
+
+template <class Object>
+auto RecordOf(const ComPtr<Object>& object)
+{
+    return [&object] { return object->GetLastErrorCode(); };
+}
+
+// Every node under node, depth first, one line each ("type name=value"), its
+// attributes under it; false when a step failed.
+bool Walk(ScenarioRun& run, IQV_XMLDOMNode* node, int depth, std::string& out)
+{
+    const auto record = [node] { return node->GetLastErrorCode(); };
+    ULONG type = 0;
+    HostStringPtr name;
+    HostStringPtr value;
+    if (!run.Step("GetNodeType", node->GetNodeType(&type), DomMethodFailures(), record) ||
+        !run.Step("GetNodeName", node->GetNodeName(name.Receive()), DomMethodFailures(), record) ||
+        !run.Step("GetNodeValue", node->GetNodeValue(value.Receive()), DomMethodFailures(), record))
+        return false;
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::to_string(type) + " " + TextOf(name.Get()) +
+           "=" + TextOf(value.Get()) + "\n";
+
+    if (type == 1) {
+        ComPtr<IQV_XMLDOMNamedNodeMap> attributes;
+        if (!run.Step("GetAttributes", node->GetAttributes(attributes.Receive()), DomMethodFailures(), record))
+            return false;
+        ULONG count = 0;
+        if (attributes &&
+            !run.Step("IQV_XMLDOMNamedNodeMap::GetLength", attributes->GetLength(&count), DomMethodFailures(),
+                      RecordOf(attributes)))
+            return false;
+        for (ULONG index = 0; index < count; ++index) {
+            ComPtr<IQV_XMLDOMNode> attribute;
+            if (!run.Step("IQV_XMLDOMNamedNodeMap::Item", attributes->Item(index, attribute.Receive()),
+                          DomMethodFailures(), RecordOf(attributes)) ||
+                (attribute && !Walk(run, attribute.Get(), depth + 1, out)))
+                return false;
+        }
+    }
+
+    ComPtr<IQV_XMLDOMNode> child;
+    if (!run.Step("GetFirstChild", node->GetFirstChild(child.Receive()), DomMethodFailures(), record))
+        return false;
+    while (child) {
+        if (!Walk(run, child.Get(), depth + 1, out))
+            return false;
+        ComPtr<IQV_XMLDOMNode> next;
+        if (!run.Step("GetNextSibling", child->GetNextSibling(next.Receive()), DomMethodFailures(), RecordOf(child)))
+            return false;
+        child = std::move(next);
+    }
+    return true;
+}
+
+// A load reports the problems Xerces meets, a file it cannot open among
+// them, in the document's collection and answers S_OK: the host learns there
+// that the load failed.
+bool ProblemsCollected(ScenarioRun& run, const ComPtr<IQV_XMLDOMDocument>& document)
+{
+    ComPtr<IQV_HostCollection> problems;
+    document->GetParseErrors(problems.Receive());
+    const bool collected = problems && static_cast<qvhost::HostCollection*>(problems.Get())->Count() != 0;
+    return !run.Step("parse problems collected by the load", collected ? E_FAIL : S_OK,
+                     {{{FaultKind::FileOpen}, E_FAIL, {}}});
+}
+
+bool MakeDocument(ScenarioRun& run, ComPtr<IQV_XMLDOMDocument>& document)
+{
+    return run.Step("QV_CreateXMLDOMDocument", run.module.QV_CreateXMLDOMDocument(document.Receive()),
+                    CreationFailures());
+}
+
+// The temporary folders' contents: a save into a string leaves nothing there.
+void AddTemporaryLeftovers(ScenarioRun& run)
+{
+    run.Add({"temporary files left", FolderListing(run.folders.temporary), std::optional<std::string>("")});
+}
+
+}  // namespace
+
+void CreateAndEditDocument(ScenarioRun& run)
+{
+    const HostStringPtr catalog = MakeHostString(u"catalog");
+    const HostStringPtr book = MakeHostString(u"book");
+    const HostStringPtr id = MakeHostString(u"id");
+    const HostStringPtr idValue = MakeHostString(u"b1");
+    const HostStringPtr lang = MakeHostString(u"lang");
+    const HostStringPtr langValue = MakeHostString(u"en");
+    const HostStringPtr title = MakeHostString(u"Faults & Recovery");
+    const HostStringPtr newTitle = MakeHostString(u"Faults and Recovery");
+    const HostStringPtr stock = MakeHostString(u"stock");
+    const HostStringPtr raw = MakeHostString(u"<raw>");
+    const HostStringPtr render = MakeHostString(u"render");
+    const HostStringPtr fast = MakeHostString(u"fast");
+    const HostStringPtr version = MakeHostString(u"1.0");
+    const HostStringPtr encoding = MakeHostString(u"UTF-8");
+    const HostStringPtr yes = MakeHostString(u"yes");
+
+    run.StartFaults();
+    [&] {
+        ComPtr<IQV_XMLDOMDocument> document;
+        if (!MakeDocument(run, document))
+            return;
+        const auto record = RecordOf(document);
+        const auto dom = DomMethodFailures();
+        ComPtr<IQV_XMLDOMElement> root;
+        ComPtr<IQV_XMLDOMElement> element;
+        ComPtr<IQV_XMLDOMText> text;
+        ComPtr<IQV_XMLDOMComment> comment;
+        ComPtr<IQV_XMLDOMCDATASection> section;
+        ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
+        ComPtr<IQV_XMLDOMNode> added;
+        if (!run.Step("CreateDocument", document->CreateDocument(nullptr, catalog.Get(), catalog.Get(), nullptr, nullptr),
+                      dom, record) ||
+            !run.Step("GetDocumentElement", document->GetDocumentElement(root.Receive()), dom, record) ||
+            !run.Step("CreateElement", document->CreateElement(book.Get(), element.Receive()), dom, record) ||
+            !run.Step("SetAttribute", element->SetAttribute(id.Get(), idValue.Get()), dom, RecordOf(element)) ||
+            !run.Step("SetAttribute", element->SetAttribute(lang.Get(), langValue.Get()), dom, RecordOf(element)) ||
+            !run.Step("CreateTextNode", document->CreateTextNode(title.Get(), text.Receive()), dom, record) ||
+            !run.Step("AppendChild", element->AppendChild(text.Get(), added.Receive()), dom, RecordOf(element)) ||
+            !run.Step("AppendChild", root->AppendChild(element.Get(), added.Receive()), dom, RecordOf(root)) ||
+            !run.Step("CreateComment", document->CreateComment(stock.Get(), comment.Receive()), dom, record) ||
+            !run.Step("InsertBefore", root->InsertBefore(comment.Get(), element.Get(), added.Receive()), dom,
+                      RecordOf(root)) ||
+            !run.Step("CreateCDATASection", document->CreateCDATASection(raw.Get(), section.Receive()), dom,
+                      record) ||
+            !run.Step("AppendChild", element->AppendChild(section.Get(), added.Receive()), dom, RecordOf(element)) ||
+            !run.Step("CreateProcessingInstruction",
+                      document->CreateProcessingInstruction(render.Get(), fast.Get(), instruction.Receive()), dom,
+                      record) ||
+            !run.Step("AppendChild", root->AppendChild(instruction.Get(), added.Receive()), dom, RecordOf(root)) ||
+            !run.Step("SetNodeValue", text->SetNodeValue(newTitle.Get()), dom, RecordOf(text)) ||
+            !run.Step("RemoveAttribute", element->RemoveAttribute(lang.Get()), dom, RecordOf(element)))
+            return;
+        // SetXMLDecl answers every failure but its own checks with its
+        // result for a refusal, the record telling why.
+        if (!run.Step("SetXMLDecl", document->SetXMLDecl(version.Get(), encoding.Get(), yes.Get()),
+                      {{{FaultKind::ModuleAllocation}, QVXML_E_DECL_DOM_EXCEPTION, {2009}}}, record))
+            return;
+
+        HostStringPtr value;
+        if (!run.Step("GetAttribute", element->GetAttribute(id.Get(), value.Receive()), dom, RecordOf(element)))
+            return;
+        run.Add({"attribute read back", TextOf(value.Get())});
+        HostStringPtr declaredVersion;
+        HostStringPtr declaredEncoding;
+        HostStringPtr declaredStandalone;
+        if (!run.Step("GetXMLDecl",
+                      document->GetXMLDecl(declaredVersion.Receive(), declaredEncoding.Receive(),
+                                           declaredStandalone.Receive()),
+                      dom, record))
+            return;
+        run.Add({"declaration read back", TextOf(declaredVersion.Get()) + " " + TextOf(declaredEncoding.Get()) +
+                                              " " + TextOf(declaredStandalone.Get())});
+        HostStringPtr saved;
+        if (!run.Step("SaveDocumentIntoString", document->SaveDocumentIntoString(1, nullptr, saved.Receive()),
+                      SaveIntoStringFailures(), record))
+            return;
+        run.Add({"saved text", TextOf(saved.Get())});
+    }();
+    run.StopFaults();
+    AddTemporaryLeftovers(run);
+}
+
+void LoadFileWalkAndSave(ScenarioRun& run)
+{
+    const auto input = run.folders.work / "catalog.xml";
+    WriteFileBytes(input, Utf8(kCatalog));
+    const auto output = run.folders.work / "saved.xml";
+    const std::string previous = "the file as it was before the save";
+    WriteFileBytes(output, previous);
+    const HostStringPtr inputName = MakeHostString(input.u16string());
+    const HostStringPtr outputName = MakeHostString(output.u16string());
+    const HostStringPtr encoding = MakeHostString(u"UTF-8");
+
+    run.StartFaults();
+    [&] {
+        ComPtr<IQV_XMLDOMDocument> document;
+        if (!MakeDocument(run, document) ||
+            !run.Step("LoadDocument", document->LoadDocument(inputName.Get()), LoadFailures()) ||
+            ProblemsCollected(run, document))
+            return;
+        std::string walked;
+        if (!Walk(run, document.Get(), 0, walked))
+            return;
+        run.Add({"nodes walked", walked});
+        run.Step("SaveDocument", document->SaveDocument(outputName.Get(), encoding.Get(), 1), SaveFailures(),
+                 RecordOf(document));
+    }();
+    run.StopFaults();
+    run.Add({"saved file", FileState(output), std::optional<std::string>(previous)});
+}
+
+void LoadMemoryWalkAndSaveIntoString(ScenarioRun& run)
+{
+    const HostStringPtr text = MakeHostString(kCatalog);
+
+    run.StartFaults();
+    [&] {
+        ComPtr<IQV_XMLDOMDocument> document;
+        if (!MakeDocument(run, document) ||
+            !run.Step("LoadDocumentFromMemory", document->LoadDocumentFromMemory(text.Get()), LoadFailures()) ||
+            ProblemsCollected(run, document))
+            return;
+        std::string walked;
+        if (!Walk(run, document.Get(), 0, walked))
+            return;
+        run.Add({"nodes walked", walked});
+        HostStringPtr saved;
+        if (!run.Step("SaveDocumentIntoString", document->SaveDocumentIntoString(0, nullptr, saved.Receive()),
+                      SaveIntoStringFailures(), RecordOf(document)))
+            return;
+        run.Add({"saved text", TextOf(saved.Get())});
+    }();
+    run.StopFaults();
+    AddTemporaryLeftovers(run);
+}
+
+}  // namespace qvx::test::faults
