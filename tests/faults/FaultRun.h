@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,7 @@ inline constexpr FaultKind kFaultKinds[] = {FaultKind::ModuleAllocation, FaultKi
                                             FaultKind::FileOpen,         FaultKind::FileWrite,
                                             FaultKind::TemporaryFile,    FaultKind::RegistryWrite};
 const char* NameOf(FaultKind kind);
+inline void PrintTo(FaultKind kind, std::ostream* out) { *out << NameOf(kind); }
 
 // A failure result that a step may answer, the fault kinds that may cause it
 // and, when the step's object keeps an error record, the codes it may hold.

@@ -3,7 +3,7 @@
 // the results, and the product left behind.
 #pragma once
 
-#include <span>
+#include <ostream>
 
 #include "FaultRun.h"
 
@@ -22,6 +22,8 @@ void LoadMemoryWalkAndSaveIntoString(ScenarioRun& run);
 // The SAX imports, each with a trace log.
 void DefaultImportWithTrace(ScenarioRun& run);
 void TemplateParseAndImportWithTrace(ScenarioRun& run);
+// Parse problems: collected by a load, left by a SAX parse.
+void ReportParseProblems(ScenarioRun& run);
 // The small services and the COM registration.
 void EncodedWriter(ScenarioRun& run);
 void TraceLog(ScenarioRun& run);
@@ -33,9 +35,13 @@ inline constexpr Scenario kScenarios[] = {
     {"LoadMemoryWalkAndSaveIntoString", LoadMemoryWalkAndSaveIntoString},
     {"DefaultImportWithTrace", DefaultImportWithTrace},
     {"TemplateParseAndImportWithTrace", TemplateParseAndImportWithTrace},
+    {"ReportParseProblems", ReportParseProblems},
     {"EncodedWriter", EncodedWriter},
     {"TraceLog", TraceLog},
     {"Registration", Registration},
 };
+
+// For gtest's messages and test lists.
+inline void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 }  // namespace qvx::test::faults
