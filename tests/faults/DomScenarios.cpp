@@ -13,6 +13,7 @@
 #include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
+#include "qvxerces/IQV_XMLDOMNodeList.h"
 #include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
 #include "qvxerces/IQV_XMLDOMText.h"
 
@@ -91,6 +92,24 @@ bool Walk(ScenarioRun& run, IQV_XMLDOMNode* node, int depth, std::string& out)
         }
     }
 
+    // An element's children through its node list, every other node's by
+    // sibling links.
+    if (type == 1) {
+        ComPtr<IQV_XMLDOMNodeList> children;
+        ULONG count = 0;
+        if (!run.Step("GetChildNodes", node->GetChildNodes(children.Receive()), DomMethodFailures(), record) ||
+            !run.Step("IQV_XMLDOMNodeList::GetLength", children->GetLength(&count), DomMethodFailures(),
+                      RecordOf(children)))
+            return false;
+        for (ULONG index = 0; index < count; ++index) {
+            ComPtr<IQV_XMLDOMNode> child;
+            if (!run.Step("IQV_XMLDOMNodeList::Item", children->Item(index, child.Receive()), DomMethodFailures(),
+                          RecordOf(children)) ||
+                !Walk(run, child.Get(), depth + 1, out))
+                return false;
+        }
+        return true;
+    }
     ComPtr<IQV_XMLDOMNode> child;
     if (!run.Step("GetFirstChild", node->GetFirstChild(child.Receive()), DomMethodFailures(), record))
         return false;
@@ -225,6 +244,7 @@ void LoadFileWalkAndSave(ScenarioRun& run)
     const HostStringPtr inputName = MakeHostString(input.u16string());
     const HostStringPtr outputName = MakeHostString(output.u16string());
     const HostStringPtr encoding = MakeHostString(u"UTF-8");
+    const HostStringPtr title = MakeHostString(u"title");
 
     run.StartFaults();
     [&] {
@@ -237,6 +257,22 @@ void LoadFileWalkAndSave(ScenarioRun& run)
         if (!Walk(run, document.Get(), 0, walked))
             return;
         run.Add({"nodes walked", walked});
+        ComPtr<IQV_XMLDOMNodeList> titles;
+        ULONG count = 0;
+        if (!run.Step("GetElementsByTagName", document->GetElementsByTagName(title.Get(), titles.Receive()),
+                      DomMethodFailures(), RecordOf(document)) ||
+            !run.Step("IQV_XMLDOMNodeList::GetLength", titles->GetLength(&count), DomMethodFailures(),
+                      RecordOf(titles)))
+            return;
+        std::string found;
+        for (ULONG index = 0; index < count; ++index) {
+            ComPtr<IQV_XMLDOMNode> element;
+            if (!run.Step("IQV_XMLDOMNodeList::Item", titles->Item(index, element.Receive()), DomMethodFailures(),
+                          RecordOf(titles)) ||
+                !Walk(run, element.Get(), 0, found))
+                return;
+        }
+        run.Add({"titles found", found});
         run.Step("SaveDocument", document->SaveDocument(outputName.Get(), encoding.Get(), 1), SaveFailures(),
                  RecordOf(document));
     }();
