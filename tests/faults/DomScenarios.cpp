@@ -182,8 +182,8 @@ void CreateAndEditDocument(ScenarioRun& run)
         ComPtr<IQV_XMLDOMCDATASection> section;
         ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
         ComPtr<IQV_XMLDOMNode> added;
-        if (!run.Step("CreateDocument", document->CreateDocument(nullptr, catalog.Get(), catalog.Get(), nullptr, nullptr),
-                      dom, record) ||
+        if (!run.Step("CreateDocument",
+                      document->CreateDocument(nullptr, catalog.Get(), catalog.Get(), nullptr, nullptr), dom, record) ||
             !run.Step("GetDocumentElement", document->GetDocumentElement(root.Receive()), dom, record) ||
             !run.Step("CreateElement", document->CreateElement(book.Get(), element.Receive()), dom, record) ||
             !run.Step("SetAttribute", element->SetAttribute(id.Get(), idValue.Get()), dom, RecordOf(element)) ||

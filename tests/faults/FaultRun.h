@@ -7,7 +7,7 @@
 //       run.StartFaults();
 //       [&] {
 //           ComPtr<IQV_XMLDOMDocument> document;
-//           if (!run.Step("QV_CreateXMLDOMDocument", run.module->QV_CreateXMLDOMDocument(document.Receive()),
+//           if (!run.Step("QV_CreateXMLDOMDocument", run.module.QV_CreateXMLDOMDocument(document.Receive()),
 //                         CreationFailures()))
 //               return;
 //           ...

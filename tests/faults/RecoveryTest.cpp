@@ -30,7 +30,8 @@ protected:
 TEST_F(DocumentRecoveryTest, ATreeThatCannotBeTakenLeavesNoneAndTheObjectMakesAnother)
 {
     const TreeMaking makings[] = {
-        {"LoadDocumentFromMemory", [&](IQV_XMLDOMDocument& document) { return document.LoadDocumentFromMemory(text.Get()); }},
+        {"LoadDocumentFromMemory",
+         [&](IQV_XMLDOMDocument& document) { return document.LoadDocumentFromMemory(text.Get()); }},
         {"CreateDocument",
          [&](IQV_XMLDOMDocument& document) {
              return document.CreateDocument(nullptr, root.Get(), root.Get(), nullptr, nullptr);

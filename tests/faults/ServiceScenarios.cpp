@@ -72,11 +72,13 @@ void EncodedWriter(ScenarioRun& run)
 
     run.StartFaults();
     [&] {
-        if (!run.Step("QV_StringToFileEncoded", run.module.QV_StringToFileEncoded(text.Get(), utf8Name.Get(), utf8.Get()),
-                      EncodedWriterFailures()))
-            return;
-        run.Step("QV_StringToFileEncoded", run.module.QV_StringToFileEncoded(text.Get(), latinName.Get(), latin.Get()),
-                 EncodedWriterFailures());
+        const auto write = [&](const HostStringPtr& name, const HostStringPtr& encoding) {
+            return run.Step("QV_StringToFileEncoded",
+                            run.module.QV_StringToFileEncoded(text.Get(), name.Get(), encoding.Get()),
+                            EncodedWriterFailures());
+        };
+        if (write(utf8Name, utf8))
+            write(latinName, latin);
     }();
     run.StopFaults();
     run.Add({"UTF-8 file", FileState(utf8File), std::optional<std::optional<std::string>>(previous)});
