@@ -8,10 +8,13 @@
 #include "Scenarios.h"
 #include "qvhost/HostCollection.h"
 #include "qvxerces/ComPtr.h"
+#include "qvxerces/IQV_XMLDOMAttr.h"
 #include "qvxerces/IQV_XMLDOMCDATASection.h"
 #include "qvxerces/IQV_XMLDOMComment.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
+#include "qvxerces/IQV_XMLDOMDocumentFragment.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMEntityReference.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
 #include "qvxerces/IQV_XMLDOMNodeList.h"
 #include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
@@ -148,6 +151,86 @@ void AddTemporaryLeftovers(ScenarioRun& run)
     run.Add({"temporary files left", FolderListing(run.folders.temporary), std::optional<std::string>("")});
 }
 
+// The edits beyond plain creation: an attribute node, a namespaced element,
+// an entity reference and a fragment, a clone, a removal, a replacement, a
+// search by name, and an import into a second document, saved on its own.
+// Its texts, made before the faults are armed.
+struct RestructureTexts {
+    const HostStringPtr edition = MakeHostString(u"edition");
+    const HostStringPtr second = MakeHostString(u"2");
+    const HostStringPtr space = MakeHostString(u"urn:q");
+    const HostStringPtr note = MakeHostString(u"q:note");
+    const HostStringPtr reference = MakeHostString(u"q:ref");
+    const HostStringPtr publisher = MakeHostString(u"pub");
+    const HostStringPtr replacement = MakeHostString(u"replaced");
+    const HostStringPtr book = MakeHostString(u"book");
+    const HostStringPtr shelf = MakeHostString(u"shelf");
+};
+
+bool Restructure(ScenarioRun& run, const RestructureTexts& texts, IQV_XMLDOMDocument& document,
+                 IQV_XMLDOMElement& root, IQV_XMLDOMElement& element, IQV_XMLDOMComment& comment,
+                 IQV_XMLDOMProcessingInstruction& instruction)
+{
+    const auto& [edition, second, space, note, reference, publisher, replacement, book, shelf] = texts;
+    const auto dom = DomMethodFailures();
+    const auto record = [&] { return document.GetLastErrorCode(); };
+    const auto recordOfRoot = [&] { return root.GetLastErrorCode(); };
+    ComPtr<IQV_XMLDOMAttr> attribute;
+    ComPtr<IQV_XMLDOMAttr> replacedAttribute;
+    ComPtr<IQV_XMLDOMElement> noteElement;
+    ComPtr<IQV_XMLDOMEntityReference> entityReference;
+    ComPtr<IQV_XMLDOMDocumentFragment> fragment;
+    ComPtr<IQV_XMLDOMNode> added;
+    ComPtr<IQV_XMLDOMNode> clone;
+    ComPtr<IQV_XMLDOMNode> removed;
+    ComPtr<IQV_XMLDOMComment> newComment;
+    ComPtr<IQV_XMLDOMNodeList> books;
+    ULONG bookCount = 0;
+    if (!run.Step("CreateAttribute", document.CreateAttribute(edition.Get(), attribute.Receive()), dom, record) ||
+        !run.Step("SetNodeValue", attribute->SetNodeValue(second.Get()), dom, RecordOf(attribute)) ||
+        !run.Step("SetAttributeNode", element.SetAttributeNode(attribute.Get(), replacedAttribute.Receive()), dom,
+                  [&] { return element.GetLastErrorCode(); }) ||
+        !run.Step("CreateElementNS", document.CreateElementNS(space.Get(), note.Get(), noteElement.Receive()), dom,
+                  record) ||
+        !run.Step("SetAttributeNS", noteElement->SetAttributeNS(space.Get(), reference.Get(), second.Get()), dom,
+                  RecordOf(noteElement)) ||
+        !run.Step("CreateEntityReference",
+                  document.CreateEntityReference(publisher.Get(), entityReference.Receive()), dom, record) ||
+        !run.Step("CreateDocumentFragment", document.CreateDocumentFragment(fragment.Receive()), dom, record) ||
+        !run.Step("AppendChild", fragment->AppendChild(noteElement.Get(), added.Receive()), dom, RecordOf(fragment)) ||
+        !run.Step("AppendChild", fragment->AppendChild(entityReference.Get(), added.Receive()), dom,
+                  RecordOf(fragment)) ||
+        !run.Step("AppendChild", root.AppendChild(fragment.Get(), added.Receive()), dom, recordOfRoot) ||
+        !run.Step("CloneNode", element.CloneNode(1, clone.Receive()), dom, [&] { return element.GetLastErrorCode(); }) ||
+        !run.Step("AppendChild", root.AppendChild(clone.Get(), added.Receive()), dom, recordOfRoot) ||
+        !run.Step("RemoveChild", root.RemoveChild(&comment, removed.Receive()), dom, recordOfRoot) ||
+        !run.Step("CreateComment", document.CreateComment(replacement.Get(), newComment.Receive()), dom, record) ||
+        !run.Step("ReplaceChild", root.ReplaceChild(newComment.Get(), &instruction, removed.Receive()), dom,
+                  recordOfRoot) ||
+        !run.Step("Normalize", root.Normalize(), dom, recordOfRoot) ||
+        !run.Step("GetElementsByTagName", root.GetElementsByTagName(book.Get(), books.Receive()), dom, recordOfRoot) ||
+        !run.Step("IQV_XMLDOMNodeList::GetLength", books->GetLength(&bookCount), dom, RecordOf(books)))
+        return false;
+    run.Add({"books found", std::to_string(bookCount)});
+
+    ComPtr<IQV_XMLDOMDocument> other;
+    ComPtr<IQV_XMLDOMElement> otherRoot;
+    ComPtr<IQV_XMLDOMNode> imported;
+    HostStringPtr otherText;
+    const auto recordOfOther = RecordOf(other);
+    if (!MakeDocument(run, other) ||
+        !run.Step("CreateDocument", other->CreateDocument(nullptr, shelf.Get(), shelf.Get(), nullptr, nullptr), dom,
+                  recordOfOther) ||
+        !run.Step("GetDocumentElement", other->GetDocumentElement(otherRoot.Receive()), dom, recordOfOther) ||
+        !run.Step("ImportNode", other->ImportNode(&element, 1, imported.Receive()), dom, recordOfOther) ||
+        !run.Step("AppendChild", otherRoot->AppendChild(imported.Get(), added.Receive()), dom, RecordOf(otherRoot)) ||
+        !run.Step("SaveDocumentIntoString", other->SaveDocumentIntoString(0, nullptr, otherText.Receive()),
+                  SaveIntoStringFailures(), recordOfOther))
+        return false;
+    run.Add({"imported text", TextOf(otherText.Get())});
+    return true;
+}
+
 }  // namespace
 
 void CreateAndEditDocument(ScenarioRun& run)
@@ -167,6 +250,7 @@ void CreateAndEditDocument(ScenarioRun& run)
     const HostStringPtr version = MakeHostString(u"1.0");
     const HostStringPtr encoding = MakeHostString(u"UTF-8");
     const HostStringPtr yes = MakeHostString(u"yes");
+    const RestructureTexts restructureTexts;
 
     run.StartFaults();
     [&] {
@@ -208,6 +292,9 @@ void CreateAndEditDocument(ScenarioRun& run)
         // result for a refusal, the record telling why.
         if (!run.Step("SetXMLDecl", document->SetXMLDecl(version.Get(), encoding.Get(), yes.Get()),
                       {{{FaultKind::ModuleAllocation}, QVXML_E_DECL_DOM_EXCEPTION, {2009}}}, record))
+            return;
+
+        if (!Restructure(run, restructureTexts, *document.Get(), *root.Get(), *element.Get(), *comment.Get(), *instruction.Get()))
             return;
 
         HostStringPtr value;
