@@ -330,6 +330,8 @@ void LoadFileWalkAndSave(ScenarioRun& run)
     WriteFileBytes(output, previous);
     const HostStringPtr inputName = MakeHostString(input.u16string());
     const HostStringPtr outputName = MakeHostString(output.u16string());
+    const auto compact = run.folders.work / "compact.xml";
+    const HostStringPtr compactName = MakeHostString(compact.u16string());
     const HostStringPtr encoding = MakeHostString(u"UTF-8");
     const HostStringPtr title = MakeHostString(u"title");
 
@@ -360,11 +362,15 @@ void LoadFileWalkAndSave(ScenarioRun& run)
                 return;
         }
         run.Add({"titles found", found});
-        run.Step("SaveDocument", document->SaveDocument(outputName.Get(), encoding.Get(), 1), SaveFailures(),
-                 RecordOf(document));
+        // Indented in the encoding given, then compact in the tree's own.
+        if (run.Step("SaveDocument", document->SaveDocument(outputName.Get(), encoding.Get(), 1), SaveFailures(),
+                     RecordOf(document)))
+            run.Step("SaveDocument", document->SaveDocument(compactName.Get(), nullptr, 0), SaveFailures(),
+                     RecordOf(document));
     }();
     run.StopFaults();
     run.Add({"saved file", FileState(output), std::optional<std::string>(previous)});
+    run.Add({"compact file", FileState(compact), std::optional<std::optional<std::string>>(std::nullopt)});
 }
 
 void LoadMemoryWalkAndSaveIntoString(ScenarioRun& run)

@@ -2,6 +2,7 @@
 // a host string, and a template parsed from a host string followed by the
 // template import of a file.
 #include <string>
+#include <vector>
 
 #include "Files.h"
 #include "HostStrings.h"
@@ -17,14 +18,18 @@ namespace qvx::test::faults {
 
 namespace {
 
-// Two rows of two columns, declared UTF-8 so that the text goes to Xerces
-// through its UTF-8 conversion.
-constexpr char16_t kRows[] =
-    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+// Two rows of two columns, in each form a host string reaches Xerces: its
+// UTF-8 conversion, a byte-swapped copy, and its ANSI conversion.
+constexpr char16_t kRowsBody[] =
     u"<rows>\n"
     u"  <row><a>1</a><b/></row>\n"
     u"  <row><a>x\ny</a><b>  </b></row>\n"
     u"</rows>";
+constexpr const char16_t* kRowsDeclarations[] = {
+    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+    u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>\n",
+    u"",
+};
 
 // A title that the detail band's restart removes, then four items.
 constexpr char16_t kTemplate[] =
@@ -138,7 +143,9 @@ void DefaultImportWithTrace(ScenarioRun& run)
 {
     FixTraceDate();
     const auto tracePath = run.folders.work / "import.log";
-    const HostStringPtr text = MakeHostString(kRows);
+    std::vector<HostStringPtr> texts;
+    for (const char16_t* declaration : kRowsDeclarations)
+        texts.push_back(MakeHostString(std::u16string(declaration) + kRowsBody));
 
     run.StartFaults();
     [&] {
@@ -151,10 +158,13 @@ void DefaultImportWithTrace(ScenarioRun& run)
             !run.Step("CreateHandler", parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_DEFAULTIMPORT, &import),
                       HandlerFailures()) ||
             !run.Step("SetColumnCount", import->SetColumnCount(2), NoFailures()) ||
-            !run.Step("SetTrace", import->SetTrace(trace.Get()), NoFailures()) ||
-            !run.Step("ParseString", parser->ParseString(text.Get()), ParseFailures()))
+            !run.Step("SetTrace", import->SetTrace(trace.Get()), NoFailures()))
             return;
-        run.Add({"records", RecordsOf(import)});
+        for (std::size_t form = 0; form < texts.size(); ++form) {
+            if (!run.Step("ParseString", parser->ParseString(texts[form].Get()), ParseFailures()))
+                return;
+            run.Add({"records of text " + std::to_string(form), RecordsOf(import)});
+        }
     }();
     run.StopFaults();
     run.Add(TracePart(tracePath));
