@@ -94,9 +94,17 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
         if (DOMDocument* const parsed = m_parser.getDocument(); parsed && parsed == m_pDocument)
             ClearTreeMark(parsed);
         CQV_XMLDOMDocument::Detach();
-        m_pDocument = tree.release();
+        m_pDocument = tree.get();
         ApplyErrorChecking();
-        Reattach();
+        try {
+            Reattach();
+        } catch (...) {
+            // A tree the object cannot link itself to (memory ran out) is not
+            // kept: the object is left with none, as after a failed load.
+            m_pDocument = nullptr;
+            throw;
+        }
+        tree.release();
         return S_OK;
     });
 }
