@@ -10,6 +10,7 @@
 #include "HostStrings.h"
 #include "qvcore/qvcore.h"
 #include "qvhost/HostCollection.h"
+#include "qvhost/HostErrorListener.h"
 #include "qvxerces/IQV_XMLDOMDocumentType.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
 #include "qvxerces/IQV_XMLDOMImplementation.h"
@@ -399,6 +400,9 @@ void Worker::CollectParseErrors(Transcript& transcript) const
     Expect(transcript, S_OK, m_module.QV_CreateXMLDOMDocument(document.Receive()), "QV_CreateXMLDOMDocument");
     if (!document)
         return;
+    // The host's listener hears of every kind, on this worker's thread.
+    qvhost::HostErrorListener listener;
+    Expect(transcript, S_OK, document->SetParseErrorListener(&listener, 0x7), "SetParseErrorListener");
     // Problems are collected, not failed: the load answers as for a good
     // document.
     Expect(transcript, S_OK,
@@ -421,6 +425,12 @@ void Worker::CollectParseErrors(Transcript& transcript) const
                    (message != nullptr ? Utf8(message) : std::string("(null)")) + "\n";
         }
     }
+    for (const qvhost::HostErrorListener::Call& call : listener.Calls())
+        out += std::string("told: ") + qvhost::MethodName(call.method) + " " + std::to_string(call.line) + ":" +
+               std::to_string(call.column) + " " + Utf8(call.message) + "\n";
+    // The document goes first: the module holds no reference on the listener.
+    errors.Reset();
+    document.Reset();
     transcript.steps.push_back({"parse errors of a broken text", out});
 }
 
