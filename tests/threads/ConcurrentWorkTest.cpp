@@ -6,6 +6,7 @@
 // thread alone, and the registrations must leave what they leave on one
 // thread; the build with ThreadSanitizer runs this too.
 #include <atomic>
+#include <filesystem>
 #include <latch>
 #include <memory>
 #include <string>
@@ -118,7 +119,7 @@ protected:
         return report;
     }
 
-    // Declared after the fixture's factory, so that it too outlives the module.
+    // The module is unloaded at TearDown, before the fixture's members go.
     qvhost::HostObjectFactory otherFactory;
     std::vector<std::unique_ptr<Worker>> workers;
 };
@@ -164,6 +165,10 @@ TEST_F(ConcurrentWorkTest, EveryWorkerSavesAndImportsWhatItDoesAlone)
     }
     EXPECT_GE(registrar.rounds, 1);
     EXPECT_TRUE(registrar.problems.empty()) << ::testing::PrintToString(registrar.problems);
+
+    // Every save into a string took a temporary file of its own and removed
+    // it.
+    EXPECT_TRUE(std::filesystem::is_empty(WindowsFolder() / "temp"));
 
     // What the registrations leave: the class unregistered, the database
     // entry the workers read untouched, the locale and the factory of the

@@ -327,7 +327,8 @@ void Worker::EditAndSave(Transcript& transcript, IQV_XMLDOMDocument* document) c
     Expect(transcript, S_OK, document->CreateElement(MakeHostString(u"note").Get(), added.Receive()),
            "CreateElement");
     ComPtr<IQV_XMLDOMText> text;
-    Expect(transcript, S_OK, document->CreateTextNode(MakeHostString(u"added by " + m_tag + u" <&>").Get(), text.Receive()),
+    Expect(transcript, S_OK,
+           document->CreateTextNode(MakeHostString(u"added by " + m_tag + u" <&>").Get(), text.Receive()),
            "CreateTextNode");
     if (added && text) {
         ComPtr<IQV_XMLDOMNode> appended;
