@@ -448,6 +448,12 @@ void Worker::DefaultImport(Transcript& transcript, IQV_XMLSAXParser* parser, IQV
     transcript.steps.push_back({"default import of a string", RecordsOf(import)});
     Expect(transcript, S_OK, parser->ParseFile(PathString(File("data.xml")).Get()), "ParseFile");
     transcript.steps.push_back({"default import of a file", RecordsOf(import)});
+    // A declaration that names UTF-8 takes the string through QVCORE's UTF-8
+    // conversion instead of the ANSI code page.
+    const std::u16string declared =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><d><v>\u00E9t\u00E9 " + m_tag + u"</v></d>";
+    Expect(transcript, S_OK, parser->ParseString(MakeHostString(declared).Get()), "ParseString of UTF-8");
+    transcript.steps.push_back({"default import of a string declared UTF-8", RecordsOf(import)});
 }
 
 void Worker::TemplateImport(Transcript& transcript, IQV_XMLSAXParser* parser, IQV_XMLTrace* trace) const
