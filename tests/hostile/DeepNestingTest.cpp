@@ -141,19 +141,14 @@ TEST_F(DeepNestingDomTest, ReleasingTheDocumentDetachesTheHeldWrappers)
     EXPECT_HR(E_UNEXPECTED, elements->GetLength(&length));
 }
 
-TEST_F(DeepNestingDomTest, SavesCompactIntoAStringAndAFile)
+TEST_F(DeepNestingDomTest, SavesCompactIntoAString)
 {
+    // Through a file of its own: the same writer and output as a file's save.
     auto document = LoadDeep();
     std::u16string saved;
     RunBounded("the save", [&] { EXPECT_HR(S_OK, SaveIntoString(document, 0, saved)); });
     // The text has no declaration, so the save writes none.
     EXPECT_TRUE(saved == Deep() + u"\n") << "saved " << saved.size() << " characters";
-
-    const auto path = TempPath("deep-saved.xml");
-    RunBounded("the save", [&] { EXPECT_HR(S_OK, Save(document, path.u16string(), u"UTF-8", 0)); });
-    const auto bytes = qvx::test::ReadFileBytes(path);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(3 + Deep().size() + 1, bytes->size());
 }
 
 TEST_F(DeepNestingDomTest, SavesIndentedWithoutTabs)

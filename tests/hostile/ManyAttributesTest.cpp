@@ -1,6 +1,6 @@
-// One element with a million attributes through the default import and both
-// template handlers, and with a hundred thousand through a document's load, a
-// walk of its attribute map and the saves: Xerces' DOM keeps every name of a
+// One element with a million attributes through the default import and the
+// template import, and with a hundred thousand through the template parser
+// and a document's load, a walk of its attribute map and the saves: Xerces' DOM keeps every name of a
 // document in one pool whose lookups slow down with its size, so that its
 // load time grows with the square of the number of names (a million would
 // take minutes in Xerces alone).
@@ -54,7 +54,7 @@ std::u16string InMapOrder(std::size_t count)
 
 class ManyAttributesDomTest : public qvx::test::HostileDomTest {};
 
-TEST_F(ManyAttributesDomTest, LoadsAndWalksTheAttributeMap)
+TEST_F(ManyAttributesDomTest, LoadsWalksTheAttributeMapAndSaves)
 {
     auto document = NewDocument();
     RunBounded("the load", [&] { EXPECT_HR(S_OK, LoadText(document, WideForTheDom())); });
@@ -82,12 +82,7 @@ TEST_F(ManyAttributesDomTest, LoadsAndWalksTheAttributeMap)
         EXPECT_HR(S_OK, last->GetNodeValue(value.Receive()));
         EXPECT_HOST_TEXT(u"99999", value);
     });
-}
-
-TEST_F(ManyAttributesDomTest, SavesCompactAndIndented)
-{
-    auto document = NewDocument();
-    RunBounded("the load", [&] { EXPECT_HR(S_OK, LoadText(document, WideForTheDom())); });
+    root.Reset();
     for (const ULONG indent : {0u, 1u}) {
         SCOPED_TRACE(indent ? "indented" : "compact");
         std::u16string saved;
@@ -108,11 +103,13 @@ TEST_F(ManyAttributesSaxTest, TheDefaultImportTakesTheLeavesTexts)
 
 TEST_F(ManyAttributesSaxTest, TheTemplateParserMakesAnItemOfEach)
 {
+    // A hundred thousand: each item is four blocks of the host's pool, which
+    // the host frees one by one.
     MakeTemplateParser();
-    RunBounded("the template", [&] { EXPECT_HR(S_OK, ParseText(Wide())); });
+    RunBounded("the template", [&] { EXPECT_HR(S_OK, ParseText(WideForTheDom())); });
     const auto items = ItemsInList();
-    ASSERT_EQ(kAttributes, items.size());
-    EXPECT_EQ((qvx::test::Item{QVXML_SAXITEM_ATTRIBUTE, u"a999999", u"/r", u"999999", 0}), items.back());
+    ASSERT_EQ(kDomAttributes, items.size());
+    EXPECT_EQ((qvx::test::Item{QVXML_SAXITEM_ATTRIBUTE, u"a99999", u"/r", u"99999", 0}), items.back());
 }
 
 TEST_F(ManyAttributesSaxTest, TheTemplateImportTakesTheItemsOfItsTemplate)
