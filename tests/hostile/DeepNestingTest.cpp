@@ -174,6 +174,61 @@ TEST_F(DeepNestingDomTest, SavesIndentedWithTabsAtAThousandLevels)
     EXPECT_NE(std::u16string::npos, saved.find(std::u16string(999, u'\t') + u"<d>bottom</d>\r\n"));
 }
 
+TEST_F(DeepNestingDomTest, ADocumentDeeperThanXercesReleaseReachesIsReleased)
+{
+    // Xerces tells the released tree's nodes of their end by a recursion
+    // that overflows the stack from about 175,000 levels.
+    auto document = NewDocument();
+    RunBounded("the load", [&] { EXPECT_HR(S_OK, LoadText(document, Nested(4 * kDepth))); });
+    auto root = DocumentElement(document);
+    ASSERT_TRUE(root);
+    RunBounded("the release", [&] { document.Reset(); });
+    HostStringPtr name;
+    EXPECT_HR(E_UNEXPECTED, root->GetNodeName(name.Receive()));
+}
+
+TEST_F(DeepNestingDomTest, DeepCopiesBeyondTheirBoundAreRefused)
+{
+    auto document = LoadDeep();
+    auto root = DocumentElement(document);
+    ASSERT_TRUE(root);
+    RunBounded("the copies", [&] {
+        ComPtr<IQV_XMLDOMNode> clone;
+        EXPECT_HR(E_UNEXPECTED, root->CloneNode(1, clone.Receive()));
+        EXPECT_FALSE(clone);
+        EXPECT_EQ(9u, root->GetLastErrorCode());
+        auto other = NewDocument();
+        ASSERT_HR(S_OK, LoadText(other, u"<o/>"));
+        ComPtr<IQV_XMLDOMNode> imported;
+        EXPECT_HR(E_UNEXPECTED, other->ImportNode(root.Get(), 1, imported.Receive()));
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(9u, other->GetLastErrorCode());
+        // The element alone copies as ever.
+        EXPECT_HR(S_OK, root->CloneNode(0, clone.Receive()));
+        EXPECT_HR(S_OK, other->ImportNode(root.Get(), 0, imported.Receive()));
+    });
+}
+
+TEST_F(DeepNestingDomTest, DeepCopiesWithinTheirBoundAreMade)
+{
+    // The deepest copy taken: 10,000 levels below the node copied, the text
+    // at the bottom the last.
+    auto document = NewDocument();
+    ASSERT_HR(S_OK, LoadText(document, Nested(10'000)));
+    auto root = DocumentElement(document);
+    ASSERT_TRUE(root);
+    RunBounded("the copies", [&] {
+        ComPtr<IQV_XMLDOMNode> clone;
+        EXPECT_HR(S_OK, root->CloneNode(1, clone.Receive()));
+        auto other = NewDocument();
+        ASSERT_HR(S_OK, LoadText(other, u"<o/>"));
+        ComPtr<IQV_XMLDOMNode> imported;
+        EXPECT_HR(S_OK, other->ImportNode(root.Get(), 1, imported.Receive()));
+        ASSERT_TRUE(imported);
+        EXPECT_EQ(10'000u, Walk(imported.Get()).elements);
+    });
+}
+
 class DeepNestingSaxTest : public qvx::test::TemplateTest {};
 
 TEST_F(DeepNestingSaxTest, TheDefaultImportTakesTheBottomText)
