@@ -187,6 +187,26 @@ TEST_F(DeepNestingDomTest, ADocumentDeeperThanXercesReleaseReachesIsReleased)
     EXPECT_HR(E_UNEXPECTED, root->GetNodeName(name.Receive()));
 }
 
+TEST_F(DeepNestingDomTest, ABuiltDocumentDeeperThanXercesReleaseReachesIsReleased)
+{
+    // The tree that the document object owns, built through the interfaces.
+    auto document = NewDocument();
+    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(u"r").Get(), MakeHostString(u"r").Get(), nullptr,
+                                             nullptr));
+    RunBounded("the build", [&] {
+        ComPtr<IQV_XMLDOMNode> parent(DocumentElement(document).Detach());
+        const HostStringPtr name = MakeHostString(u"d");
+        for (std::size_t level = 0; level < 2 * kDepth && parent; ++level) {
+            ComPtr<IQV_XMLDOMElement> element;
+            ASSERT_HR(S_OK, document->CreateElement(name.Get(), element.Receive()));
+            ComPtr<IQV_XMLDOMNode> appended;
+            ASSERT_HR(S_OK, parent->AppendChild(element.Get(), appended.Receive()));
+            parent = std::move(appended);
+        }
+    });
+    RunBounded("the release", [&] { document.Reset(); });
+}
+
 TEST_F(DeepNestingDomTest, DeepCopiesBeyondTheirBoundAreRefused)
 {
     auto document = LoadDeep();
