@@ -3,12 +3,15 @@
 #   tools/qvx.sh run              install what is missing, build, run qvxml on the bundled sample
 #   tools/qvx.sh test             install what is missing, build, run the whole test suite
 #   tools/qvx.sh test --sanitize  the same in a build with AddressSanitizer and UBSan
+#   tools/qvx.sh test --tsan      the thread test and the other quick test programs
+#                                 in a build with ThreadSanitizer
 #   tools/qvx.sh test --windows   cross-builds for Windows (MinGW-w64) and runs the suite under Wine
 #   tools/qvx.sh --help           this text
-# Build folders: build/, build-sanitize/ and build-windows/ in the source
-# tree. With QVX_BUILD_DIR set in the environment, the build goes to that
-# folder and the others beside it, to "$QVX_BUILD_DIR-sanitize" and
-# "$QVX_BUILD_DIR-windows" (a relative name is taken from the current folder).
+# Build folders: build/, build-sanitize/, build-tsan/ and build-windows/ in the
+# source tree. With QVX_BUILD_DIR set in the environment, the build goes to
+# that folder and the others beside it, to "$QVX_BUILD_DIR-sanitize",
+# "$QVX_BUILD_DIR-tsan" and "$QVX_BUILD_DIR-windows" (a relative name is taken
+# from the current folder).
 # Any other mode or flag is an error: this text on stderr, exit status 2.
 set -euo pipefail
 
@@ -28,6 +31,7 @@ usage_error() {
 mode=${1:-}
 [ $# -gt 0 ] && shift
 sanitize=OFF
+tsan=OFF
 windows=OFF
 case "$mode" in
   run | test) ;;
@@ -42,21 +46,31 @@ esac
 for flag in "$@"; do
   case "$mode $flag" in
     "test --sanitize") sanitize=ON ;;
+    "test --tsan") tsan=ON ;;
     "test --windows") windows=ON ;;
     *) usage_error "unknown flag '$flag' for $mode" ;;
   esac
 done
+# One process takes one sanitizer runtime.
+[ "$sanitize" = ON ] && [ "$tsan" = ON ] && usage_error "--sanitize and --tsan exclude each other"
 
 if [ -n "${QVX_BUILD_DIR:-}" ]; then
   # Absolute and without a trailing slash, so that "-sanitize" names a sibling.
   plain_dir=$(realpath -m -s -- "$QVX_BUILD_DIR")
   sanitize_dir="$plain_dir-sanitize"
+  tsan_dir="$plain_dir-tsan"
   windows_dir="$plain_dir-windows"
 else
   plain_dir="$top/build"
   sanitize_dir="$top/build-sanitize"
+  tsan_dir="$top/build-tsan"
   windows_dir="$top/build-windows"
 fi
+
+# What the ThreadSanitizer build builds and runs: the thread test, and the
+# programs that run quickly under it (the in-process DOM tests, long and on
+# one thread, are left to the other builds). Each lives in tests/<name>.
+tsan_programs=(threads_tests core_tests platform_tests host_tests module_tests services_tests sax_tests)
 
 packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "$windows" = ON ]; then
@@ -77,10 +91,23 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# build <folder> [<target>...]: everything, or only the targets given.
 build() {
   local dir=$1
-  cmake -S "$top" -B "$dir" -G Ninja -DQVX_SANITIZE="$sanitize" -DQVX_WARNINGS_AS_ERRORS=ON >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  shift
+  cmake -S "$top" -B "$dir" -G Ninja -DQVX_SANITIZE="$sanitize" -DQVX_TSAN="$tsan" -DQVX_WARNINGS_AS_ERRORS=ON >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)" ${1:+--target "$@"}
+}
+
+# Runs each program of the ThreadSanitizer build from its own folder, as ctest
+# would; the first that fails (a report stops it) ends the script.
+run_tsan_programs() {
+  local dir=$1 program
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  for program in "${tsan_programs[@]}"; do
+    echo "ThreadSanitizer: $program"
+    (cd "$dir/tests/${program%_tests}" && timeout 300 "./$program" --gtest_brief=1)
+  done
 }
 
 # The Windows build: Xerces-C and GoogleTest built once per build folder, the
@@ -116,6 +143,11 @@ case "$mode" in
     if [ "$windows" = ON ]; then
       test_windows
       exit
+    fi
+    if [ "$tsan" = ON ]; then
+      build "$tsan_dir" "${tsan_programs[@]}"
+      run_tsan_programs "$tsan_dir"
+      exit 0
     fi
     dir=$plain_dir
     [ "$sanitize" = ON ] && dir=$sanitize_dir

@@ -86,7 +86,9 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWST
         deliver(FileName(folder, prefix, unique & 0xFFFF));
         return unique;
     }
-    if (!PlatformOperationMayProceed(PlatformFault::FileOpen))
+    // Making the file is an open too; its own kind lets a test fail it alone.
+    if (!PlatformOperationMayProceed(PlatformFault::TemporaryFile) ||
+        !PlatformOperationMayProceed(PlatformFault::FileOpen))
         return 0;
 
     const UINT start = StartingNumber();

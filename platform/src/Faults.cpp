@@ -1,5 +1,5 @@
 // Fault injection: per fault kind, the number of operations that may still
-// succeed (negative: no fault armed).
+// succeed (negative: no fault armed) and the number refused since it was set.
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -9,41 +9,63 @@
 namespace {
 
 constexpr auto kFaultCount = static_cast<std::size_t>(PlatformFault::Count);
-std::array<std::atomic<int>, kFaultCount> g_remainingSuccesses{-1, -1, -1, -1};
-static_assert(kFaultCount == 4, "every fault kind starts cleared");
 
-std::atomic<int>* Remaining(PlatformFault fault)
+struct FaultState {
+    std::atomic<int> remainingSuccesses{-1};
+    std::atomic<unsigned> refusals{0};
+};
+std::array<FaultState, kFaultCount> g_faults;
+
+FaultState* StateOf(PlatformFault fault)
 {
     const auto index = static_cast<std::size_t>(fault);
-    return index < kFaultCount ? &g_remainingSuccesses[index] : nullptr;
+    return index < kFaultCount ? &g_faults[index] : nullptr;
 }
 
 }  // namespace
 
 void PlatformInjectFault(PlatformFault fault, int successes)
 {
-    if (std::atomic<int>* remaining = Remaining(fault))
-        remaining->store(successes < 0 ? -1 : successes);
+    if (FaultState* state = StateOf(fault)) {
+        state->remainingSuccesses.store(successes < 0 ? -1 : successes);
+        state->refusals.store(0);
+    }
 }
 
 void PlatformClearFaults()
 {
-    for (std::atomic<int>& remaining : g_remainingSuccesses)
-        remaining.store(-1);
+    for (FaultState& state : g_faults) {
+        state.remainingSuccesses.store(-1);
+        state.refusals.store(0);
+    }
 }
 
 bool PlatformOperationMayProceed(PlatformFault fault)
 {
-    std::atomic<int>* remaining = Remaining(fault);
-    if (remaining == nullptr)
+    FaultState* state = StateOf(fault);
+    if (state == nullptr)
         return true;
-    int value = remaining->load();
+    int value = state->remainingSuccesses.load();
     for (;;) {
         if (value < 0)
             return true;
-        if (value == 0)
+        if (value == 0) {
+            state->refusals.fetch_add(1);
             return false;
-        if (remaining->compare_exchange_weak(value, value - 1))
+        }
+        if (state->remainingSuccesses.compare_exchange_weak(value, value - 1))
             return true;
     }
+}
+
+unsigned PlatformFaultRefusals(PlatformFault fault)
+{
+    const FaultState* state = StateOf(fault);
+    return state != nullptr ? state->refusals.load() : 0;
+}
+
+bool PlatformFaultArmed(PlatformFault fault)
+{
+    const FaultState* state = StateOf(fault);
+    return state != nullptr && state->remainingSuccesses.load() >= 0;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <streambuf>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,6 +97,61 @@ int FileStreamOpenFlags(std::ios::openmode mode)
     const bool update = (mode & std::ios::in) != 0;
     const bool creates = !update || (mode & (std::ios::trunc | std::ios::app)) != 0;
     return (update ? O_RDWR : O_WRONLY) | (creates ? O_CREAT : 0);
+}
+
+// While a FileWrite fault is armed, the bytes of a stream opened then pass
+// through this buffer, which asks the fault before each write and hands what
+// may proceed to the stream's own file buffer. It holds no bytes itself, so
+// the file buffer's flush and close work as ever.
+class FaultCheckedBuffer final : public std::streambuf {
+public:
+    explicit FaultCheckedBuffer(std::streambuf* file) noexcept : m_file(file) {}
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override
+    {
+        if (!PlatformOperationMayProceed(PlatformFault::FileWrite))
+            return 0;
+        return m_file->sputn(bytes, count);
+    }
+    int_type overflow(int_type unit) override
+    {
+        if (traits_type::eq_int_type(unit, traits_type::eof()))
+            return traits_type::not_eof(unit);
+        const char byte = traits_type::to_char_type(unit);
+        return xsputn(&byte, 1) == 1 ? unit : traits_type::eof();
+    }
+    int sync() override { return m_file->pubsync(); }
+
+private:
+    std::streambuf* m_file;
+};
+
+// The stream's slot that holds its checking buffer; the buffer goes when the
+// stream does (after its file buffer, which never calls it).
+int FaultCheckedBufferSlot()
+{
+    static const int slot = std::ios_base::xalloc();
+    return slot;
+}
+
+void DeleteFaultCheckedBuffer(std::ios_base::event event, std::ios_base& stream, int slot)
+{
+    if (event == std::ios_base::erase_event)
+        delete static_cast<FaultCheckedBuffer*>(stream.pword(slot));
+}
+
+void RouteWritesThroughFaultCheck(std::ofstream& stream)
+{
+    auto* const buffer = new (std::nothrow) FaultCheckedBuffer(stream.rdbuf());
+    if (buffer == nullptr) {
+        stream.setstate(std::ios::badbit);
+        return;
+    }
+    const int slot = FaultCheckedBufferSlot();
+    stream.pword(slot) = buffer;
+    stream.register_callback(DeleteFaultCheckedBuffer, slot);
+    static_cast<std::ios&>(stream).rdbuf(buffer);
 }
 
 }  // namespace
@@ -308,6 +365,8 @@ void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::o
         return;
     }
     stream.open("/proc/self/fd/" + std::to_string(checked.Get()), mode);
+    if (stream.is_open() && PlatformFaultArmed(PlatformFault::FileWrite))
+        RouteWritesThroughFaultCheck(stream);
 }
 
 std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode)

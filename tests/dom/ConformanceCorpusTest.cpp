@@ -1,151 +1,144 @@
 // Every test document of the W3C XML conformance suite (shared/corpora/
-// xmlconf), loaded through a document object with the default options: the
-// load reports what Xerces itself reports for that file under the same
-// settings: a fatal problem or none, at the same line and column.
-#include <cstdlib>
+// xmlconf), loaded through a document object under each options word that
+// changes what a load or a compact save does. The load reports what Xerces
+// itself reports for that file under the same settings (the same fatal
+// problems at the same lines and columns, or none) and builds the same tree;
+// every document that loads without a fatal problem round-trips through a
+// compact SaveDocument and a second load with the same options to the same
+// tree (ConformanceCorpus.h says what "the same" compares).
+//
+// Bits left out, because no load or compact save reads them differently:
+// QVXML_OPT_ERRORCHECKING only switches the tree's checks of later edits,
+// QVXML_OPT_NOINDENT only changes the indented writer, and bit 0x002 is
+// read by nothing.
+#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
-#include <xercesc/util/XMLString.hpp>
-
+#include "ConformanceCorpus.h"
 #include "DocumentTest.h"
 #include "TemporaryFolder.h"
 #include "qvhost/HostCollection.h"
 
-XERCES_CPP_NAMESPACE_USE
-
 namespace {
 
 namespace fs = std::filesystem;
+using namespace qvx::test::corpus;
 
-// The corpus beside the project: shared/ stands next to the source tree.
-fs::path CorpusFolder() { return fs::path(QVX_SOURCE_DIR).parent_path() / "shared" / "corpora" / "xmlconf"; }
-
-struct CorpusTest {
-    std::string id;
-    std::string type;  // valid, invalid, not-wf, error
-    fs::path file;
+// A corpus test that fails under an option set, with the reason why.
+struct KnownException {
+    std::string_view id;
+    const char* reason;
 };
 
-std::string Narrow(const XMLCh* text)
-{
-    std::string narrow;
-    for (; text && *text; ++text)
-        narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return narrow;
-}
-
-// The catalog's tests, each with its file resolved against the xml:base of
-// the groups above it.
-std::vector<CorpusTest> ReadCatalog(const fs::path& catalog)
-{
-    XercesDOMParser parser;
-    parser.setValidationScheme(XercesDOMParser::Val_Never);
-    parser.setCreateEntityReferenceNodes(false);
-    parser.setLoadExternalDTD(false);
-    parser.parse(catalog.string().c_str());
-    std::vector<CorpusTest> tests;
-    DOMDocument* const document = parser.getDocument();
-    if (!document)
-        return tests;
-    DOMNodeList* const list = document->getElementsByTagName(QV_TEXT("TEST"));
-    for (XMLSize_t i = 0; i < list->getLength(); ++i) {
-        auto* const test = static_cast<DOMElement*>(list->item(i));
-        std::string base;
-        for (DOMNode* up = test->getParentNode(); up && up->getNodeType() == DOMNode::ELEMENT_NODE;
-             up = up->getParentNode()) {
-            const std::string here = Narrow(static_cast<DOMElement*>(up)->getAttribute(QV_TEXT("xml:base")));
-            if (!here.empty())
-                base = here + base;
-        }
-        // The catalog's known defect: this group's files are in eduni/misc/.
-        if (base == "eduni/namespaces/misc/")
-            base = "eduni/misc/";
-        tests.push_back({Narrow(test->getAttribute(QV_TEXT("ID"))), Narrow(test->getAttribute(QV_TEXT("TYPE"))),
-                         catalog.parent_path() / base / Narrow(test->getAttribute(QV_TEXT("URI")))});
-    }
-    return tests;
-}
-
-struct Outcome {
-    bool fatal = false;
-    XMLFileLoc line = 0;
-    XMLFileLoc column = 0;
-    bool operator==(const Outcome&) const = default;
+// An options word for the loads and saves of a pass over the corpus, with
+// how its exceptions differ from the ones that a pass shares with the others.
+struct OptionSet {
+    const char* name;
+    ULONG options;
+    std::vector<KnownException> more;
+    // Shared exceptions that pass under this set.
+    std::vector<std::string_view> fewer;
 };
 
-std::ostream& operator<<(std::ostream& out, const Outcome& outcome)
-{
-    return outcome.fatal ? out << "fatal at " << outcome.line << ":" << outcome.column : out << "no fatal problem";
-}
+void PrintTo(const OptionSet& set, std::ostream* out) { *out << set.name; }
 
-// The first fatal problem of a parse.
-class FirstFatal final : public HandlerBase {
+std::string OptionSetName(const testing::TestParamInfo<OptionSet>& info) { return info.param.name; }
+
+// Checks a pass over the corpus against its option set's list: every
+// failure is listed, and every listed test still fails, so the list stays
+// exact as the module or Xerces changes.
+class ExceptionLedger {
 public:
-    void fatalError(const SAXParseException& exception) override
+    ExceptionLedger(const std::vector<KnownException>& shared, const OptionSet& set)
     {
-        if (!outcome.fatal)
-            outcome = {true, exception.getLineNumber(), exception.getColumnNumber()};
+        for (const KnownException& exception : shared)
+            m_listed.emplace(exception.id);
+        for (const std::string_view id : set.fewer)
+            if (m_listed.erase(std::string(id)) == 0)
+                ADD_FAILURE() << id << " passes under " << set.name << " but is no shared exception";
+        for (const KnownException& exception : set.more)
+            if (!m_listed.emplace(exception.id).second)
+                ADD_FAILURE() << exception.id << " is listed twice for " << set.name;
     }
-    Outcome outcome;
+
+    void Passed(const std::string& id)
+    {
+        ++m_passed;
+        if (m_listed.count(id))
+            ADD_FAILURE() << id << " is listed as an exception but passes now: take it off the list";
+    }
+
+    void Failed(const std::string& id, const std::string& what)
+    {
+        ++m_failed;
+        if (!m_listed.count(id))
+            ADD_FAILURE() << id << ": " << what;
+    }
+
+    int PassedCount() const { return m_passed; }
+    int FailedCount() const { return m_failed; }
+
+private:
+    std::set<std::string, std::less<>> m_listed;
+    int m_passed = 0;
+    int m_failed = 0;
 };
 
-// Xerces itself, set up as the default options set a load up.
-Outcome RawXerces(const fs::path& file)
-{
-    XercesDOMParser parser;
-    parser.setValidationScheme(XercesDOMParser::Val_Always);
-    parser.setDoNamespaces(false);
-    parser.setCreateEntityReferenceNodes(false);
-    parser.setExitOnFirstFatalError(true);
-    FirstFatal handler;
-    parser.setErrorHandler(&handler);
-    try {
-        parser.parse(file.string().c_str());
-    } catch (...) {
-        handler.outcome.fatal = true;
-    }
-    return handler.outcome;
-}
-
-class ConformanceCorpusTest : public qvx::test::DocumentTest {
+class ConformanceCorpus : public qvx::test::DocumentTest, public testing::WithParamInterface<OptionSet> {
 protected:
-    Outcome ThroughTheModule(const fs::path& file)
-    {
-        const auto made = NewDocument();
-        const HRESULT loaded = made->LoadDocument(Text(file.string<WCHAR>()).Get());
+    struct ModuleLoad {
+        ComPtr<IQV_XMLDOMDocument> document;
         Outcome outcome;
-        if (FAILED(loaded)) {
-            outcome.fatal = true;
-            return outcome;
-        }
+        const XERCES_CPP_NAMESPACE::DOMDocument* Tree() const { return TreeOf(document.Get()); }
+    };
+
+    // A load through a new document object with the set's options word.
+    ModuleLoad LoadThroughTheModule(const fs::path& file) const
+    {
+        ModuleLoad load{NewDocument(), {}};
+        load.document->SetDOMOptions(GetParam().options);
+        load.outcome.failed = FAILED(load.document->LoadDocument(Text(file.string<WCHAR>()).Get()));
         ComPtr<IQV_HostCollection> errors;
-        made->GetParseErrors(errors.Receive());
+        load.document->GetParseErrors(errors.Receive());
         qvhost::HostCollection* const collection = qvhost::HostCollection::FromInterface(errors.Get());
-        if (collection->Count() > 0) {
+        // The default severity mask collects fatal problems only.
+        for (IQV_XMLSAXError* const problem : collection->Items()) {
             ULONG line = 0;
             ULONG column = 0;
-            collection->Item(0)->GetLineNumber(&line);
-            collection->Item(0)->GetColumnNumber(&column);
-            outcome = {true, line, column};
+            problem->GetLineNumber(&line);
+            problem->GetColumnNumber(&column);
+            load.outcome.fatalProblems.push_back({line, column});
         }
-        return outcome;
+        return load;
+    }
+
+    static std::vector<CorpusTest> Catalog(const fs::path& folder)
+    {
+        const fs::path catalog = folder / "xmlconf.xml";
+        if (!fs::exists(catalog))
+            return {};
+        return ReadCatalog(catalog);
     }
 };
 
-TEST_F(ConformanceCorpusTest, EveryDocumentLoadsAsXercesItselfReportsIt)
+// The module's load against Xerces' own parse, one pass per option set.
+using ConformanceCorpusLoad = ConformanceCorpus;
+
+TEST_P(ConformanceCorpusLoad, EveryDocumentLoadsAsXercesItselfLoadsIt)
 {
-    const fs::path catalog = CorpusFolder() / "xmlconf.xml";
-    if (!fs::exists(catalog))
-        GTEST_SKIP() << "no conformance corpus at " << catalog;
-    const std::vector<CorpusTest> tests = ReadCatalog(catalog);
+    const std::vector<CorpusTest> tests = Catalog(CorpusFolder());
+    if (tests.empty())
+        GTEST_SKIP() << "no conformance corpus at " << CorpusFolder();
     ASSERT_GT(tests.size(), 2000u);
 
+    // No load differs from Xerces' under any set, so none has exceptions.
+    ExceptionLedger ledger({}, GetParam());
     std::map<std::string, std::map<bool, int>> fatalByType;
     int missing = 0;
     for (const CorpusTest& test : tests) {
@@ -153,72 +146,67 @@ TEST_F(ConformanceCorpusTest, EveryDocumentLoadsAsXercesItselfReportsIt)
             ++missing;
             continue;
         }
-        const Outcome module = ThroughTheModule(test.file);
-        const Outcome xerces = RawXerces(test.file);
-        EXPECT_EQ(module, xerces) << test.id << " (" << test.type << "): " << test.file;
-        ++fatalByType[test.type][module.fatal];
+        const ModuleLoad module = LoadThroughTheModule(test.file);
+        RawParse xerces(test.file, GetParam().options);
+        std::string difference;
+        if (!(module.outcome == xerces.Reported())) {
+            std::ostringstream text;
+            text << "the module reports " << module.outcome << ", Xerces " << xerces.Reported();
+            difference = text.str();
+        } else {
+            difference = TreeDifference(module.Tree(), xerces.Tree());
+        }
+        if (difference.empty())
+            ledger.Passed(test.id);
+        else
+            ledger.Failed(test.id, "(" + test.type + ", " + test.file.string() + "): " + difference);
+        ++fatalByType[test.type][module.outcome.Fatal()];
     }
     EXPECT_EQ(missing, 0);
+    std::printf("%s: %d of %zu documents load as Xerces loads them, %d listed exceptions\n", GetParam().name,
+                ledger.PassedCount(), tests.size(), ledger.FailedCount());
     for (const auto& [type, counts] : fatalByType) {
         const auto count = [&](bool fatal) { return counts.count(fatal) ? counts.at(fatal) : 0; };
-        std::printf("%-8s %5d loaded without a fatal problem, %5d with one\n", type.c_str(), count(false),
+        std::printf("  %-8s %5d loaded without a fatal problem, %5d with one\n", type.c_str(), count(false),
                     count(true));
     }
 }
 
-// Two trees, node for node: types, names, values, attributes (by name), and
-// children in order. The document type is compared by its name alone.
-bool SameTree(const DOMNode* a, const DOMNode* b, std::string& difference)
-{
-    if (a->getNodeType() != b->getNodeType() || !XMLString::equals(a->getNodeName(), b->getNodeName()) ||
-        !XMLString::equals(a->getNodeValue(), b->getNodeValue())) {
-        difference = "node " + Narrow(a->getNodeName()) + " / " + Narrow(b->getNodeName());
-        return false;
-    }
-    if (a->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE)
-        return true;
-    const DOMNamedNodeMap* const attributesA = a->getAttributes();
-    const DOMNamedNodeMap* const attributesB = b->getAttributes();
-    if (attributesA && attributesB) {
-        if (attributesA->getLength() != attributesB->getLength()) {
-            difference = "attribute count of " + Narrow(a->getNodeName());
-            return false;
-        }
-        for (XMLSize_t i = 0; i < attributesA->getLength(); ++i) {
-            const DOMNode* const attribute = attributesA->item(i);
-            const DOMNode* const other = attributesB->getNamedItem(attribute->getNodeName());
-            if (!other || !XMLString::equals(attribute->getNodeValue(), other->getNodeValue())) {
-                difference = "attribute " + Narrow(attribute->getNodeName());
-                return false;
-            }
-        }
-    }
-    const DOMNode* childA = a->getFirstChild();
-    const DOMNode* childB = b->getFirstChild();
-    for (; childA && childB; childA = childA->getNextSibling(), childB = childB->getNextSibling())
-        if (!SameTree(childA, childB, difference))
-            return false;
-    if (childA || childB) {
-        difference = "children of " + Narrow(a->getNodeName());
-        return false;
-    }
-    return true;
-}
+// The default word and, for each bit that a load reads, the default with
+// that bit turned over.
+const std::vector<OptionSet> kLoadSets = {
+    {"Default", QVXML_OPT_DEFAULT, {}, {}},
+    {"WithoutValidation", QVXML_OPT_DEFAULT & ~QVXML_OPT_VALIDATE, {}, {}},
+    {"WithNamespaces", QVXML_OPT_DEFAULT | QVXML_OPT_NAMESPACES, {}, {}},
+    {"WithEntityReferenceNodes", QVXML_OPT_DEFAULT & ~QVXML_OPT_EXPANDENTITYREFS, {}, {}},
+    {"PastTheFirstFatalError", QVXML_OPT_DEFAULT & ~QVXML_OPT_EXITONFATAL, {}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(OptionSets, ConformanceCorpusLoad, testing::ValuesIn(kLoadSets), OptionSetName);
 
-// Documents of the suite whose saved text reads back as another tree, each
-// with its reason: what the writer's rules write as it stands, or what Xerces
-// gives it to write.
+// A compact save and a second load, one pass per option set.
+using ConformanceCorpusRoundTrip = ConformanceCorpus;
+
+// Documents of the suite whose saved text reads back as another tree under
+// every option set, each with its reason: what the writer's rules write as
+// they stand, or what Xerces gives it to write.
 constexpr const char* kEncodingNotWritten =
     "Xerces has no transcoder that writes the document's own encoding (EUC-JP, ISO-2022-JP, Shift_JIS): the save fails";
 constexpr const char* kRebuiltSubset =
     "the internal subset is written as Xerces rebuilds it, and that text does not read back the same (a quote inside "
-    "a literal, an empty system literal, PUBLIC with SYSTEM, an enumerated NOTATION type)";
+    "a literal, an empty system literal, PUBLIC with SYSTEM, an enumerated NOTATION type, a parameter entity "
+    "declared as a general one, an entity value with its character references replaced)";
 constexpr const char* kCarriageReturn =
     "a carriage return (from a character reference) is written as it stands and reads back as a line feed";
 constexpr const char* kXml11Character =
     "an XML 1.1 character written as it stands (a C0 or C1 control, NEL, LINE SEPARATOR, or a line end from an "
     "external entity) reads back otherwise";
-const std::map<std::string, const char*> kKnownNonRoundTrips = {
+constexpr const char* kNormalizedNamespace =
+    "a namespace declaration of a tokenized type is written normalized and then binds two prefixes to one URI: "
+    "the element read back has one attribute twice";
+constexpr const char* kUnescaped =
+    "a text holding \"&\" or \"<\" is written as it stands, as the option asks: the saved text is not well-formed";
+
+const std::vector<KnownException> kEveryRoundTrip = {
     {"pr-xml-euc-jp", kEncodingNotWritten},
     {"pr-xml-iso-2022-jp", kEncodingNotWritten},
     {"pr-xml-shift_jis", kEncodingNotWritten},
@@ -264,42 +252,92 @@ const std::map<std::string, const char*> kKnownNonRoundTrips = {
     {"rmt-e3e-06g", kRebuiltSubset},
 };
 
-TEST_F(ConformanceCorpusTest, EveryDocumentThatLoadsRoundTripsThroughACompactSave)
+TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompactSave)
 {
-    const fs::path catalog = CorpusFolder() / "xmlconf.xml";
-    if (!fs::exists(catalog))
-        GTEST_SKIP() << "no conformance corpus at " << catalog;
+    if (!fs::exists(CorpusFolder() / "xmlconf.xml"))
+        GTEST_SKIP() << "no conformance corpus at " << CorpusFolder();
     // Each saved text stands beside its document, in a copy of the suite, so
     // that what it names relatively (its DTD, its entities) is found again.
     qvx::test::TemporaryFolder folder;
     const fs::path copy = folder.Path() / "xmlconf";
     fs::copy(CorpusFolder(), copy, fs::copy_options::recursive);
-    int roundTrips = 0;
-    std::vector<std::string> failures;
-    for (CorpusTest test : ReadCatalog(copy / "xmlconf.xml")) {
-        if (!fs::exists(test.file) || ThroughTheModule(test.file).fatal)
+
+    ExceptionLedger ledger(kEveryRoundTrip, GetParam());
+    for (const CorpusTest& test : Catalog(copy)) {
+        if (!fs::exists(test.file))
             continue;
-        const auto first = NewDocument();
-        if (first->LoadDocument(Text(test.file.string<WCHAR>()).Get()) != S_OK || !TreeOf(first.Get()))
+        const ModuleLoad first = LoadThroughTheModule(test.file);
+        if (first.outcome.Fatal() || !first.Tree())
             continue;
         const fs::path saved = fs::path(test.file).replace_extension(".saved.xml");
-        const HRESULT written = first->SaveDocument(Text(saved.string<WCHAR>()).Get(), nullptr, 0);
-        const auto second = NewDocument();
         std::string difference;
-        if (FAILED(written))
+        if (FAILED(first.document->SaveDocument(Text(saved.string<WCHAR>()).Get(), nullptr, 0))) {
             difference = "the save failed";
-        else if (second->LoadDocument(Text(saved.string<WCHAR>()).Get()) != S_OK || !TreeOf(second.Get()))
-            difference = "the saved text does not load";
-        else
-            SameTree(TreeOf(first.Get()), TreeOf(second.Get()), difference);
+        } else {
+            const ModuleLoad second = LoadThroughTheModule(saved);
+            if (second.outcome.Fatal() || !second.Tree()) {
+                std::ostringstream text;
+                text << "the saved text loads with " << second.outcome;
+                difference = text.str();
+            } else {
+                difference = TreeDifference(first.Tree(), second.Tree());
+            }
+        }
         if (difference.empty())
-            ++roundTrips;
-        else if (!kKnownNonRoundTrips.count(test.id))
-            failures.push_back(test.id + " (" + fs::relative(test.file, copy).string() + "): " + difference);
+            ledger.Passed(test.id);
+        else
+            ledger.Failed(test.id, "(" + fs::relative(test.file, copy).string() + "): " + difference);
     }
-    std::printf("%d documents round-trip; %zu others\n", roundTrips, failures.size());
-    for (const std::string& failure : failures)
-        ADD_FAILURE() << failure;
+    std::printf("%s: %d of %d loaded documents round-trip, %d listed exceptions\n", GetParam().name,
+                ledger.PassedCount(), ledger.PassedCount() + ledger.FailedCount(), ledger.FailedCount());
 }
+
+// The documents whose texts hold "&" or "<".
+const std::vector<KnownException> kUnescapedDocuments = {
+    {"element", kUnescaped},
+    {"o-p14pass1", kUnescaped},
+    {"o-p68pass1", kUnescaped},
+    {"pr-xml-little", kUnescaped},
+    {"pr-xml-utf-16", kUnescaped},
+    {"pr-xml-utf-8", kUnescaped},
+    {"rmt-e2e-24", kUnescaped},
+    {"v-pe03", kUnescaped},
+};
+
+// The load sets but the one past the first fatal error (a document that
+// loads without one is parsed the same either way), and, for each bit that
+// a compact save reads, the default with that bit set; and the one pair of
+// save bits where one decides over the other.
+const std::vector<OptionSet> kRoundTripSets = {
+    {"Default", QVXML_OPT_DEFAULT, {}, {}},
+    {"WithoutValidation",
+     QVXML_OPT_DEFAULT & ~QVXML_OPT_VALIDATE,
+     {{"rmt-053", kXml11Character}},
+     {}},
+    {"WithNamespaces",
+     QVXML_OPT_DEFAULT | QVXML_OPT_NAMESPACES,
+     {{"rmt-ns10-012", kNormalizedNamespace}},
+     {}},
+    {"WithEntityReferenceNodes",
+     QVXML_OPT_DEFAULT & ~QVXML_OPT_EXPANDENTITYREFS,
+     {{"ibm-valid-P09-ibm09v05.xml", kRebuiltSubset}, {"v-pe03", kRebuiltSubset}},
+     // The line ends stay in the external entity, which is written as a
+     // reference.
+     {"ibm-1-1-valid-P77-ibm77v22.xml", "ibm-1-1-valid-P77-ibm77v23.xml", "ibm-1-1-valid-P77-ibm77v24.xml",
+      "ibm-1-1-valid-P77-ibm77v28.xml", "ibm-1-1-valid-P77-ibm77v29.xml", "ibm-1-1-valid-P77-ibm77v30.xml"}},
+    {"EndTagsForChildlessElements", QVXML_OPT_DEFAULT | QVXML_OPT_ENDTAGEMPTY, {}, {}},
+    {"CharacterEscapes",
+     QVXML_OPT_DEFAULT | QVXML_OPT_CHARESCAPES,
+     {},
+     // Character escapes write a carriage return and a control character in
+     // a text as character references.
+     {"ibm-valid-P14-ibm14v02.xml", "ibm-valid-P66-ibm66v01.xml", "ibm-1-1-valid-P02-ibm02v04.xml", "rmt-050",
+      "rmt-051"}},
+    {"NoEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES, kUnescapedDocuments, {}},
+    // No escapes win over character escapes.
+    {"NoEscapesOverCharacterEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES | QVXML_OPT_CHARESCAPES,
+     kUnescapedDocuments, {}},
+};
+INSTANTIATE_TEST_SUITE_P(OptionSets, ConformanceCorpusRoundTrip, testing::ValuesIn(kRoundTripSets), OptionSetName);
 
 }  // namespace

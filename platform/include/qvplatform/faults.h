@@ -6,14 +6,22 @@
 enum class PlatformFault {
     Allocation,     // the module's allocator asks before each allocation; _wcsdup too
     FileOpen,       // OpenFile, CreateFileW, _wfopen, OpenAnsiFileStream, GetTempFileNameW (unique 0)
-    FileWrite,      // _lwrite (writes nothing and returns 0)
+    FileWrite,      // _lwrite (writes nothing and returns 0); each write into a stream that
+                    // OpenAnsiFileStream opened while this fault was armed (writes nothing)
     RegistryWrite,  // RegCreateKeyExW, RegSetValueExW, RegDeleteKeyW
+    TemporaryFile,  // GetTempFileNameW (unique 0), asked before FileOpen
     Count
 };
 
 // After `successes` more successful operations of that kind, every further one
-// fails until the fault is cleared. A negative number clears it.
+// fails until the fault is cleared. A negative number clears it. Either way
+// the kind's count of refused operations starts again at 0.
 QVPLATFORM_API void PlatformInjectFault(PlatformFault fault, int successes);
 QVPLATFORM_API void PlatformClearFaults();
 // Counts one operation of that kind; false when it must fail.
 QVPLATFORM_API bool PlatformOperationMayProceed(PlatformFault fault);
+// The operations of that kind refused since the fault was last set: 0 when
+// everything done fitted within the successes allowed.
+QVPLATFORM_API unsigned PlatformFaultRefusals(PlatformFault fault);
+// True while a fault of that kind is set, whether or not it has struck yet.
+QVPLATFORM_API bool PlatformFaultArmed(PlatformFault fault);

@@ -16,8 +16,10 @@ bool AllocationMayProceedLocked(CoreState& state)
 {
     if (state.allocationsBeforeFailure < 0)
         return true;
-    if (state.allocationsBeforeFailure == 0)
+    if (state.allocationsBeforeFailure == 0) {
+        ++state.refusedAllocations;
         return false;
+    }
     --state.allocationsBeforeFailure;
     return true;
 }
@@ -87,4 +89,10 @@ QVCORE_API void QVCORE_TestFailAllocationsAfter(int successes)
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.allocationsBeforeFailure = successes < 0 ? -1 : successes;
+    state.refusedAllocations = 0;
+}
+
+QVCORE_API std::uint32_t QVCORE_TestRefusedAllocations()
+{
+    return ReadLocked([](auto& s) { return s.refusedAllocations; });
 }

@@ -23,6 +23,8 @@ struct CoreState {
     std::uint32_t misuses = 0;
     // Allocations that may still succeed; negative means no limit.
     int allocationsBeforeFailure = -1;
+    // Allocations refused since the limit was last set.
+    std::uint32_t refusedAllocations = 0;
 };
 
 // The one instance; never destroyed, so that late callers (a module unloaded

@@ -1,8 +1,8 @@
 // CQV_SecuredParser: what every parser of the module puts on its Xerces
 // parser to charge the parse's expansion budget (core/ParserSecurity.h): at
-// every entity reference and start tag here, and at every text as each parser
-// delivers it (ChargeText). Past the budget the parse stops with its fatal
-// problem.
+// every entity reference, start tag and piece of the DTD here, and at every
+// text as each parser delivers it (ChargeText). Past the budget the parse
+// stops with its fatal problem.
 //
 //   class CQV_DOMParser final : public CQV_SecuredParser<XercesDOMParser> {
 //       explicit CQV_DOMParser(ParserSecurity& security)
@@ -16,8 +16,14 @@
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/framework/XMLNotationDecl.hpp>
+#include <xercesc/internal/ReaderMgr.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/RefVectorOf.hpp>
+#include <xercesc/validators/DTD/DTDAttDef.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "core/ParserSecurity.h"
 
@@ -28,9 +34,17 @@ public:
     using XMLElementDecl = XERCES_CPP_NAMESPACE::XMLElementDecl;
     using XMLEntityDecl = XERCES_CPP_NAMESPACE::XMLEntityDecl;
     using XMLAttributes = XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>;
+    using XMLScanner = XERCES_CPP_NAMESPACE::XMLScanner;
+    using DTDAttDef = XERCES_CPP_NAMESPACE::DTDAttDef;
+    using DTDElementDecl = XERCES_CPP_NAMESPACE::DTDElementDecl;
+    using DTDEntityDecl = XERCES_CPP_NAMESPACE::DTDEntityDecl;
+    using XMLNotationDecl = XERCES_CPP_NAMESPACE::XMLNotationDecl;
+
+    // The parser's scanner (each Xerces parser reaches it its own way).
+    virtual const XMLScanner& Scanner() const = 0;
 
     // Where the scanner stands; after a parse that stopped, where it stopped.
-    virtual const Locator* Position() const = 0;
+    const Locator* Position() const { return Scanner().getLocator(); }
 
     void startEntityReference(const XMLEntityDecl& entity) override
     {
@@ -53,6 +67,49 @@ public:
         XercesParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
     }
 
+    // The DTD's pieces, each charged before Xerces' own handling.
+    void doctypeDecl(const DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId, bool hasIntSubset,
+                     bool hasExtSubset) override
+    {
+        ChargeDeclarations();
+        XercesParser::doctypeDecl(root, publicId, systemId, hasIntSubset, hasExtSubset);
+    }
+    void doctypeWhitespace(const XMLCh* chars, XMLSize_t length) override
+    {
+        ChargeDeclarations();
+        XercesParser::doctypeWhitespace(chars, length);
+    }
+    void doctypeComment(const XMLCh* comment) override
+    {
+        ChargeDeclarations();
+        XercesParser::doctypeComment(comment);
+    }
+    void doctypePI(const XMLCh* target, const XMLCh* data) override
+    {
+        ChargeDeclarations();
+        XercesParser::doctypePI(target, data);
+    }
+    void elementDecl(const DTDElementDecl& declaration, bool isIgnored) override
+    {
+        ChargeDeclarations();
+        XercesParser::elementDecl(declaration, isIgnored);
+    }
+    void attDef(const DTDElementDecl& element, const DTDAttDef& attribute, bool ignoring) override
+    {
+        ChargeDeclarations();
+        XercesParser::attDef(element, attribute, ignoring);
+    }
+    void entityDecl(const DTDEntityDecl& declaration, bool isPEDecl, bool isIgnored) override
+    {
+        ChargeDeclarations();
+        XercesParser::entityDecl(declaration, isPEDecl, isIgnored);
+    }
+    void notationDecl(const XMLNotationDecl& declaration, bool isIgnored) override
+    {
+        ChargeDeclarations();
+        XercesParser::notationDecl(declaration, isIgnored);
+    }
+
     CQV_SecuredParser(const CQV_SecuredParser&) = delete;
     CQV_SecuredParser& operator=(const CQV_SecuredParser&) = delete;
 
@@ -73,6 +130,12 @@ protected:
     }
 
 private:
+    void ChargeDeclarations()
+    {
+        if (!m_security.DeclarationsDelivered(Scanner().getReaderMgr()->getCurrentReaderNum()))
+            StopOverBudget();
+    }
+
     [[noreturn]] void StopOverBudget() { m_security.StopParse(this->getErrorHandler(), Position()); }
 
     ParserSecurity& m_security;

@@ -18,6 +18,8 @@ namespace {
 
 constexpr WCHAR kBudgetMessage[] =
     QV_TEXT("The document's entity references expand to more than %I64u characters, the most that one parse takes.");
+constexpr WCHAR kExpansionMessage[] =
+    QV_TEXT("The document's DTD expands entities more than %I64u times, the most that one parse takes.");
 constexpr WCHAR kMemoryMessage[] =
     QV_TEXT("The document needs more than %I64u bytes of parser memory, the most that one parse may hold.");
 
@@ -88,6 +90,8 @@ void ParserSecurity::Begin(std::uint64_t inputBytes) noexcept
     m_budget = std::max(kBudgetFloor, SaturatingMultiply(kBudgetPerInputByte, inputBytes));
     m_charged = 0;
     m_externalEntities = 0;
+    m_lastDeclarationReader.reset();
+    m_declarationExpansions = 0;
     m_memory.Bound(SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget));
 }
 
@@ -127,9 +131,27 @@ bool ParserSecurity::AttributesDelivered(const RefVectorOf<XMLAttr>& attributes,
     return Charge(characters);
 }
 
+bool ParserSecurity::DeclarationsDelivered(XMLSize_t readerNumber) noexcept
+{
+    // Readers are numbered across parses: the first markup of the DTD comes
+    // from the document's own reader and sets the start.
+    if (!m_lastDeclarationReader) {
+        m_lastDeclarationReader = readerNumber;
+        return true;
+    }
+    if (readerNumber > *m_lastDeclarationReader) {
+        m_declarationExpansions = SaturatingAdd(m_declarationExpansions, readerNumber - *m_lastDeclarationReader);
+        m_lastDeclarationReader = readerNumber;
+    }
+    return m_declarationExpansions <= m_securityManager.getEntityExpansionLimit();
+}
+
 void ParserSecurity::StopParse(ErrorHandler* handler, const Locator* where) const
 {
-    const SAXParseException problem = ProblemAt(kBudgetMessage, m_budget, where);
+    const std::uint64_t expansionLimit = m_securityManager.getEntityExpansionLimit();
+    const SAXParseException problem = m_declarationExpansions > expansionLimit
+                                          ? ProblemAt(kExpansionMessage, expansionLimit, where)
+                                          : ProblemAt(kBudgetMessage, m_budget, where);
     if (handler)
         handler->fatalError(problem);
     throw problem;

@@ -15,6 +15,13 @@
 //  - the values of every start tag's attributes: Xerces expands references in
 //    attribute values and in the DTD's attribute defaults without telling the
 //    parser, so they are charged as delivered.
+// Xerces counts only the expansions in content against its limit, and tells
+// the parser nothing of the parameter entities that it expands in the DTD,
+// whose replacement texts it delivers as markup. Xerces numbers every reader
+// it opens in order, so the parser reads the current number at every
+// declaration, comment, processing instruction and white space of the DTD
+// (each expansion outside a literal delivers white space at least): the
+// readers opened in the DTD count against the same limit.
 // While Xerces builds one value from references it does not report (an
 // attribute value, an attribute default, an entity value made of parameter
 // entities), only the memory it holds shows the growth: the memory manager
@@ -43,6 +50,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
@@ -88,6 +96,9 @@ public:
     [[nodiscard]] bool TextDelivered(XMLSize_t length) noexcept;
     [[nodiscard]] bool AttributesDelivered(const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes,
                                            XMLSize_t count) noexcept;
+    // Markup of the DTD delivered while the scanner reads the reader of
+    // readerNumber (XMLReader::getReaderNum).
+    [[nodiscard]] bool DeclarationsDelivered(XMLSize_t readerNumber) noexcept;
 
     // The fatal problem of a spent budget, at where (null: no position): told
     // to handler (when there is one) as a fatal error, then thrown, so that
@@ -134,4 +145,9 @@ private:
     std::uint64_t m_charged = 0;
     // External entities open in content, whose text is charged as delivered.
     std::size_t m_externalEntities = 0;
+    // The highest reader number that the DTD's markup came from (none yet in
+    // this parse: no DTD seen), and the readers opened in the DTD after the
+    // first.
+    std::optional<XMLSize_t> m_lastDeclarationReader;
+    std::uint64_t m_declarationExpansions = 0;
 };

@@ -8,7 +8,7 @@ CQV_DOMParser::CQV_DOMParser(ParserSecurity& security) : CQV_SecuredParser(secur
 {
 }
 
-const Locator* CQV_DOMParser::Position() const { return getScanner()->getLocator(); }
+const XMLScanner& CQV_DOMParser::Scanner() const { return *getScanner(); }
 
 void CQV_DOMParser::docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection)
 {

@@ -15,7 +15,7 @@ public:
     // security must outlive the parser and every tree it parses.
     explicit CQV_DOMParser(ParserSecurity& security);
 
-    const Locator* Position() const override;
+    const XMLScanner& Scanner() const override;
 
     void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override;
 };

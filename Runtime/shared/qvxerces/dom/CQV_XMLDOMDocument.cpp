@@ -11,6 +11,7 @@
 #include <xercesc/dom/impl/DOMImplementationImpl.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "dom/DeepTrees.h"
 #include "dom/NewTrees.h"
 #include "dom/NodeResults.h"
 
@@ -34,8 +35,10 @@ CQV_XMLDOMDocument::~CQV_XMLDOMDocument()
 {
     CQV_XMLDOMDocument::Detach();
     // The parser frees the tree it parsed as it goes, after this body.
-    if (DOMDocument* const parsed = m_parser.getDocument())
+    if (DOMDocument* const parsed = m_parser.getDocument()) {
         ClearTreeMark(parsed);
+        CutDeepSubtrees(*parsed);
+    }
 }
 
 int CQV_XMLDOMDocument::Detach()
@@ -46,6 +49,7 @@ int CQV_XMLDOMDocument::Detach()
     ForgetTree();
     if (ownTree) {
         ClearTreeMark(tree);
+        CutDeepSubtrees(*tree);
         tree->release();
     }
     return 0;
@@ -94,9 +98,17 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
         if (DOMDocument* const parsed = m_parser.getDocument(); parsed && parsed == m_pDocument)
             ClearTreeMark(parsed);
         CQV_XMLDOMDocument::Detach();
-        m_pDocument = tree.release();
+        m_pDocument = tree.get();
         ApplyErrorChecking();
-        Reattach();
+        try {
+            Reattach();
+        } catch (...) {
+            // A tree the object cannot link itself to (memory ran out) is not
+            // kept: the object is left with none, as after a failed load.
+            m_pDocument = nullptr;
+            throw;
+        }
+        tree.release();
         return S_OK;
     });
 }

@@ -78,9 +78,16 @@ HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputByt
     m_pDocument = m_parser.getDocument();
     if (m_pDocument) {
         ApplyErrorChecking();
-        // Linking the tree cannot fail the load; a wrapper it could not link
-        // is found again by its object only.
-        GuardExport(S_OK, [&] { return Reattach() == 0 ? S_OK : E_FAIL; });
+        // A tree the document object cannot link itself to (memory ran out)
+        // is not taken: the load fails as one whose parse ran out, and the
+        // object may load again.
+        const HRESULT linked = RunGuarded(kLoadPolicy, this, methodName, E_UNEXPECTED, [&] {
+            Reattach();
+            return S_OK;
+        });
+        if (FAILED(linked))
+            m_pDocument = nullptr;
+        return linked;
     }
     return S_OK;
 }

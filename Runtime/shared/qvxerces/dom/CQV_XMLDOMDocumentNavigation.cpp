@@ -9,6 +9,7 @@
 #include "dom/CQV_XMLDOMDocument.h"
 #include "dom/CQV_XMLDOMImplementation.h"
 #include "dom/CQV_XMLDOMNodeList.h"
+#include "dom/DeepTrees.h"
 #include "dom/NodeResults.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -113,6 +114,8 @@ HRESULT CQV_XMLDOMDocument::ImportNode(IQV_XMLDOMNode* node, ULONG deep, IQV_XML
         DOMDocument* const tree = Tree();
         // A detached wrapper's node is gone.
         DOMNode* const source = Available(CQV_XMLDOMNode::FromArgument(node)->GetDOMNode());
+        if (deep)
+            RefuseDeepCopy(*source);
         DOMNode* const copy =
             source->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE
                 ? RebuiltDocumentType(*tree, *static_cast<DOMDocumentType*>(source), deep != 0)

@@ -8,6 +8,7 @@
 
 #include "dom/CQV_XMLDOMNamedNodeMap.h"
 #include "dom/CQV_XMLDOMNodeList.h"
+#include "dom/DeepTrees.h"
 #include "dom/MethodFrame.h"
 #include "dom/NodeResults.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
@@ -282,6 +283,8 @@ HRESULT CQV_XMLDOMNode::CloneNode(ULONG deep, IQV_XMLDOMNode** clone)
         // (it reaches for the missing document): refused as unsupported.
         if (node->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE && !node->getOwnerDocument())
             throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+        if (deep)
+            RefuseDeepCopy(*node);
         ReturnNode(node->cloneNode(deep != 0), clone);
         return S_OK;
     });

@@ -8,6 +8,7 @@ XERCES_CPP_NAMESPACE_USE
 
 CQV_SAXParser::CQV_SAXParser(ParserSecurity& security) : CQV_SecuredParser(security, nullptr, security.Memory(), nullptr)
 {
+    setDTDHandler(&m_declarations);
 }
 
 void CQV_SAXParser::SetDocumentHandler(CQV_XMLSAXHandler* handler)
@@ -17,7 +18,7 @@ void CQV_SAXParser::SetDocumentHandler(CQV_XMLSAXHandler* handler)
     setErrorHandler(handler);
 }
 
-const Locator* CQV_SAXParser::Position() const { return getScanner().getLocator(); }
+const XMLScanner& CQV_SAXParser::Scanner() const { return getScanner(); }
 
 void CQV_SAXParser::docCharacters(const XMLCh* chars, XMLSize_t length, bool /*cdataSection*/)
 {

@@ -4,6 +4,7 @@
 // of the host's pool. Their items, texts and records all live in that pool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "sax/CQV_XMLSAXHandler.h"
@@ -33,6 +34,9 @@ protected:
     void ForgetOpenElements() noexcept;
     // NUL-terminated; empty before the first start tag.
     const WCHAR* Path() const noexcept { return m_path ? m_path : QV_TEXT(""); }
+    // The length of the open elements' path: Path()'s own right after a
+    // start tag.
+    std::size_t PathLength() const noexcept { return m_pathLength; }
 
     // Frees an item with its texts.
     void FreeItem(QVXML_SAXTEMPLATEITEM* item) const noexcept;

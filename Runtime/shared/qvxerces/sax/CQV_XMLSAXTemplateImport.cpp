@@ -42,7 +42,12 @@ void CQV_XMLSAXTemplateImport::startDocument()
     SetLastEvent(QVXML_SAXEVENT_STARTDOCUMENT);
     m_expected = nullptr;
     m_expectedPosition = nullptr;
+    m_itemPathLengths.clear();
     if (QVCORE_LIST const list = TemplateList()) {
+        for (void* element = QVCORE_ListFirst(list); element; element = QVCORE_ListNext(list)) {
+            const auto* const item = static_cast<const QVXML_SAXTEMPLATEITEM*>(element);
+            m_itemPathLengths[item] = item->pszPath ? wcslen(item->pszPath) : 0;
+        }
         m_expected = static_cast<const QVXML_SAXTEMPLATEITEM*>(QVCORE_ListFirst(list));
         m_expectedPosition = QVCORE_ListGetPosition(list);
     }
@@ -144,6 +149,9 @@ const QVXML_SAXTEMPLATEITEM* CQV_XMLSAXTemplateImport::FindItem(std::uint16_t ki
     const WCHAR* const path = Path();
     for (void* element = QVCORE_ListFirst(list); element; element = QVCORE_ListNext(list)) {
         const auto* const item = static_cast<const QVXML_SAXTEMPLATEITEM*>(element);
+        const auto length = m_itemPathLengths.find(item);
+        if (length != m_itemPathLengths.end() && length->second != PathLength())
+            continue;
         if (item->nKind == kind && SameText(item->pszPath, path) && (!name || SameText(item->pszName, name)))
             return item;
     }

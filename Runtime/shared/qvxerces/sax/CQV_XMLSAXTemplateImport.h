@@ -12,6 +12,8 @@
 // from one parse to the next.
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "sax/CQV_XMLSAXTemplateHandler.h"
@@ -69,4 +71,8 @@ private:
     // The newest records, as long as they carry the current occurrence
     // number: where an attribute that came out of order finds its record.
     std::vector<QVXML_SAXRECORD*> m_occurrenceRecords;
+    // The length of every item's path, taken when a document starts: a start
+    // tag compares its path only with the items' of its own length, so that
+    // a deep path costs no more than itself.
+    std::unordered_map<const QVXML_SAXTEMPLATEITEM*, std::size_t> m_itemPathLengths;
 };

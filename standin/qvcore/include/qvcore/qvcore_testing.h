@@ -22,6 +22,9 @@ QVCORE_API void QVCORE_TestResetCounters();
 // copies, appended texts, lists, host strings), every further one fails until
 // cleared with a negative number.
 QVCORE_API void QVCORE_TestFailAllocationsAfter(int successes);
+// Allocations refused since the last QVCORE_TestFailAllocationsAfter: 0 when
+// everything the caller did fitted within the successes it allowed.
+QVCORE_API std::uint32_t QVCORE_TestRefusedAllocations();
 
 // Fixes the texts that QVCORE_GetDateTimeText gives (each cut to 19
 // characters; a null one gives an empty text); both null restore the clock.

@@ -1,0 +1,133 @@
+// File names with spaces, "%", "#" and characters outside ASCII, through
+// every entry that opens a file by name: a document's save and load, the SAX
+// parser's file, the encoded writer and the trace log. Each name opens the
+// file it says, with the ANSI code page 1252 for the names it holds and with
+// 65001 (UTF-8) for any name; a name that 1252 cannot hold opens nothing.
+#include <filesystem>
+#include <string>
+
+#include "HostileTest.h"
+#include "qvxerces/IQV_XMLSAXParser.h"
+#include "qvxerces/IQV_XMLTrace.h"
+
+namespace {
+
+using qvx::test::HostStringPtr;
+using qvx::test::MakeHostString;
+using qvx::test::Utf8;
+
+// Names that no layer may read as a URL, an escape or a fragment.
+const WCHAR* const kAsciiNames[] = {
+    QV_TEXT("with spaces.xml"), QV_TEXT("100%.xml"), QV_TEXT("%20escaped.xml"), QV_TEXT("%.xml"), QV_TEXT("a#b.xml"), QV_TEXT("#start.xml"), QV_TEXT("#%23 file.xml"),
+};
+// Names that the code page 1252 holds.
+const WCHAR* const kWesternNames[] = {QV_TEXT("caf\u00E9 cr\u00E8me.xml"), QV_TEXT("\u20ACuro %.xml"), QV_TEXT("\u00FF#\u00C0.xml")};
+// Names only UTF-8 holds: CJK, Greek, a character beyond the BMP.
+const WCHAR* const kOtherNames[] = {QV_TEXT("\u65E5\u672C #1.xml"), QV_TEXT("\u03B1\u03B2% \u03B3.xml"),
+                                       QV_TEXT("\U0001F600 smile.xml")};
+
+class FileNameTest : public qvx::test::HostileDomTest {
+protected:
+    WideString PathOf(WideStringView name) const { return (Folder() / std::filesystem::path(name)).string<WCHAR>(); }
+
+    // Every entry writes or reads the file of name, and each file it writes
+    // is found on disk by that name.
+    void ExpectEveryEntryOpens(const WideString& name)
+    {
+        const WideString path = PathOf(name);
+        std::filesystem::remove(std::filesystem::path(path));
+
+        auto saved = NewDocument();
+        ASSERT_HR(S_OK, LoadText(saved, QV_TEXT("<r><a>named</a></r>")));
+        EXPECT_HR(S_OK, Save(saved, path, QV_TEXT("UTF-8"), 0));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path)));
+
+        auto loaded = NewDocument();
+        EXPECT_HR(S_OK, LoadFileNamed(loaded, path));
+        EXPECT_TRUE(Problems(loaded).empty());
+        EXPECT_TRUE(DocumentElement(loaded));
+
+        ComPtr<IQV_XMLSAXParser> parser;
+        ASSERT_HR(S_OK, module->QV_CreateXMLSAXParser(parser.Receive()));
+        IQV_XMLSAXHandler* import = nullptr;
+        ASSERT_HR(S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_DEFAULTIMPORT, &import));
+        EXPECT_HR(S_OK, parser->ParseFile(MakeHostString(path).Get()));
+
+        std::filesystem::remove(std::filesystem::path(path));
+        EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(path).Get(),
+                                                       MakeHostString(QV_TEXT("UTF-8")).Get()));
+        EXPECT_EQ("\xEF\xBB\xBFtext", qvx::test::ReadFileBytes(std::filesystem::path(path)).value_or(""));
+
+        std::filesystem::remove(std::filesystem::path(path));
+        ComPtr<IQV_XMLTrace> trace;
+        ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
+        EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, path.c_str()));
+        trace.Reset();
+        EXPECT_EQ(348u, qvx::test::ReadFileBytes(std::filesystem::path(path)).value_or("").size());
+    }
+};
+
+TEST_F(FileNameTest, EveryEntryOpensNamesTheCodePageHolds)
+{
+    for (const WCHAR* name : kAsciiNames) {
+        SCOPED_TRACE(Utf8(name));
+        ExpectEveryEntryOpens(name);
+    }
+    for (const WCHAR* name : kWesternNames) {
+        SCOPED_TRACE(Utf8(name));
+        ExpectEveryEntryOpens(name);
+    }
+}
+
+TEST_F(FileNameTest, NoEntryOpensANameTheCodePageCannotHold)
+{
+    for (const WCHAR* name : kOtherNames) {
+        SCOPED_TRACE(Utf8(name));
+        const WideString path = PathOf(name);
+        auto saved = NewDocument();
+        ASSERT_HR(S_OK, LoadText(saved, QV_TEXT("<r/>")));
+        EXPECT_HR(E_FAIL, Save(saved, path, nullptr, 0));
+
+        auto loaded = NewDocument();
+        EXPECT_HR(S_OK, LoadFileNamed(loaded, path));
+        EXPECT_EQ(1u, Problems(loaded).size());
+
+        ComPtr<IQV_XMLSAXParser> parser;
+        ASSERT_HR(S_OK, module->QV_CreateXMLSAXParser(parser.Receive()));
+        EXPECT_HR(E_FAIL, parser->ParseFile(MakeHostString(path).Get()));
+
+        EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(path).Get(),
+                                                         nullptr));
+        ComPtr<IQV_XMLTrace> trace;
+        ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
+        EXPECT_HR(E_FAIL, trace->Open(QVXML_TRACE_ON, path.c_str()));
+        trace.Reset();
+        EXPECT_TRUE(std::filesystem::is_empty(Folder() / "windows" / "temp"));
+    }
+    // Nothing of those names was made.
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        EXPECT_EQ(WideString::npos, entry.path().string<WCHAR>().find(QV_TEXT(".xml"))) << entry.path();
+}
+
+class Utf8FileNameTest : public FileNameTest {
+protected:
+    UINT CodePage() const override { return 65001; }
+};
+
+TEST_F(Utf8FileNameTest, EveryEntryOpensEveryName)
+{
+    for (const WCHAR* name : kAsciiNames) {
+        SCOPED_TRACE(Utf8(name));
+        ExpectEveryEntryOpens(name);
+    }
+    for (const WCHAR* name : kWesternNames) {
+        SCOPED_TRACE(Utf8(name));
+        ExpectEveryEntryOpens(name);
+    }
+    for (const WCHAR* name : kOtherNames) {
+        SCOPED_TRACE(Utf8(name));
+        ExpectEveryEntryOpens(name);
+    }
+}
+
+}  // namespace
