@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Assertions.h"
 #include "Files.h"
 #include "TemporaryFolder.h"
 #include "qvcore/qvcore_testing.h"
@@ -41,6 +42,7 @@ TEST(FaultHooksTest, RefusalsAreCountedUntilTheFaultIsSetAgain)
 
 TEST(FaultHooksTest, ATemporaryFileFaultFailsTheTemporaryFileAlone)
 {
+    QVX_SKIP_ON_WINDOWS("fault points in the system's file calls");
     const qvx::test::TemporaryFolder folder;
     const WideString path = folder.Path().string<WCHAR>();
     WCHAR name[MAX_PATH] = {};
@@ -62,6 +64,7 @@ TEST(FaultHooksTest, ATemporaryFileFaultFailsTheTemporaryFileAlone)
 
 TEST(FaultHooksTest, AStreamOpenedUnderAWriteFaultStopsWritingAtIt)
 {
+    QVX_SKIP_ON_WINDOWS("fault points in the system's file calls");
     const qvx::test::TemporaryFolder folder;
     const std::string path = (folder / "out.bin").string();
     {

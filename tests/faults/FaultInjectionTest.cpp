@@ -26,11 +26,17 @@ namespace {
 // never completes.
 constexpr int kRunLimit = 5000;
 
+// The file descriptors this process holds open. None are counted on
+// Windows, where that folder would list Wine's own descriptors.
 std::size_t OpenDescriptors()
 {
+#ifdef _WIN32
+    return 0;
+#else
     std::error_code error;
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd", error),
                                                   std::filesystem::directory_iterator()));
+#endif
 }
 
 std::string Describe(const std::optional<std::string>& value)
@@ -132,6 +138,8 @@ private:
 TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
 {
     const auto& [scenario, kind] = GetParam();
+    if (kind != FaultKind::ModuleAllocation && kind != FaultKind::HostAllocation)
+        QVX_SKIP_ON_WINDOWS("fault points in the system's file, temporary-file and registry calls");
     const LeakSnapshot atStart = LeakGate::Snapshot();
     const std::size_t descriptors = OpenDescriptors();
 

@@ -116,6 +116,7 @@ protected:
 
 TEST_F(Utf8FileNameTest, EveryEntryOpensEveryName)
 {
+    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     for (const WCHAR* name : kAsciiNames) {
         SCOPED_TRACE(Utf8(name));
         ExpectEveryEntryOpens(name);

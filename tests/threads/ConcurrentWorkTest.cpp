@@ -177,7 +177,12 @@ TEST_F(ConcurrentWorkTest, EveryWorkerSavesAndImportsWhatItDoesAlone)
     EXPECT_TRUE(KeyExists(kMimeKey));
     HostStringPtr locale;
     EXPECT_HR(S_OK, module->QV_GetLocale(0, locale.Receive()));
+#ifdef _WIN32
+    // The runtime names the locale in full there: "English_United States.932".
+    EXPECT_TRUE(qvx::test::TextOf(locale.Get()).ends_with(kLoadLocale)) << qvx::test::Utf8(qvx::test::TextOf(locale.Get()));
+#else
     EXPECT_HOST_TEXT(kLoadLocale, locale);
+#endif
     EXPECT_REF(&otherFactory, 1u);
     EXPECT_GT(otherFactory.CreateStringCalls() + otherFactory.CreateCollectionCalls(), 0u);
 }

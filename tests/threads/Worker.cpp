@@ -515,11 +515,20 @@ void Worker::FailedParse(Transcript& transcript, IQV_XMLSAXParser* parser) const
     transcript.steps.push_back({"parse error of a broken string", out});
 }
 
+// A single-byte table with the euro sign besides windows-1252. Xerces'
+// Windows transcoder knows the names of the system's MIME database, and
+// Wine's has no ISO-8859-15.
+#ifdef _WIN32
+constexpr const WCHAR* kOtherEuroTable = QV_TEXT("windows-1250");
+#else
+constexpr const WCHAR* kOtherEuroTable = QV_TEXT("ISO-8859-15");
+#endif
+
 void Worker::EncodedWrites(Transcript& transcript) const
 {
     const HostStringPtr text = MakeHostString(QV_TEXT("Total & <sum> for ") + m_tag + QV_TEXT(": 5 \u20AC\r\n\u00E9t\u00E9\n"));
-    constexpr std::array<const WCHAR*, 5> kEncodings = {nullptr, QV_TEXT("UTF-8"), QV_TEXT("utf-16be"), QV_TEXT("ISO-8859-15"),
-                                                           QV_TEXT("windows-1252")};
+    constexpr std::array<const WCHAR*, 5> kEncodings = {nullptr, QV_TEXT("UTF-8"), QV_TEXT("utf-16be"),
+                                                        kOtherEuroTable, QV_TEXT("windows-1252")};
     for (const WCHAR* encoding : kEncodings) {
         const std::string name = encoding != nullptr ? Utf8(encoding) : std::string("the default");
         const HostStringPtr encodingString = encoding != nullptr ? MakeHostString(encoding) : HostStringPtr();

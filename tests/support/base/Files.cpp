@@ -23,7 +23,13 @@ int FileMode(const std::filesystem::path& path)
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path)
 {
+#ifdef _WIN32
+    // The runtime takes a narrow name in the ANSI code page, which
+    // path::string() does not give; the wide name is exact.
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
+#else
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
+#endif
     if (file == nullptr)
         return std::nullopt;
     std::string bytes;
