@@ -418,7 +418,11 @@ KeptMemory MeasureKeptMemory(const LoadedInput& input)
         const struct mallinfo2 info = mallinfo2();
         return static_cast<long long>(info.uordblks + info.hblkhd);
     };
+    // One cycle first, so that what the process keeps for good once it has
+    // loaded any document (Xerces' and the stand-in host's tables at their
+    // grown sizes) is not taken for what this document left.
     InputText(input);
+    WalkWrappers(LoadedDocument(input).Get());
     KeptMemory kept;
     const long long before = heap();
     {

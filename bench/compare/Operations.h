@@ -51,8 +51,9 @@ std::filesystem::path OutputFile(const std::string& operation, const InputSpec& 
 std::size_t ModuleWalkCount(const LoadedInput& input);
 std::size_t FloorWalkCount(const LoadedInput& input);
 
-// The heap held around a wrapper walk, in bytes: what the walk leaves once
-// its wrappers are released, and what is left once the document is too.
+// The heap held around a wrapper walk, in bytes (glibc's count of blocks in
+// use): what the walk leaves once its wrappers are released, and what is
+// left once the document is too.
 struct KeptMemory {
     std::size_t nodes = 0;
     long long afterWalk = 0;

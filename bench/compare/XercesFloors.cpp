@@ -1,5 +1,6 @@
 #include "XercesFloors.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -33,17 +34,17 @@ namespace {
 
 bool HasOption(unsigned long bit) noexcept { return (kDocumentOptions & bit) != 0; }
 
-// The node's key, as the module names it: the address in hexadecimal.
+// The node's key, as the module names it: the address in 16 upper-case
+// hexadecimal digits.
 struct NodeKey {
     explicit NodeKey(const void* node) noexcept
     {
-        char narrow[2 + 2 * sizeof(void*) + 1];
-        std::snprintf(narrow, sizeof narrow, "%p", node);
-        for (std::size_t i = 0; i < sizeof narrow; ++i)
-            if ((text[i] = static_cast<XMLCh>(narrow[i])) == 0)
-                break;
+        auto address = reinterpret_cast<std::uintptr_t>(node);
+        for (std::size_t digit = kDigits; digit-- > 0; address >>= 4)
+            text[digit] = u"0123456789ABCDEF"[address & 0xF];
     }
-    XMLCh text[2 + 2 * sizeof(void*) + 1] = {};
+    static constexpr std::size_t kDigits = 2 * sizeof(void*);
+    XMLCh text[kDigits + 1] = {};
 };
 
 // The handler that a wrapper is; the floor's is told of nothing it acts on.

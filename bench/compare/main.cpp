@@ -4,6 +4,7 @@
 //   qvx_compare check FOLDER MB           the floors give the module's bytes and node counts
 //   qvx_compare memory FOLDER MB CSV      peak memory of every trial, and what a walk keeps
 //   qvx_compare run FOLDER MB [FLAGS]     the benchmarks (Google Benchmark's flags)
+//   qvx_compare smoke FOLDER MB [FLAGS]   every benchmark once, one iteration
 // FOLDER holds the inputs and the files the trials write; MB is the largest
 // generated size taken (1, 10 or 100).
 #include <chrono>
@@ -31,7 +32,7 @@ using namespace qvbench;
 constexpr char kUsage[] =
     "usage: qvx_compare generate|check FOLDER MB\n"
     "       qvx_compare memory FOLDER MB CSV\n"
-    "       qvx_compare run FOLDER MB [benchmark flags]\n";
+    "       qvx_compare run|smoke FOLDER MB [benchmark flags]\n";
 
 // Repetitions and iterations by size: each measurement lasts long enough to
 // read, and the whole run stays within its time.
@@ -57,7 +58,7 @@ void RunTrials(benchmark::State& state, const Operation* operation, const InputS
     state.counters["bytes"] = static_cast<double>(input.utf8.size());
 }
 
-int RunBenchmarks(const std::vector<InputSpec>& inputs, int argc, char** argv)
+int RunBenchmarks(const std::vector<InputSpec>& inputs, bool once, int argc, char** argv)
 {
     for (const InputSpec& input : inputs)
         for (const Operation& operation : Operations())
@@ -66,8 +67,8 @@ int RunBenchmarks(const std::vector<InputSpec>& inputs, int argc, char** argv)
                                              &input)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
-                    ->Iterations(IterationsFor(input))
-                    ->Repetitions(RepetitionsFor(input));
+                    ->Iterations(once ? 1 : IterationsFor(input))
+                    ->Repetitions(once ? 1 : RepetitionsFor(input));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -177,12 +178,12 @@ int main(int argc, char** argv)
             for (const InputSpec& spec : inputs)
                 if (spec.label == argv[5])
                     result = RunPeakChild(argv[4], spec, argv[6]);
-        } else if (mode == "run") {
+        } else if (mode == "run" || mode == "smoke") {
             // Google Benchmark reads the flags after the program's name.
             std::vector<char*> flags = {argv[0]};
             flags.insert(flags.end(), argv + 4, argv + argc);
             int count = static_cast<int>(flags.size());
-            result = RunBenchmarks(inputs, count, flags.data());
+            result = RunBenchmarks(inputs, mode == "smoke", count, flags.data());
         } else {
             std::fputs(kUsage, stderr);
         }
