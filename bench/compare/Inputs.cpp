@@ -116,7 +116,10 @@ void WriteSection(Writer& out, Picker& pick, int level, int depth, std::uint64_t
     const std::uint64_t id = ++serial;
     out.Indent(level) << "<section id=\"s" << id << "\" level=\"" << std::uint64_t(level) << "\" lang=\""
                       << pick.From(kWords) << "\">\n";
-    out.Indent(level + 1) << "<q:title>" << pick.From(kWords) << " &vendor; " << id << "</q:title>\n";
+    // One title in ten names the entity: Xerces' security manager stops a
+    // parse after 50,000 expansions, and the largest input has 330,000 titles.
+    out.Indent(level + 1) << "<q:title>" << pick.From(kWords) << (id % 10 == 0 ? " &vendor; " : " vendor ") << id
+                          << "</q:title>\n";
     switch (pick.Below(4)) {
     case 0:
         out.Indent(level + 1) << "<!-- section " << id << " by " << pick.From(kNames) << " -->\n";

@@ -35,13 +35,22 @@ constexpr char kUsage[] =
     "       qvx_compare run|smoke FOLDER MB [benchmark flags]\n";
 
 // Repetitions and iterations by size: each measurement lasts long enough to
-// read, and the whole run stays within its time.
-int RepetitionsFor(const InputSpec& input) { return input.nominalBytes >= 50'000'000 ? 3 : 5; }
-int IterationsFor(const InputSpec& input)
+// read, and the whole run stays within its time. The largest inputs are for
+// the figures whose cost per MB is judged: the references, the release and
+// the indented save (the compact save's walk) are shown on the smaller ones.
+bool IsLarge(const InputSpec& input) { return input.nominalBytes >= 50'000'000; }
+int RepetitionsFor(const InputSpec& input) { return IsLarge(input) ? 3 : 5; }
+int IterationsFor(const InputSpec& input) { return input.nominalBytes <= 2'000'000 ? 3 : 1; }
+bool MeasuredOn(const Operation& operation, const InputSpec& input)
 {
-    if (input.nominalBytes <= 2'000'000)
-        return 10;
-    return input.nominalBytes <= 20'000'000 ? 2 : 1;
+    const bool smallOnly = operation.role == Role::Reference || operation.name.starts_with("release/") ||
+                           operation.name.starts_with("save-indented/");
+    return AppliesTo(operation, input) && (!IsLarge(input) || !smallOnly);
+}
+// Peak memory is judged for the load; at the largest sizes only it is taken.
+bool PeakTakenOn(const Operation& operation, const InputSpec& input)
+{
+    return MeasuredOn(operation, input) && (!IsLarge(input) || operation.name.starts_with("load/"));
 }
 
 void RunTrials(benchmark::State& state, const Operation* operation, const InputSpec* spec)
@@ -62,7 +71,7 @@ int RunBenchmarks(const std::vector<InputSpec>& inputs, bool once, int argc, cha
 {
     for (const InputSpec& input : inputs)
         for (const Operation& operation : Operations())
-            if (AppliesTo(operation, input))
+            if (MeasuredOn(operation, input))
                 benchmark::RegisterBenchmark((operation.name + "/" + input.label).c_str(), RunTrials, &operation,
                                              &input)
                     ->UseManualTime()
@@ -114,7 +123,7 @@ int Check(const std::vector<InputSpec>& inputs)
             }
         }
         for (const Operation& operation : Operations())
-            if (AppliesTo(operation, spec))
+            if (MeasuredOn(operation, spec))
                 RunOnce(operation.name, input);
     }
     std::printf(failures == 0 ? "check: every floor matches the module\n" : "check: %d mismatches\n", failures);
@@ -137,7 +146,7 @@ int MeasureMemory(const std::vector<InputSpec>& inputs, const fs::path& folder, 
                         kept.afterRelease);
         }
         for (const Operation& operation : Operations()) {
-            if (!AppliesTo(operation, spec))
+            if (!PeakTakenOn(operation, spec))
                 continue;
             const long long peak = MeasurePeak(self, operation.name, spec, folder, largest);
             csv << spec.label << ",peak_kib:" << operation.name << "," << peak << "\n";
