@@ -172,6 +172,8 @@ def plot(path, medians, sizes):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
+    # A colour per operation: module and floor of a figure side by side.
+    plt.rcParams["axes.prop_cycle"] = plt.cycler(color=plt.get_cmap("tab20").colors)
     figure, axes = plt.subplots(1, 2, figsize=(13, 5.5), sharey=False)
     for axis, shape in zip(axes, ("records", "document")):
         labels = [l for l in sizes if GENERATED.match(l) and l.startswith(shape)]

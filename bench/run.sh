@@ -29,11 +29,13 @@ fi
 
 mkdir -p "$results"
 "$program" generate "$data" 100
-"$program" check "$data" 100
+# The floors checked on every size but the largest, which only repeats them.
+"$program" check "$data" 10
 started=$(date +%s)
 "$program" run "$data" 100 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$data/times.json" --benchmark_out_format=json
 "$program" memory "$data" 100 "$data/memory.csv"
 echo "run.sh: measured in $(( $(date +%s) - started )) s, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 "$top/bench/report.py" "$data/times.json" "$data/memory.csv" "$results" "$top/README.md"
+# Debian's Python, which has Debian's matplotlib.
+/usr/bin/python3 "$top/bench/report.py" "$data/times.json" "$data/memory.csv" "$results" "$top/README.md"

@@ -98,8 +98,8 @@ public:
     }
 
 private:
-    // Writes the node and its subtree; true for an element.
-    bool Open(const DOMNode* node, int level)
+    // Writes the node and its subtree.
+    void Open(const DOMNode* node, int level)
     {
         if (m_probe)
             m_probe->Visit(const_cast<DOMNode*>(node));
@@ -107,21 +107,21 @@ private:
         switch (node->getNodeType()) {
         case DOMNode::ELEMENT_NODE:
             WriteElement(node, level);
-            return true;
+            return;
         case DOMNode::TEXT_NODE:
             WriteText(node->getNodeValue(), level);
-            return false;
+            return;
         case DOMNode::CDATA_SECTION_NODE:
             Tabs(level);
             m_formatter << u"<![CDATA[";
             Raw(node->getNodeValue());
             m_formatter << u"]]>";
-            return false;
+            return;
         case DOMNode::ENTITY_REFERENCE_NODE:
             m_formatter << u"&";
             Raw(node->getNodeName());
             m_formatter << u";";
-            return false;
+            return;
         case DOMNode::PROCESSING_INSTRUCTION_NODE:
             Tabs(level);
             m_formatter << u"<?";
@@ -131,18 +131,18 @@ private:
                 Raw(node->getNodeValue());
             }
             m_formatter << u"?>";
-            return false;
+            return;
         case DOMNode::COMMENT_NODE:
             Tabs(level);
             m_formatter << u"<!--";
             Raw(node->getNodeValue());
             m_formatter << u"-->";
-            return false;
+            return;
         case DOMNode::DOCUMENT_TYPE_NODE:
             WriteDocumentType(static_cast<const DOMDocumentType&>(*node));
-            return false;
+            return;
         default:
-            return false;
+            return;
         }
     }
 
