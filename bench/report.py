@@ -64,6 +64,15 @@ def input_order(labels):
     return sorted(labels, key=key)
 
 
+GROUPS = ["load", "release", "walk", "save", "save-indented", "save-string", "import", "template-import"]
+WHO = ["module", "xerces", "floor", "file", "sax", "plain", "lsserializer", "libxml2", "pugixml"]
+
+
+def operation_order(operation):
+    group, who = operation.split("/")
+    return (GROUPS.index(group) if group in GROUPS else len(GROUPS), WHO.index(who) if who in WHO else len(WHO))
+
+
 def fmt(value, digits=1):
     return "–" if value is None else f"{value:,.{digits}f}"
 
@@ -111,7 +120,7 @@ def markdown(medians, sizes, peaks, kept, labels):
     out.append("|---|---|---:|---:|---:|---:|---|")
     for name, label, a, b, ratio, limit, ok in figure_rows(medians, peaks, kept, labels):
         unit = " MiB" if "memory" in name else " ms"
-        out.append(f"| {name} | {label} | {fmt(a)}{unit} | {fmt(b)}{unit} | {ratio:.2f} | {limit} | "
+        out.append(f"| {name} | {label} | {fmt(a)}{unit} | {fmt(b)}{unit} | {ratio:.3f} | {limit} | "
                    f"{'reached' if ok else 'missed'} |")
     out.append("")
     out.append("Memory a wrapper walk keeps once its wrappers are released, and what the document's release leaves:\n")
@@ -134,10 +143,7 @@ def markdown(medians, sizes, peaks, kept, labels):
             verdict = "floor not flat" if reached is None else ("reached" if reached else "missed")
             out.append(f"| {name} | {shape} | {m:.2f} | {f:.2f} | {verdict} |")
         out.append("")
-    operations = []
-    for op, _ in medians:
-        if op not in operations:
-            operations.append(op)
+    operations = sorted({op for op, _ in medians}, key=operation_order)
     out.append("Medians, ms (MB/s):\n")
     out.append("| operation | " + " | ".join(labels) + " |")
     out.append("|---|" + "---:|" * len(labels))
