@@ -210,9 +210,9 @@ std::u16string Utf16Of(const std::string& utf8)
 
 }  // namespace
 
-std::vector<InputSpec> KnownInputs(const fs::path& folder, int largestMegabytes)
+std::vector<InputEntry> KnownInputs(const fs::path& folder, int largestMegabytes)
 {
-    std::vector<InputSpec> inputs;
+    std::vector<InputEntry> inputs;
     for (const Shape shape : {Shape::Records, Shape::Document})
         for (const int megabytes : kGeneratedMegabytes)
             if (megabytes <= largestMegabytes) {
@@ -231,7 +231,7 @@ std::vector<InputSpec> KnownInputs(const fs::path& folder, int largestMegabytes)
 void GenerateInputs(const fs::path& folder, int largestMegabytes)
 {
     fs::create_directories(folder);
-    for (const InputSpec& input : KnownInputs(folder, largestMegabytes)) {
+    for (const InputEntry& input : KnownInputs(folder, largestMegabytes)) {
         if (input.shape == Shape::Real)
             continue;
         std::error_code error;
@@ -250,15 +250,15 @@ void GenerateInputs(const fs::path& folder, int largestMegabytes)
 
 fs::path RecordTemplate(const fs::path& folder) { return folder / "records-template.xml"; }
 
-const LoadedInput& Load(const InputSpec& spec)
+const LoadedInput& Load(const InputEntry& entry)
 {
     // The inputs of the whole run fit in memory many times over; keeping them
     // spares a reread at every interleaved benchmark.
     static std::list<LoadedInput> loaded;
     for (const LoadedInput& input : loaded)
-        if (input.spec.path == spec.path)
+        if (input.entry.path == entry.path)
             return input;
-    LoadedInput input{spec, ReadFile(spec.path), {}};
+    LoadedInput input{entry, ReadFile(entry.path), {}};
     input.utf16 = Utf16Of(input.utf8);
     loaded.push_back(std::move(input));
     return loaded.back();

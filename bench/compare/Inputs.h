@@ -19,7 +19,7 @@ enum class Shape {
     Real,
 };
 
-struct InputSpec {
+struct InputEntry {
     // The benchmark's name for the input: "records-1MB", "Gio-2.0.gir".
     std::string label;
     std::filesystem::path path;
@@ -33,7 +33,7 @@ inline constexpr int kGeneratedMegabytes[] = {1, 10, 100};
 
 // The generated inputs in folder (made or not), then the real files that
 // exist, each at most once.
-std::vector<InputSpec> KnownInputs(const std::filesystem::path& folder, int largestMegabytes);
+std::vector<InputEntry> KnownInputs(const std::filesystem::path& folder, int largestMegabytes);
 
 // Writes every generated input of up to largestMegabytes into folder, and the
 // template of the record shape; leaves a file of the right size as it is.
@@ -46,12 +46,12 @@ inline constexpr short kRecordColumns = 8;
 // An input read for the benchmark: its bytes as the file holds them (UTF-8)
 // and as the UTF-16LE text that a host string and the memory loads carry.
 struct LoadedInput {
-    InputSpec spec;
+    InputEntry entry;
     std::string utf8;
     std::u16string utf16;
 };
 
 // Reads and converts an input, keeping the last few for the next benchmark.
-const LoadedInput& Load(const InputSpec& spec);
+const LoadedInput& Load(const InputEntry& entry);
 
 }  // namespace qvbench

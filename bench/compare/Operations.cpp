@@ -43,7 +43,7 @@ std::u16string Wide(const fs::path& path)
 IQV_HostString* InputText(const LoadedInput& input)
 {
     static std::map<fs::path, ComPtr<IQV_HostString>> texts;
-    ComPtr<IQV_HostString>& text = texts[input.spec.path];
+    ComPtr<IQV_HostString>& text = texts[input.entry.path];
     if (!text)
         text = HostText(input.utf16);
     return text.Get();
@@ -148,7 +148,7 @@ template <ULONG Indent, const char16_t* Encoding, const char* Name>
 class ModuleSave final : public Trial {
 public:
     explicit ModuleSave(const LoadedInput& input)
-        : m_document(LoadedDocument(input)), m_file(HostText(Wide(OutputFile(Name, input.spec)))),
+        : m_document(LoadedDocument(input)), m_file(HostText(Wide(OutputFile(Name, input.entry)))),
           m_encoding(HostText(Encoding))
     {
     }
@@ -181,7 +181,7 @@ private:
 template <Layout WriterLayout, bool Probe, const char* Name>
 class PlainSave final : public Trial {
 public:
-    explicit PlainSave(const LoadedInput& input) : m_path(OutputFile(Name, input.spec))
+    explicit PlainSave(const LoadedInput& input) : m_path(OutputFile(Name, input.entry))
     {
         m_parser.ParseUtf16(input.utf16);
     }
@@ -198,7 +198,7 @@ private:
 
 class SerializerSave final : public Trial {
 public:
-    explicit SerializerSave(const LoadedInput& input) : m_path(OutputFile("save/lsserializer", input.spec))
+    explicit SerializerSave(const LoadedInput& input) : m_path(OutputFile("save/lsserializer", input.entry))
     {
         m_parser.ParseUtf16(input.utf16);
     }
@@ -248,7 +248,7 @@ private:
 template <bool ByTemplate>
 class ModuleImport final : public Trial {
 public:
-    explicit ModuleImport(const LoadedInput& input) : m_file(HostText(Wide(input.spec.path)))
+    explicit ModuleImport(const LoadedInput& input) : m_file(HostText(Wide(input.entry.path)))
     {
         Require(Host().Module().QV_CreateXMLSAXParser(m_parser.Receive()) == S_OK, "QV_CreateXMLSAXParser failed");
         IQV_XMLSAXHandler* handler = nullptr;
@@ -284,7 +284,7 @@ private:
 
 class RawSax final : public Trial {
 public:
-    explicit RawSax(const LoadedInput& input) : m_path(input.spec.path) {}
+    explicit RawSax(const LoadedInput& input) : m_path(input.entry.path) {}
     void Run() override { RawSaxParse(m_path); }
 
 private:
@@ -315,7 +315,7 @@ private:
 template <class Peer, const char* Name>
 class PeerSave final : public Trial {
 public:
-    explicit PeerSave(const LoadedInput& input) : m_document(input.utf16), m_path(OutputFile(Name, input.spec)) {}
+    explicit PeerSave(const LoadedInput& input) : m_document(input.utf16), m_path(OutputFile(Name, input.entry)) {}
     void Run() override { m_document.Save(m_path); }
 
 private:
@@ -390,12 +390,12 @@ const Operation* FindOperation(const std::string& name)
     return nullptr;
 }
 
-bool AppliesTo(const Operation& operation, const InputSpec& input)
+bool AppliesTo(const Operation& operation, const InputEntry& input)
 {
     return !operation.recordsOnly || input.shape == Shape::Records;
 }
 
-fs::path OutputFile(const std::string& operation, const InputSpec& input)
+fs::path OutputFile(const std::string& operation, const InputEntry& input)
 {
     std::string name = operation;
     for (char& c : name)

@@ -42,10 +42,10 @@ const std::filesystem::path& WorkFolder();
 
 const std::vector<Operation>& Operations();
 const Operation* FindOperation(const std::string& name);
-bool AppliesTo(const Operation& operation, const InputSpec& input);
+bool AppliesTo(const Operation& operation, const InputEntry& input);
 
 // The file an operation's save writes for an input.
-std::filesystem::path OutputFile(const std::string& operation, const InputSpec& input);
+std::filesystem::path OutputFile(const std::string& operation, const InputEntry& input);
 
 // Nodes below the document, counted through the module's wrappers.
 std::size_t ModuleWalkCount(const LoadedInput& input);

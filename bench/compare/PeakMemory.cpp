@@ -28,7 +28,7 @@ long long StatusKilobytes(std::string_view field)
 
 }  // namespace
 
-int RunPeakChild(const std::string& operation, const InputSpec& input, const std::filesystem::path& result)
+int RunPeakChild(const std::string& operation, const InputEntry& input, const std::filesystem::path& result)
 {
     const Operation* const found = FindOperation(operation);
     if (!found)
@@ -44,7 +44,7 @@ int RunPeakChild(const std::string& operation, const InputSpec& input, const std
     return 0;
 }
 
-long long MeasurePeak(const std::filesystem::path& self, const std::string& operation, const InputSpec& input,
+long long MeasurePeak(const std::filesystem::path& self, const std::string& operation, const InputEntry& input,
                       const std::filesystem::path& workFolder, int largestMegabytes)
 {
     const std::filesystem::path result = workFolder / "out" / "peak.txt";

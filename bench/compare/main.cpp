@@ -38,24 +38,24 @@ constexpr char kUsage[] =
 // read, and the whole run stays within its time. The largest inputs are for
 // the figures whose cost per MB is judged: the references, the release and
 // the indented save (the compact save's walk) are shown on the smaller ones.
-bool IsLarge(const InputSpec& input) { return input.nominalBytes >= 50'000'000; }
-int RepetitionsFor(const InputSpec& input) { return IsLarge(input) ? 3 : 5; }
-int IterationsFor(const InputSpec& input) { return input.nominalBytes <= 2'000'000 ? 3 : 1; }
-bool MeasuredOn(const Operation& operation, const InputSpec& input)
+bool IsLarge(const InputEntry& input) { return input.nominalBytes >= 50'000'000; }
+int RepetitionsFor(const InputEntry& input) { return IsLarge(input) ? 3 : 5; }
+int IterationsFor(const InputEntry& input) { return input.nominalBytes <= 2'000'000 ? 3 : 1; }
+bool MeasuredOn(const Operation& operation, const InputEntry& input)
 {
     const bool smallOnly = operation.role == Role::Reference || operation.name.starts_with("release/") ||
                            operation.name.starts_with("save-indented/");
     return AppliesTo(operation, input) && (!IsLarge(input) || !smallOnly);
 }
 // Peak memory is judged for the load; at the largest sizes only it is taken.
-bool PeakTakenOn(const Operation& operation, const InputSpec& input)
+bool PeakTakenOn(const Operation& operation, const InputEntry& input)
 {
     return MeasuredOn(operation, input) && (!IsLarge(input) || operation.name.starts_with("load/"));
 }
 
-void RunTrials(benchmark::State& state, const Operation* operation, const InputSpec* spec)
+void RunTrials(benchmark::State& state, const Operation* operation, const InputEntry* entry)
 {
-    const LoadedInput& input = Load(*spec);
+    const LoadedInput& input = Load(*entry);
     for (auto _ : state) {
         std::unique_ptr<Trial> trial = operation->make(input);
         const auto start = std::chrono::steady_clock::now();
@@ -67,9 +67,9 @@ void RunTrials(benchmark::State& state, const Operation* operation, const InputS
     state.counters["bytes"] = static_cast<double>(input.utf8.size());
 }
 
-int RunBenchmarks(const std::vector<InputSpec>& inputs, bool once, int argc, char** argv)
+int RunBenchmarks(const std::vector<InputEntry>& inputs, bool once, int argc, char** argv)
 {
-    for (const InputSpec& input : inputs)
+    for (const InputEntry& input : inputs)
         for (const Operation& operation : Operations())
             if (MeasuredOn(operation, input))
                 benchmark::RegisterBenchmark((operation.name + "/" + input.label).c_str(), RunTrials, &operation,
@@ -99,15 +99,15 @@ void RunOnce(const std::string& operation, const LoadedInput& input) { FindOpera
 
 // The floors are only floors when they do the module's work: the same bytes
 // saved and the same nodes walked.
-int Check(const std::vector<InputSpec>& inputs)
+int Check(const std::vector<InputEntry>& inputs)
 {
     int failures = 0;
-    for (const InputSpec& spec : inputs) {
-        const LoadedInput& input = Load(spec);
+    for (const InputEntry& entry : inputs) {
+        const LoadedInput& input = Load(entry);
         const std::size_t moduleNodes = ModuleWalkCount(input);
         const std::size_t floorNodes = FloorWalkCount(input);
         const bool walked = moduleNodes == floorNodes;
-        std::printf("%-28s %zu nodes%s\n", spec.label.c_str(), moduleNodes, walked ? "" : " (the floor walked another number)");
+        std::printf("%-28s %zu nodes%s\n", entry.label.c_str(), moduleNodes, walked ? "" : " (the floor walked another number)");
         failures += walked ? 0 : 1;
         for (const char* group : {"save", "save-indented"}) {
             const std::string module = std::string(group) + "/module";
@@ -115,41 +115,41 @@ int Check(const std::vector<InputSpec>& inputs)
             for (const char* floor : {"/floor", "/plain"}) {
                 const std::string other = group + std::string(floor);
                 RunOnce(other, input);
-                if (!SameBytes(OutputFile(module, spec), OutputFile(other, spec))) {
+                if (!SameBytes(OutputFile(module, entry), OutputFile(other, entry))) {
                     std::printf("  %s wrote other bytes than %s: %s\n", other.c_str(), module.c_str(),
-                                OutputFile(other, spec).c_str());
+                                OutputFile(other, entry).c_str());
                     ++failures;
                 }
             }
         }
         for (const Operation& operation : Operations())
-            if (MeasuredOn(operation, spec))
+            if (MeasuredOn(operation, entry))
                 RunOnce(operation.name, input);
     }
     std::printf(failures == 0 ? "check: every floor matches the module\n" : "check: %d mismatches\n", failures);
     return failures == 0 ? 0 : 1;
 }
 
-int MeasureMemory(const std::vector<InputSpec>& inputs, const fs::path& folder, int largest, const fs::path& csvPath)
+int MeasureMemory(const std::vector<InputEntry>& inputs, const fs::path& folder, int largest, const fs::path& csvPath)
 {
     std::ofstream csv(csvPath, std::ios::trunc);
     csv << "input,measure,value\n";
     const fs::path self = fs::read_symlink("/proc/self/exe");
-    for (const InputSpec& spec : inputs) {
+    for (const InputEntry& entry : inputs) {
         {
-            const KeptMemory kept = MeasureKeptMemory(Load(spec));
-            csv << spec.label << ",nodes," << kept.nodes << "\n"
-                << spec.label << ",kept_after_walk_bytes," << kept.afterWalk << "\n"
-                << spec.label << ",kept_after_release_bytes," << kept.afterRelease << "\n";
+            const KeptMemory kept = MeasureKeptMemory(Load(entry));
+            csv << entry.label << ",nodes," << kept.nodes << "\n"
+                << entry.label << ",kept_after_walk_bytes," << kept.afterWalk << "\n"
+                << entry.label << ",kept_after_release_bytes," << kept.afterRelease << "\n";
             std::printf("%-28s kept %.1f bytes per node after the walk, %lld bytes after the release\n",
-                        spec.label.c_str(), kept.nodes ? static_cast<double>(kept.afterWalk) / kept.nodes : 0.0,
+                        entry.label.c_str(), kept.nodes ? static_cast<double>(kept.afterWalk) / kept.nodes : 0.0,
                         kept.afterRelease);
         }
         for (const Operation& operation : Operations()) {
-            if (!PeakTakenOn(operation, spec))
+            if (!PeakTakenOn(operation, entry))
                 continue;
-            const long long peak = MeasurePeak(self, operation.name, spec, folder, largest);
-            csv << spec.label << ",peak_kib:" << operation.name << "," << peak << "\n";
+            const long long peak = MeasurePeak(self, operation.name, entry, folder, largest);
+            csv << entry.label << ",peak_kib:" << operation.name << "," << peak << "\n";
             csv.flush();
         }
     }
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
         GenerateInputs(folder, largest);
         return 0;
     }
-    const std::vector<InputSpec> inputs = KnownInputs(folder, largest);
+    const std::vector<InputEntry> inputs = KnownInputs(folder, largest);
     SetWorkFolder(folder);
     xmlInitParser();
     XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
@@ -184,9 +184,9 @@ int main(int argc, char** argv)
             result = MeasureMemory(inputs, folder, largest, argv[4]);
         } else if (mode == "peak" && argc == 7) {
             result = 2;
-            for (const InputSpec& spec : inputs)
-                if (spec.label == argv[5])
-                    result = RunPeakChild(argv[4], spec, argv[6]);
+            for (const InputEntry& entry : inputs)
+                if (entry.label == argv[5])
+                    result = RunPeakChild(argv[4], entry, argv[6]);
         } else if (mode == "run" || mode == "smoke") {
             // Google Benchmark reads the flags after the program's name.
             std::vector<char*> flags = {argv[0]};
