@@ -5,6 +5,10 @@
 #   tools/qvx.sh test --sanitize  the same in a build with AddressSanitizer and UBSan
 #   tools/qvx.sh test --tsan      the thread test and the other quick test programs
 #                                 in a build with ThreadSanitizer
+#   tools/qvx.sh bench            install what is missing, build, run the whole benchmark
+#                                 (about 20 minutes) and remake the README's table and plot
+#   tools/qvx.sh bench --smoke    build the benchmark and run it once on the 1 MB inputs;
+#                                 judges no figure
 #   tools/qvx.sh --help           this text
 # Build folders: build/, build-sanitize/ and build-tsan/ in the source tree.
 # With QVX_BUILD_DIR set in the environment, the build goes to that folder and
@@ -30,8 +34,9 @@ mode=${1:-}
 [ $# -gt 0 ] && shift
 sanitize=OFF
 tsan=OFF
+smoke=""
 case "$mode" in
-  run | test) ;;
+  run | test | bench) ;;
   -h | --help)
     usage
     exit 0
@@ -43,6 +48,7 @@ for flag in "$@"; do
   case "$mode $flag" in
     "test --sanitize") sanitize=ON ;;
     "test --tsan") tsan=ON ;;
+    "bench --smoke") smoke=--smoke ;;
     *) usage_error "unknown flag '$flag' for $mode" ;;
   esac
 done
@@ -66,6 +72,12 @@ fi
 tsan_programs=(threads_tests core_tests platform_tests host_tests module_tests services_tests sax_tests)
 
 packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# The benchmark's peers; the whole run also plots and reads files that Debian
+# packages ship, which the smoke run takes only when they are there.
+if [ "$mode" = bench ]; then
+  packages+=(libxml2-dev libpugixml-dev python3)
+  [ -z "$smoke" ] && packages+=(python3-matplotlib libgirepository1.0-dev shared-mime-info iso-codes)
+fi
 
 install_missing() {
   local missing=()
@@ -125,5 +137,10 @@ case "$mode" in
       export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
     fi
     ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+    ;;
+  bench)
+    install_missing
+    build "$plain_dir"
+    bash "$top/bench/run.sh" "$plain_dir" $smoke
     ;;
 esac

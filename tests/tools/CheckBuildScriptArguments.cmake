@@ -1,7 +1,8 @@
 # tools/qvx.sh refuses what it does not know before it installs or builds
 # anything: exit status 2 and its usage text; --help is exit status 0.
 foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;extra" "--sanitize;test"
-    "run;--tsan" "test;--tsan;extra" "--tsan;test" "test;--sanitize;--tsan" "test;--tsan;--sanitize")
+    "run;--tsan" "test;--tsan;extra" "--tsan;test" "test;--sanitize;--tsan" "test;--tsan;--sanitize"
+    "bench;--sanitize" "bench;--smoke;extra" "test;--smoke" "--smoke;bench")
   execute_process(COMMAND bash ${SCRIPT} ${arguments}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 2)
@@ -12,6 +13,7 @@ foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;ext
   endif()
 endforeach()
 execute_process(COMMAND bash ${SCRIPT} --help RESULT_VARIABLE result OUTPUT_VARIABLE out)
-if(NOT result EQUAL 0 OR NOT out MATCHES "tools/qvx.sh test --sanitize" OR NOT out MATCHES "tools/qvx.sh test --tsan")
+if(NOT result EQUAL 0 OR NOT out MATCHES "tools/qvx.sh test --sanitize" OR NOT out MATCHES "tools/qvx.sh test --tsan"
+   OR NOT out MATCHES "tools/qvx.sh bench --smoke")
   message(FATAL_ERROR "qvx.sh --help exited with ${result}: ${out}")
 endif()
