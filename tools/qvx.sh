@@ -6,7 +6,7 @@
 #   tools/qvx.sh test --tsan      the thread test and the other quick test programs
 #                                 in a build with ThreadSanitizer
 #   tools/qvx.sh bench            install what is missing, build, run the whole benchmark
-#                                 (about 20 minutes) and remake the README's table and plot
+#                                 (about half an hour) and remake the README's table and plot
 #   tools/qvx.sh bench --smoke    build the benchmark and run it once on the 1 MB inputs;
 #                                 judges no figure
 #   tools/qvx.sh --help           this text
