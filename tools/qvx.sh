@@ -6,6 +6,10 @@
 #   tools/qvx.sh test --tsan      the thread test and the other quick test programs
 #                                 in a build with ThreadSanitizer
 #   tools/qvx.sh test --windows   cross-builds for Windows (MinGW-w64) and runs the suite under Wine
+#   tools/qvx.sh bench            install what is missing, build, run the whole benchmark
+#                                 (about half an hour) and remake the README's table and plot
+#   tools/qvx.sh bench --smoke    build the benchmark and run it once on the 1 MB inputs;
+#                                 judges no figure
 #   tools/qvx.sh --help           this text
 # Build folders: build/, build-sanitize/, build-tsan/ and build-windows/ in the
 # source tree. With QVX_BUILD_DIR set in the environment, the build goes to
@@ -33,8 +37,9 @@ mode=${1:-}
 sanitize=OFF
 tsan=OFF
 windows=OFF
+smoke=""
 case "$mode" in
-  run | test) ;;
+  run | test | bench) ;;
   -h | --help)
     usage
     exit 0
@@ -48,6 +53,7 @@ for flag in "$@"; do
     "test --sanitize") sanitize=ON ;;
     "test --tsan") tsan=ON ;;
     "test --windows") windows=ON ;;
+    "bench --smoke") smoke=--smoke ;;
     *) usage_error "unknown flag '$flag' for $mode" ;;
   esac
 done
@@ -76,6 +82,12 @@ packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-de
 if [ "$windows" = ON ]; then
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     wine64 dpkg-dev googletest)
+fi
+# The benchmark's peers; the whole run also plots and reads files that Debian
+# packages ship, which the smoke run takes only when they are there.
+if [ "$mode" = bench ]; then
+  packages+=(libxml2-dev libpugixml-dev python3)
+  [ -z "$smoke" ] && packages+=(python3-matplotlib libgirepository1.0-dev shared-mime-info iso-codes)
 fi
 
 install_missing() {
@@ -158,5 +170,10 @@ case "$mode" in
       export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
     fi
     ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+    ;;
+  bench)
+    install_missing
+    build "$plain_dir"
+    bash "$top/bench/run.sh" "$plain_dir" $smoke
     ;;
 esac

@@ -28,6 +28,8 @@ TEST_F(NodeWrapperTest, TheLinkKeyIsTheNodesAddressInSixteenHexadecimalDigits)
 {
     const NodeLinkKey key(reinterpret_cast<const DOMNode*>(std::uintptr_t{0x1A2B3C}));
     EXPECT_U16_EQ(QV_TEXT("00000000001A2B3C"), key.text);
+    const NodeLinkKey high(reinterpret_cast<const DOMNode*>(std::uintptr_t{0xFEDCBA9876543210}));
+    EXPECT_U16_EQ(QV_TEXT("FEDCBA9876543210"), high.text);
 }
 
 TEST_F(NodeWrapperTest, NavigationGivesTheSameWrapperWhileTheHostHoldsIt)

@@ -1,5 +1,7 @@
 #include "dom/NodeLinks.h"
 
+#include <cstdint>
+
 #include "dom/CQV_XMLDOMAttr.h"
 #include "dom/CQV_XMLDOMCDATASection.h"
 #include "dom/CQV_XMLDOMComment.h"
@@ -18,7 +20,14 @@ XERCES_CPP_NAMESPACE_USE
 
 NodeLinkKey::NodeLinkKey(const DOMNode* node) noexcept
 {
-    wnsprintfW(text, static_cast<int>(std::size(text)), QV_TEXT("%p"), static_cast<const void*>(node));
+    // What "%p" prints, written directly: every navigation makes a key, and
+    // the general formatter cost more than the lookup it serves.
+    constexpr std::size_t kDigits = 2 * sizeof(void*);
+    static_assert(kDigits < sizeof(NodeLinkKey::text) / sizeof(WCHAR));
+    auto address = reinterpret_cast<std::uintptr_t>(node);
+    for (std::size_t digit = kDigits; digit-- > 0; address >>= 4)
+        text[digit] = QV_TEXT("0123456789ABCDEF")[address & 0xF];
+    text[kDigits] = 0;
 }
 
 CQV_XMLDOMNode* GetNodeWrapper(const DOMNode* node) noexcept

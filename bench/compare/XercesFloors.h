@@ -1,0 +1,75 @@
+// The floors the module is measured against: raw Xerces doing the same work
+// without the module's wrappers, and the one thing of the wrappers' that no
+// writer or walk can avoid (the node's user-data link) where the figure says
+// so.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "core/ParserSecurity.h"
+#include "qvxerces/QVXMLDocumentOptions.h"
+
+namespace qvbench {
+
+// The options word every document of the benchmark is loaded with: the
+// default without validation (the inputs have no grammar to validate by, and
+// with one missing both sides would report every element).
+inline constexpr unsigned long kDocumentOptions = QVXML_OPT_DEFAULT & ~static_cast<unsigned long>(QVXML_OPT_VALIDATE);
+
+// A Xerces DOM parser with the settings of the module's load: made with the
+// memory manager of its own ParserSecurity, the security manager and budget
+// set around each parse, validation, namespaces, entity-reference nodes and
+// exit-on-fatal from kDocumentOptions.
+class FloorParser {
+public:
+    FloorParser();
+    ~FloorParser();
+    FloorParser(const FloorParser&) = delete;
+    FloorParser& operator=(const FloorParser&) = delete;
+
+    // Parses the UTF-16LE text in place, as LoadDocumentFromMemory does.
+    XERCES_CPP_NAMESPACE::DOMDocument* ParseUtf16(const std::u16string& text);
+    XERCES_CPP_NAMESPACE::DOMDocument* Document() const;
+
+private:
+    ParserSecurity m_security;
+    std::unique_ptr<XERCES_CPP_NAMESPACE::XercesDOMParser> m_parser;
+};
+
+// What a wrapper walk costs Xerces per node: the link looked up, set with a
+// handler, and cleared when the wrapper goes, under a key that names the node.
+// With stand-in set, an object of a wrapper's size is made and freed too.
+class LinkProbe {
+public:
+    explicit LinkProbe(bool standInWrapper) : m_standInWrapper(standInWrapper) {}
+    void Visit(XERCES_CPP_NAMESPACE::DOMNode* node);
+
+private:
+    bool m_standInWrapper;
+};
+
+// Every node below the document, depth first, its name handed to the host
+// factory as a host string (as GetNodeName does) and the link calls made.
+std::size_t FloorWalk(XERCES_CPP_NAMESPACE::DOMDocument& document);
+
+enum class Layout { Compact, Indented };
+
+// The text writer's output, byte for byte, written straight from the Xerces
+// nodes to path in encoding, with a LinkProbe per node when probe is given.
+void PlainWrite(const XERCES_CPP_NAMESPACE::DOMDocument& document, Layout layout, const std::filesystem::path& path,
+                const char* encoding, LinkProbe* probe);
+
+// Xerces' own serializer, for reference.
+void SerializerWrite(XERCES_CPP_NAMESPACE::DOMDocument& document, const std::filesystem::path& path);
+
+// A raw Xerces SAX parse of the file with an empty handler and the settings
+// the module's SAX parser starts with.
+void RawSaxParse(const std::filesystem::path& file);
+
+}  // namespace qvbench
