@@ -4,9 +4,9 @@
 //
 // This is the module's side of the contract: the host's library implements
 // it (on Windows imported by ordinal; each declaration names its ordinal), and
-// so does the stand-in QVCORE of the tests, which exports it by name. Every
-// flags argument is the allocation flags that the pool's owner keeps (0 for a
-// pool the module made).
+// so does the stand-in QVCORE of the tests, which exports it by name on Linux
+// and by those ordinals on Windows. Every flags argument is the allocation
+// flags that the pool's owner keeps (0 for a pool the module made).
 //
 // Where the real library leaves it open, the module never relies on more than
 // is written here: a failed allocation may give a null block, so callers
