@@ -18,4 +18,6 @@ public:
     const Locator* Position() const override;
 
     void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override;
+    // An end tag with no element open in the tree is dropped.
+    void endElement(const XMLElementDecl& element, unsigned int uriId, bool isRoot, const XMLCh* prefix) override;
 };
