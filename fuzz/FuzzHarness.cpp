@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <optional>
 #include <system_error>
 
 #include <xercesc/util/PlatformUtils.hpp>
@@ -12,14 +11,13 @@
 #include <xercesc/util/XMLNetAccessor.hpp>
 
 #include "core/LiveObjects.h"
+#include "core/ModuleState.h"
 #include "qvcore/qvcore.h"
 #include "qvcore/qvcore_testing.h"
 #include "qvhost/HostCollection.h"
 #include "qvhost/HostObject.h"
 #include "qvxerces/QVXMLExports.h"
 #include "resources/ModuleResources.h"
-
-BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -269,9 +267,8 @@ RunCheck::~RunCheck()
                  "lists %u (%u), host strings %u (%u), host collections %u (%u); QVCORE misuses %u, blocks left in "
                  "destroyed pools %u\n",
                  m_target, now.liveObjects, m_atStart.liveObjects, now.blocks, m_atStart.blocks, now.pools,
-                 m_atStart.pools, now.lists, m_atStart.lists, now.hostStrings, m_atStart.hostStrings, now.hostCollections,
-                 m_atStart.hostCollections, misuses,
-                 blocksLeftAtDestroy);
+                 m_atStart.pools, now.lists, m_atStart.lists, now.hostStrings, m_atStart.hostStrings,
+                 now.hostCollections, m_atStart.hostCollections, misuses, blocksLeftAtDestroy);
     std::abort();
 }
 

@@ -13,7 +13,8 @@ using FuzzFindingsTest = DocumentTest;
 // stepped from the document node to its null parent and crashed on the next.
 TEST_F(FuzzFindingsTest, ExtraEndTagsAfterAFatalErrorAreDropped)
 {
-    for (const char16_t* text : {u"<r?><b \u00FF</b></r", u"<r?> <b \u00FF\u00FF</b></r", u"<r><b \u00FF</b></r></r></r>"}) {
+    for (const char16_t* text :
+         {u"<r?><b \u00FF</b></r", u"<r?> <b \u00FF\u00FF</b></r", u"<r><b \u00FF</b></r></r></r>"}) {
         SCOPED_TRACE(qvx::test::Utf8(text));
         const ComPtr<IQV_XMLDOMDocument> made = NewDocument();
         ASSERT_TRUE(made);
