@@ -25,4 +25,21 @@ TEST_F(FuzzFindingsTest, ExtraEndTagsAfterAFatalErrorAreDropped)
     }
 }
 
+// Going on after a broken document type declaration, Xerces started an entity
+// reference in a tree without a document type and crashed looking the entity
+// up in it.
+TEST_F(FuzzFindingsTest, EntityReferencesAfterABrokenDocumentTypeAreNotBuilt)
+{
+    for (const ULONG expandOption : {ULONG{0}, ULONG{QVXML_OPT_EXPANDENTITYREFS}}) {
+        SCOPED_TRACE(expandOption ? "expanding references" : "keeping reference nodes");
+        const ComPtr<IQV_XMLDOMDocument> made = NewDocument();
+        ASSERT_TRUE(made);
+        ASSERT_HR(S_OK, made->SetDOMOptions((QVXML_OPT_DEFAULT & ~(QVXML_OPT_EXITONFATAL | QVXML_OPT_EXPANDENTITYREFS)) |
+                                            expandOption));
+        EXPECT_HR(S_OK, made->LoadDocumentFromMemory(Text(u"<!DOCTYPE r[<!ENTITYe>>><!DOCTYPE><a>&e").Get()));
+        ComPtr<IQV_HostString> saved;
+        EXPECT_HR(S_OK, made->SaveDocumentIntoString(0, nullptr, saved.Receive()));
+    }
+}
+
 }  // namespace

@@ -26,3 +26,33 @@ void CQV_DOMParser::endElement(const XMLElementDecl& element, unsigned int uriId
         return;
     XercesDOMParser::endElement(element, uriId, isRoot, prefix);
 }
+
+void CQV_DOMParser::startDocument()
+{
+    // A parse that stopped left its references open.
+    m_referencesBuilt.clear();
+    XercesDOMParser::startDocument();
+}
+
+void CQV_DOMParser::startEntityReference(const XMLEntityDecl& entity)
+{
+    // Xerces looks the entity up in the tree's document type, which a parse
+    // that goes on after a fatal error may not have made.
+    const bool built = fDocumentType != nullptr;
+    if (!built)
+        ChargeEntityStart(entity);
+    m_referencesBuilt.push_back(built);
+    if (built)
+        CQV_SecuredParser::startEntityReference(entity);
+}
+
+void CQV_DOMParser::endEntityReference(const XMLEntityDecl& entity)
+{
+    const bool built = m_referencesBuilt.empty() || m_referencesBuilt.back();
+    if (!m_referencesBuilt.empty())
+        m_referencesBuilt.pop_back();
+    if (built)
+        CQV_SecuredParser::endEntityReference(entity);
+    else
+        ChargeEntityEnd(entity);
+}
