@@ -89,7 +89,9 @@ build() {
 
 # Each target runs on its own core, all at once, over a copy of its seeds: the
 # committed corpus stays as it is. The slow unwinder gives LeakSanitizer whole
-# stacks through Xerces, which the suppressions need.
+# stacks through Xerces, which the suppressions need. A document that expands
+# to the parser's whole budget and is saved takes up to about 40 seconds with
+# the sanitizers; a run longer than a minute is a hang.
 run_fuzz_targets() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -99,7 +101,7 @@ run_fuzz_targets() {
   local pids=()
   for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
-    "$fuzz_dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    "$fuzz_dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
       -dict="$top/fuzz/xml.dict" -print_final_stats=1 -artifact_prefix="$work/$target/artifacts/" \
       "$work/$target/corpus" "$top/fuzz/corpus/$target" >"$work/$target/log" 2>&1 &
     pids+=($!)
