@@ -2,7 +2,9 @@
 # anything: exit status 2 and its usage text; --help is exit status 0.
 foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;extra" "--sanitize;test"
     "run;--tsan" "test;--tsan;extra" "--tsan;test" "test;--sanitize;--tsan" "test;--tsan;--sanitize"
-    "bench;--sanitize" "bench;--smoke;extra" "test;--smoke" "--smoke;bench")
+    "bench;--sanitize" "bench;--smoke;extra" "test;--smoke" "--smoke;bench"
+    "fuzz;--sanitize" "fuzz;--seconds" "fuzz;--seconds;0" "fuzz;--seconds;ten" "fuzz;--seconds;5;extra"
+    "test;--seconds;5" "run;--seconds;5")
   execute_process(COMMAND bash ${SCRIPT} ${arguments}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 2)
@@ -14,6 +16,6 @@ foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;ext
 endforeach()
 execute_process(COMMAND bash ${SCRIPT} --help RESULT_VARIABLE result OUTPUT_VARIABLE out)
 if(NOT result EQUAL 0 OR NOT out MATCHES "tools/qvx.sh test --sanitize" OR NOT out MATCHES "tools/qvx.sh test --tsan"
-   OR NOT out MATCHES "tools/qvx.sh bench --smoke")
+   OR NOT out MATCHES "tools/qvx.sh bench --smoke" OR NOT out MATCHES "tools/qvx.sh fuzz")
   message(FATAL_ERROR "qvx.sh --help exited with ${result}: ${out}")
 endif()
