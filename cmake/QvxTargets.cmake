@@ -23,6 +23,7 @@ function(qvx_hide_symbols target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  # Unique symbols would keep the library from ever being unloaded.
-  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  # Unique symbols would keep the library from ever being unloaded; only GCC
+  # makes them (clang, for the fuzz build, neither does nor knows the flag).
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()

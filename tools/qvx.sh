@@ -10,11 +10,16 @@
 #                                 (about half an hour) and remake the README's table and plot
 #   tools/qvx.sh bench --smoke    build the benchmark and run it once on the 1 MB inputs;
 #                                 judges no figure
+#   tools/qvx.sh fuzz [--seconds N]
+#                                 install clang if missing, build the fuzz targets, run
+#                                 each for N seconds (default 60) over its seeds; fails
+#                                 on any crash, leak or timeout
 #   tools/qvx.sh --help           this text
-# Build folders: build/, build-sanitize/, build-tsan/ and build-windows/ in the
-# source tree. With QVX_BUILD_DIR set in the environment, the build goes to
-# that folder and the others beside it, to "$QVX_BUILD_DIR-sanitize",
-# "$QVX_BUILD_DIR-tsan" and "$QVX_BUILD_DIR-windows" (a relative name is taken
+# Build folders: build/, build-sanitize/, build-tsan/, build-fuzz/ and
+# build-windows/ in the source tree. With QVX_BUILD_DIR set in the
+# environment, the build goes to that folder and the others beside it, to
+# "$QVX_BUILD_DIR-sanitize", "$QVX_BUILD_DIR-tsan", "$QVX_BUILD_DIR-fuzz" and
+# "$QVX_BUILD_DIR-windows" (a relative name is taken
 # from the current folder).
 # Any other mode or flag is an error: this text on stderr, exit status 2.
 set -euo pipefail
@@ -38,8 +43,9 @@ sanitize=OFF
 tsan=OFF
 windows=OFF
 smoke=""
+fuzz_seconds=60
 case "$mode" in
-  run | test | bench) ;;
+  run | test | bench | fuzz) ;;
   -h | --help)
     usage
     exit 0
@@ -47,29 +53,37 @@ case "$mode" in
   "") usage_error "no mode given" ;;
   *) usage_error "unknown mode '$mode'" ;;
 esac
-[ $# -gt 1 ] && usage_error "one flag at most for $mode"
-for flag in "$@"; do
-  case "$mode $flag" in
+while [ $# -gt 0 ]; do
+  case "$mode $1" in
     "test --sanitize") sanitize=ON ;;
     "test --tsan") tsan=ON ;;
     "test --windows") windows=ON ;;
     "bench --smoke") smoke=--smoke ;;
-    *) usage_error "unknown flag '$flag' for $mode" ;;
+    "fuzz --seconds")
+      [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage_error "--seconds needs a whole number of seconds"
+      fuzz_seconds=$2
+      shift
+      ;;
+    *) usage_error "unknown flag '$1' for $mode" ;;
   esac
+  shift
 done
 # One process takes one sanitizer runtime.
 [ "$sanitize" = ON ] && [ "$tsan" = ON ] && usage_error "--sanitize and --tsan exclude each other"
+[ "$windows" = ON ] && { [ "$sanitize" = ON ] || [ "$tsan" = ON ]; } && usage_error "--windows takes no other flag"
 
 if [ -n "${QVX_BUILD_DIR:-}" ]; then
   # Absolute and without a trailing slash, so that "-sanitize" names a sibling.
   plain_dir=$(realpath -m -s -- "$QVX_BUILD_DIR")
   sanitize_dir="$plain_dir-sanitize"
   tsan_dir="$plain_dir-tsan"
+  fuzz_dir="$plain_dir-fuzz"
   windows_dir="$plain_dir-windows"
 else
   plain_dir="$top/build"
   sanitize_dir="$top/build-sanitize"
   tsan_dir="$top/build-tsan"
+  fuzz_dir="$top/build-fuzz"
   windows_dir="$top/build-windows"
 fi
 
@@ -91,6 +105,7 @@ if [ "$mode" = bench ]; then
 fi
 
 install_missing() {
+  [ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -140,7 +155,54 @@ test_windows() {
   ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
 }
 
+# Each target runs on its own core, all at once, over a copy of its seeds: the
+# committed corpus stays as it is. The slow unwinder gives LeakSanitizer whole
+# stacks through Xerces, which the suppressions need. A document that expands
+# to the parser's whole budget and is saved takes up to about 40 seconds with
+# the sanitizers; a run longer than a minute is a hang.
+run_fuzz_targets() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
+  export ASAN_OPTIONS=fast_unwind_on_malloc=0
+  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded)
+  local pids=()
+  for target in "${targets[@]}"; do
+    mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
+    "$fuzz_dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
+      -dict="$top/fuzz/xml.dict" -print_final_stats=1 -artifact_prefix="$work/$target/artifacts/" \
+      "$work/$target/corpus" "$top/fuzz/corpus/$target" >"$work/$target/log" 2>&1 &
+    pids+=($!)
+  done
+  local failed=0
+  for index in "${!targets[@]}"; do
+    local target=${targets[$index]}
+    if wait "${pids[$index]}"; then
+      echo "fuzz_$target: $(grep -m1 'stat::number_of_executed_units' "$work/$target/log" | awk '{print $2}') runs, no finding"
+    else
+      failed=1
+      echo "fuzz_$target FAILED:" >&2
+      grep -E -A40 '==ERROR|ERROR: libFuzzer|fuzz [A-Za-z]+: the run left' "$work/$target/log" | head -60 >&2 || tail -40 "$work/$target/log" >&2
+      for artifact in "$work/$target/artifacts"/*; do
+        [ -e "$artifact" ] || continue
+        mkdir -p "$fuzz_dir/findings"
+        cp "$artifact" "$fuzz_dir/findings/$target-$(basename "$artifact")"
+        echo "  input kept as $fuzz_dir/findings/$target-$(basename "$artifact")" >&2
+      done
+    fi
+  done
+  return $failed
+}
+
 case "$mode" in
+  fuzz)
+    install_missing
+    cmake -S "$top" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON -DQVX_BUILD_TESTS=OFF \
+      -DQVX_BUILD_BENCHMARKS=OFF -DQVX_WARNINGS_AS_ERRORS=ON >/dev/null
+    cmake --build "$fuzz_dir" --parallel "$(nproc)" --target \
+      fuzz_LoadWalkSave fuzz_DefaultImport fuzz_TemplateImport fuzz_StringToFileEncoded
+    run_fuzz_targets
+    ;;
   run)
     install_missing
     build "$plain_dir"

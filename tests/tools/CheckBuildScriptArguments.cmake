@@ -3,7 +3,9 @@
 foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;extra" "--sanitize;test"
     "run;--tsan" "test;--tsan;extra" "--tsan;test" "test;--sanitize;--tsan" "test;--tsan;--sanitize"
     "run;--windows" "test;--windows;--sanitize" "test;--sanitize;--windows" "--windows;test" "test;--tsan;--windows"
-    "bench;--sanitize" "bench;--smoke;extra" "test;--smoke" "--smoke;bench" "bench;--windows")
+    "bench;--sanitize" "bench;--smoke;extra" "test;--smoke" "--smoke;bench" "bench;--windows"
+    "fuzz;--sanitize" "fuzz;--seconds" "fuzz;--seconds;0" "fuzz;--seconds;ten" "fuzz;--seconds;5;extra"
+    "test;--seconds;5" "run;--seconds;5" "fuzz;--windows")
   execute_process(COMMAND bash ${SCRIPT} ${arguments}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 2)
@@ -15,6 +17,7 @@ foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;ext
 endforeach()
 execute_process(COMMAND bash ${SCRIPT} --help RESULT_VARIABLE result OUTPUT_VARIABLE out)
 if(NOT result EQUAL 0 OR NOT out MATCHES "tools/qvx.sh test --sanitize" OR NOT out MATCHES "tools/qvx.sh test --tsan"
-   OR NOT out MATCHES "tools/qvx.sh test --windows" OR NOT out MATCHES "tools/qvx.sh bench --smoke")
+   OR NOT out MATCHES "tools/qvx.sh test --windows" OR NOT out MATCHES "tools/qvx.sh bench --smoke"
+   OR NOT out MATCHES "tools/qvx.sh fuzz")
   message(FATAL_ERROR "qvx.sh --help exited with ${result}: ${out}")
 endif()

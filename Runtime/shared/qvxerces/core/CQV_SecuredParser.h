@@ -48,14 +48,13 @@ public:
 
     void startEntityReference(const XMLEntityDecl& entity) override
     {
-        if (!m_security.EntityStarted(entity))
-            StopOverBudget();
+        ChargeEntityStart(entity);
         XercesParser::startEntityReference(entity);
     }
 
     void endEntityReference(const XMLEntityDecl& entity) override
     {
-        m_security.EntityEnded(entity);
+        ChargeEntityEnd(entity);
         XercesParser::endEntityReference(entity);
     }
 
@@ -121,6 +120,15 @@ protected:
     {
     }
     ~CQV_SecuredParser() override = default;
+
+    // An entity reference's expansion, for a parser that passes the
+    // reference on to Xerces by other means, or not at all.
+    void ChargeEntityStart(const XMLEntityDecl& entity)
+    {
+        if (!m_security.EntityStarted(entity))
+            StopOverBudget();
+    }
+    void ChargeEntityEnd(const XMLEntityDecl& entity) { m_security.EntityEnded(entity); }
 
     // Text delivered in content.
     void ChargeText(XMLSize_t length)

@@ -1,5 +1,6 @@
 #include "dom/CQV_DOMParser.h"
 
+#include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 
 XERCES_CPP_NAMESPACE_USE
@@ -14,4 +15,44 @@ void CQV_DOMParser::docCharacters(const XMLCh* chars, XMLSize_t length, bool cda
 {
     ChargeText(length);
     XercesDOMParser::docCharacters(chars, length, cdataSection);
+}
+
+void CQV_DOMParser::endElement(const XMLElementDecl& element, unsigned int uriId, bool isRoot, const XMLCh* prefix)
+{
+    // A parse that goes on after a fatal error (exit on the first one is
+    // off) can deliver more end tags than start tags; Xerces would step from
+    // the document node to its null parent and crash on the next.
+    if (!fCurrentParent || fCurrentParent->getNodeType() == DOMNode::DOCUMENT_NODE)
+        return;
+    XercesDOMParser::endElement(element, uriId, isRoot, prefix);
+}
+
+void CQV_DOMParser::startDocument()
+{
+    // A parse that stopped left its references open.
+    m_referencesBuilt.clear();
+    XercesDOMParser::startDocument();
+}
+
+void CQV_DOMParser::startEntityReference(const XMLEntityDecl& entity)
+{
+    // Xerces looks the entity up in the tree's document type, which a parse
+    // that goes on after a fatal error may not have made.
+    const bool built = fDocumentType != nullptr;
+    if (!built)
+        ChargeEntityStart(entity);
+    m_referencesBuilt.push_back(built);
+    if (built)
+        CQV_SecuredParser::startEntityReference(entity);
+}
+
+void CQV_DOMParser::endEntityReference(const XMLEntityDecl& entity)
+{
+    const bool built = m_referencesBuilt.empty() || m_referencesBuilt.back();
+    if (!m_referencesBuilt.empty())
+        m_referencesBuilt.pop_back();
+    if (built)
+        CQV_SecuredParser::endEntityReference(entity);
+    else
+        ChargeEntityEnd(entity);
 }

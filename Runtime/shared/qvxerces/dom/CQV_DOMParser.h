@@ -6,6 +6,8 @@
 // memory.
 #pragma once
 
+#include <vector>
+
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "core/CQV_SecuredParser.h"
@@ -18,4 +20,15 @@ public:
     const XMLScanner& Scanner() const override;
 
     void docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) override;
+    void startDocument() override;
+    // An end tag with no element open in the tree is dropped.
+    void endElement(const XMLElementDecl& element, unsigned int uriId, bool isRoot, const XMLCh* prefix) override;
+    // An entity reference while the tree has no document type is charged
+    // but not built.
+    void startEntityReference(const XMLEntityDecl& entity) override;
+    void endEntityReference(const XMLEntityDecl& entity) override;
+
+private:
+    // For each open entity reference, whether the tree got it.
+    std::vector<bool> m_referencesBuilt;
 };

@@ -2,12 +2,16 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <string_view>
 
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TranscodingException.hpp>
 
 #include "core/HostStringConversions.h"
 #include "qvplatform/filestream.h"
 
+using XERCES_CPP_NAMESPACE::TranscodingException;
+using XERCES_CPP_NAMESPACE::XMLExcepts;
 using XERCES_CPP_NAMESPACE::XMLFormatter;
 using XERCES_CPP_NAMESPACE::XMLPlatformUtils;
 
@@ -34,11 +38,26 @@ EncodingNameField NarrowEncodingName(const WCHAR* text)
     return field;
 }
 
+// Every encoding Xerces knows has an ASCII name. ICU's converter lookup,
+// which the formatter reaches, copies a name into a fixed field as if each
+// character took one byte in its default code page, so a shorter name of
+// other characters overruns that field. Such a name (requested: the caller's
+// text) is refused here with the exception Xerces gives for an encoding it
+// does not know.
+void RefuseNonAsciiName(const EncodingNameField& name, const WCHAR* requested)
+{
+    for (const char byte : std::string_view(name.text))
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            throw TranscodingException(__FILE__, __LINE__, XMLExcepts::Trans_CantCreateCvtrFor, requested, nullptr,
+                                       nullptr, nullptr, XMLPlatformUtils::fgMemoryManager);
+}
+
 }  // namespace
 
 CQV_FileFormatter::CQV_FileFormatter(std::ostream& stream, const WCHAR* encodingName)
 {
     const EncodingNameField name = NarrowEncodingName(encodingName);
+    RefuseNonAsciiName(name, encodingName);
     m_target.reset(new XMLFormatTargetFile(&stream));
     m_formatter.reset(new XMLFormatter(name.text, m_target.get(), XMLFormatter::NoEscapes, XMLFormatter::UnRep_Fail,
                                        XMLPlatformUtils::fgMemoryManager));

@@ -17,8 +17,8 @@ public:
     // (UTF-16LE when it is null), escaping nothing and failing on characters
     // the encoding cannot represent; a name of 50 bytes or more is cut to its
     // first 49. Throws Xerces' TranscodingException for an encoding Xerces
-    // does not know, and std::invalid_argument for a name that cannot be
-    // narrowed.
+    // does not know (any name outside ASCII), and std::invalid_argument for a
+    // name that cannot be narrowed.
     CQV_FileFormatter(std::ostream& stream, const WCHAR* encodingName);
     ~CQV_FileFormatter() { Close(); }
 
