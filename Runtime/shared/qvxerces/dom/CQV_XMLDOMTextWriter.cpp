@@ -58,6 +58,8 @@ public:
 
     void Write(CQV_XMLDOMNode* start, int level)
     {
+        // Every wrapper the walk makes belongs to the start's tree.
+        const CQV_XMLDOMTreeMark::KnownTree knownTree(start->TreeMembership());
         std::vector<Frame> stack;
         if (Open(stack, start, {}, level))
             Walk(stack);
