@@ -3,68 +3,11 @@
 // template list between them as a host keeps them: the detail band's own item
 // dropped and the columns numbered in item order.
 #include "SaxRun.h"
-#include "qvcore/qvcore.h"
-#include "qvplatform/platform.h"
-#include "qvxerces/Owners.h"
+#include "qvhost/HostTemplate.h"
 #include "qvxerces/QVXMLSAXRecords.h"
 
+using qvhost::HostTemplate;
 using qvx::fuzz::Bytes;
-
-namespace {
-
-// The host's pool and list of template items; both outlive the parser.
-class HostTemplate {
-public:
-    HostTemplate() : m_pool(QVCORE_PoolCreate(0)), m_list(m_pool ? QVCORE_ListCreate(m_pool.Get(), 0) : nullptr) {}
-    ~HostTemplate()
-    {
-        if (!m_list)
-            return;
-        for (void* item = QVCORE_ListFirst(m_list); item; item = QVCORE_ListCurrent(m_list))
-            FreeCurrentItem();
-        QVCORE_ListDestroy(m_list);
-    }
-    HostTemplate(const HostTemplate&) = delete;
-    HostTemplate& operator=(const HostTemplate&) = delete;
-
-    explicit operator bool() const noexcept { return m_list != nullptr; }
-    QVCORE_POOL Pool() const noexcept { return m_pool.Get(); }
-    QVCORE_LIST List() const noexcept { return m_list; }
-
-    // Returns the number of columns.
-    std::int16_t DropBandAndNumberColumns() noexcept
-    {
-        std::int16_t column = 0;
-        for (void* element = QVCORE_ListFirst(m_list); element;) {
-            auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(element);
-            if (item->nKind == QVXML_SAXITEM_ATTRIBUTE && _wcsicmp(item->pszName, QV_TEXT("__qvband")) == 0) {
-                FreeCurrentItem();
-                element = QVCORE_ListCurrent(m_list);
-                continue;
-            }
-            if (column < INT16_MAX)
-                item->nColumn = column++;
-            element = QVCORE_ListNext(m_list);
-        }
-        return column;
-    }
-
-private:
-    void FreeCurrentItem() noexcept
-    {
-        auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(QVCORE_ListCurrent(m_list));
-        QVCORE_PoolFree(m_pool.Get(), item->pszName);
-        QVCORE_PoolFree(m_pool.Get(), item->pszPath);
-        QVCORE_PoolFree(m_pool.Get(), item->pszValue);
-        QVCORE_PoolFree(m_pool.Get(), item);
-        QVCORE_ListRemoveCurrent(m_list);
-    }
-
-    PoolOwner m_pool;
-    QVCORE_LIST m_list;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -12,6 +12,7 @@
 #include "Peers.h"
 #include "XercesFloors.h"
 #include "qvcore/qvcore.h"
+#include "qvhost/HostTemplate.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
 #include "qvxerces/QVXMLSAXRecords.h"
@@ -21,6 +22,7 @@ namespace qvbench {
 namespace {
 
 namespace fs = std::filesystem;
+using qvhost::HostTemplate;
 
 fs::path g_workFolder = ".";
 
@@ -207,42 +209,6 @@ public:
 private:
     FloorParser m_parser;
     fs::path m_path;
-};
-
-// The host's template: its items in a pool and a list, parsed by the
-// template parser, the band's item dropped and the columns numbered.
-class HostTemplate {
-public:
-    HostTemplate() : m_pool(QVCORE_PoolCreate(0)), m_list(QVCORE_ListCreate(m_pool, 0)) {}
-    ~HostTemplate()
-    {
-        QVCORE_ListDestroy(m_list);
-        QVCORE_PoolDestroy(m_pool);
-    }
-    HostTemplate(const HostTemplate&) = delete;
-    HostTemplate& operator=(const HostTemplate&) = delete;
-
-    QVCORE_POOL Pool() const noexcept { return m_pool; }
-    QVCORE_LIST List() const noexcept { return m_list; }
-
-    void DropBandAndNumberColumns() noexcept
-    {
-        std::int16_t column = 0;
-        for (void* element = QVCORE_ListFirst(m_list); element;) {
-            auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(element);
-            if (item->nKind == QVXML_SAXITEM_ATTRIBUTE && _wcsicmp(item->pszName, u"__qvband") == 0) {
-                QVCORE_ListRemoveCurrent(m_list);
-                element = QVCORE_ListCurrent(m_list);
-                continue;
-            }
-            item->nColumn = column++;
-            element = QVCORE_ListNext(m_list);
-        }
-    }
-
-private:
-    QVCORE_POOL m_pool;
-    QVCORE_LIST m_list;
 };
 
 template <bool ByTemplate>

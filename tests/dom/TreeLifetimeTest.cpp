@@ -4,6 +4,8 @@
 
 #include "DomTest.h"
 #include "core/LiveObjects.h"
+#include "dom/CQV_XMLDOMNode.h"
+#include "dom/CQV_XMLDOMTreeMark.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -122,6 +124,27 @@ TEST_F(TreeLifetimeTest, WrappersOfOneTreeOutliveAnother)
     EXPECT_HR(E_UNEXPECTED, mine->GetNodeName(name.Receive()));
     ASSERT_HR(S_OK, theirs->GetNodeName(name.Receive()));
     EXPECT_HOST_TEXT(QV_TEXT("other"), name);
+}
+
+// A wrapper made while another tree's mark is named still joins its own
+// tree, so it is detached when its tree goes and not when the named one does.
+TEST_F(TreeLifetimeTest, AWrapperMadeWhileAnotherTreeIsKnownJoinsItsOwnTree)
+{
+    auto other = std::make_unique<InlineDocument>();
+    ASSERT_TRUE(other->Parse("<other><inner/></other>"));
+    const auto mine = Wrap(Tree()->getDocumentElement());
+    ComPtr<IQV_XMLDOMNode> theirs;
+    {
+        const CQV_XMLDOMTreeMark::KnownTree known(CQV_XMLDOMNode::FromArgument(mine.Get())->TreeMembership());
+        theirs = Wrap((*other)->getDocumentElement()->getFirstChild());
+    }
+    ASSERT_TRUE(theirs);
+
+    other.reset();
+    HostStringPtr name;
+    EXPECT_RECORDED(theirs.Get(), theirs->GetNodeName(name.Receive()), 2006, kGone);
+    ASSERT_HR(S_OK, mine->GetNodeName(name.Receive()));
+    EXPECT_HOST_TEXT(QV_TEXT("root"), name);
 }
 
 }  // namespace

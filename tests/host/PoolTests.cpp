@@ -1,5 +1,7 @@
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,37 @@ TEST_F(PoolTest, DestroyFreesAndCountsTheBlocksLeft)
     EXPECT_EQ(QVCORE_TestBlocksLeftAtDestroy(), 3u);
     EXPECT_EQ(QVCORE_TestLiveBlocks(), 0u);
     // Left on purpose here; the leak gate would report it.
+    QVCORE_TestResetCounters();
+}
+
+// Thousands of blocks, freed in a scattered order and some grown on the way:
+// every one stays owned, keeps its contents and is freed exactly once.
+TEST_F(PoolTest, ManyBlocksStayOwnedThroughScatteredFreesAndGrowth)
+{
+    constexpr std::uint32_t kBlocks = 5000;
+    std::vector<std::uint32_t*> blocks;
+    for (std::uint32_t index = 0; index < kBlocks; ++index) {
+        auto* block = static_cast<std::uint32_t*>(QVCORE_PoolAlloc(pool, sizeof(std::uint32_t), 0));
+        ASSERT_NE(block, nullptr);
+        *block = index;
+        blocks.push_back(block);
+    }
+    // Every third block is grown, which may move it.
+    for (std::uint32_t index = 0; index < kBlocks; index += 3) {
+        auto* grown = static_cast<std::uint32_t*>(QVCORE_PoolRealloc(pool, blocks[index], 64, 0));
+        ASSERT_NE(grown, nullptr);
+        blocks[index] = grown;
+    }
+    // A stride coprime to the count visits every block once, out of order.
+    for (std::uint32_t step = 0; step < kBlocks; ++step) {
+        const std::uint32_t index = (step * 7919) % kBlocks;
+        ASSERT_EQ(*blocks[index], index);
+        QVCORE_PoolFree(pool, blocks[index]);
+        if (step % 1000 == 0)
+            QVCORE_PoolFree(pool, blocks[index]);  // a second free is a misuse, not a crash
+    }
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 0u);
+    EXPECT_EQ(QVCORE_TestMisuses(), 5u);
     QVCORE_TestResetCounters();
 }
 

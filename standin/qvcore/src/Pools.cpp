@@ -6,14 +6,13 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
-
+#include "BlockTable.h"
 #include "CoreState.h"
 
 struct QVCORE_POOL_ {
     std::uint32_t flags = 0;
     // Every live block of the pool, with its size in bytes.
-    std::unordered_map<void*, std::size_t> blocks;
+    qvcore::BlockTable blocks;
 };
 
 namespace {
@@ -36,9 +35,7 @@ void* AllocLocked(CoreState& state, QVCORE_POOL pool, std::size_t bytes, const c
     void* block = std::calloc(std::max<std::size_t>(bytes, 1), 1);
     if (block == nullptr)
         return nullptr;
-    try {
-        pool->blocks.emplace(block, bytes);
-    } catch (const std::bad_alloc&) {
+    if (!pool->blocks.Insert(block, bytes)) {
         std::free(block);
         return nullptr;
     }
@@ -52,12 +49,10 @@ std::size_t* FindBlock(CoreState& state, QVCORE_POOL pool, void* block, const ch
 {
     if (!IsLivePool(state, pool, caller))
         return nullptr;
-    auto it = pool->blocks.find(block);
-    if (it == pool->blocks.end()) {
+    std::size_t* bytes = pool->blocks.Find(block);
+    if (bytes == nullptr)
         qvcore::CountMisuseLocked(state, (std::string(caller) + ": block not owned by the pool").c_str());
-        return nullptr;
-    }
-    return &it->second;
+    return bytes;
 }
 
 void* ReallocLocked(CoreState& state, QVCORE_POOL pool, void* block, std::size_t bytes, const char* caller)
@@ -68,21 +63,17 @@ void* ReallocLocked(CoreState& state, QVCORE_POOL pool, void* block, std::size_t
     if (recorded == nullptr || !qvcore::AllocationMayProceedLocked(state))
         return nullptr;
     const std::size_t oldBytes = *recorded;
+    // The block leaves the table first (realloc may free it); the erase frees
+    // a slot, so putting either address back never needs to grow the table.
+    pool->blocks.Erase(block);
     void* grown = std::realloc(block, std::max<std::size_t>(bytes, 1));
-    if (grown == nullptr)
-        return nullptr;
-    if (bytes > oldBytes)
-        std::memset(static_cast<char*>(grown) + oldBytes, 0, bytes - oldBytes);
-    pool->blocks.erase(block);
-    // The erase freed a node, so this emplace reuses its room in practice; a
-    // failure here would lose track of the block, so it is freed instead.
-    try {
-        pool->blocks.emplace(grown, bytes);
-    } catch (const std::bad_alloc&) {
-        std::free(grown);
-        --state.liveBlocks;
+    if (grown == nullptr) {
+        pool->blocks.Insert(block, oldBytes);
         return nullptr;
     }
+    if (bytes > oldBytes)
+        std::memset(static_cast<char*>(grown) + oldBytes, 0, bytes - oldBytes);
+    pool->blocks.Insert(grown, bytes);
     return grown;
 }
 
@@ -124,9 +115,8 @@ QVCORE_API void QVCORE_PoolDestroy(QVCORE_POOL pool)
     std::lock_guard lock(state.mutex);
     if (!IsLivePool(state, pool, "QVCORE_PoolDestroy"))
         return;
-    for (auto& [block, bytes] : pool->blocks)
-        std::free(block);
-    const auto left = static_cast<std::uint32_t>(pool->blocks.size());
+    pool->blocks.ForEach([](void* block, std::size_t) { std::free(block); });
+    const auto left = static_cast<std::uint32_t>(pool->blocks.Size());
     state.liveBlocks -= left;
     state.blocksLeftAtDestroy += left;
     state.pools.erase(pool);
@@ -148,7 +138,7 @@ QVCORE_API void QVCORE_PoolFree(QVCORE_POOL pool, void* block)
     std::lock_guard lock(state.mutex);
     if (FindBlock(state, pool, block, "QVCORE_PoolFree") == nullptr)
         return;
-    pool->blocks.erase(block);
+    pool->blocks.Erase(block);
     std::free(block);
     --state.liveBlocks;
 }

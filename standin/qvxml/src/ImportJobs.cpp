@@ -10,6 +10,7 @@
 
 #include "TextConversions.h"
 #include "qvcore/qvcore.h"
+#include "qvhost/HostTemplate.h"
 #include "qvxerces/ComPtr.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
 #include "qvxerces/Owners.h"
@@ -17,6 +18,8 @@
 namespace qvxml {
 
 namespace {
+
+using qvhost::HostTemplate;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
@@ -150,57 +153,6 @@ void PrintProblem(IQV_XMLSAXParser* parser)
                  static_cast<unsigned>(column), message ? Utf16ToUtf8(message).c_str() : "(no message)");
 }
 
-// The host's side of a template import: a pool and the list of template
-// items in it. The template parser fills the list; the host then drops the
-// detail band's own item and numbers the columns in item order, and the
-// template import follows the list. Both must outlive the parser's handlers.
-class HostTemplate {
-public:
-    HostTemplate() : m_pool(QVCORE_PoolCreate(0)), m_list(m_pool ? QVCORE_ListCreate(m_pool.Get(), 0) : nullptr) {}
-    ~HostTemplate()
-    {
-        if (!m_list)
-            return;
-        for (void* item = QVCORE_ListFirst(m_list); item; item = QVCORE_ListCurrent(m_list))
-            FreeCurrentItem();
-        QVCORE_ListDestroy(m_list);
-    }
-    HostTemplate(const HostTemplate&) = delete;
-    HostTemplate& operator=(const HostTemplate&) = delete;
-
-    explicit operator bool() const noexcept { return m_list != nullptr; }
-    QVCORE_POOL Pool() const noexcept { return m_pool.Get(); }
-    QVCORE_LIST List() const noexcept { return m_list; }
-
-    void DropBandAndNumberColumns() noexcept
-    {
-        std::int16_t column = 0;
-        for (void* element = QVCORE_ListFirst(m_list); element;) {
-            auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(element);
-            if (item->nKind == QVXML_SAXITEM_ATTRIBUTE && _wcsicmp(item->pszName, QV_TEXT("__qvband")) == 0) {
-                FreeCurrentItem();
-                element = QVCORE_ListCurrent(m_list);
-                continue;
-            }
-            item->nColumn = column++;
-            element = QVCORE_ListNext(m_list);
-        }
-    }
-
-private:
-    void FreeCurrentItem() noexcept
-    {
-        auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(QVCORE_ListCurrent(m_list));
-        QVCORE_PoolFree(m_pool.Get(), item->pszName);
-        QVCORE_PoolFree(m_pool.Get(), item->pszPath);
-        QVCORE_PoolFree(m_pool.Get(), item->pszValue);
-        QVCORE_PoolFree(m_pool.Get(), item);
-        QVCORE_ListRemoveCurrent(m_list);
-    }
-
-    PoolOwner m_pool;
-    QVCORE_LIST m_list;
-};
 
 // Parses file, by name or (asString) its text as a host string, through the
 // parser's current handler; says why when it fails.

@@ -84,8 +84,15 @@ XMLFormatter& operator<<(XMLFormatter& formatter, const CQVXML_String& text)
     auto buffer = qvx::MakeArray<XMLCh>(length + 1);
     XMLString::copyNString(buffer.get(), text.Pointer(), length);
     buffer[length] = 0;
-    CheckSurrogatesRepresentable(formatter, buffer.get(), XMLString::stringLen(buffer.get()));
-    formatter << buffer.get();
+    return formatter << KeptText{buffer.get()};
+}
+
+XMLFormatter& operator<<(XMLFormatter& formatter, KeptText kept)
+{
+    if (CQVXML_String::IsEmpty(kept.text))
+        return formatter;
+    CheckSurrogatesRepresentable(formatter, kept.text, XMLString::stringLen(kept.text));
+    formatter << kept.text;
     return formatter;
 }
 

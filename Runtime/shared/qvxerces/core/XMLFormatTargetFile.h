@@ -39,6 +39,13 @@ private:
 XERCES_CPP_NAMESPACE::XMLFormatter& operator<<(XERCES_CPP_NAMESPACE::XMLFormatter& formatter,
                                                const CQVXML_String& text);
 
+// A terminated text that Xerces keeps (a node's name or value), written as a
+// handle's text is, straight from where it lies: `formatter << KeptText{name}`.
+struct KeptText {
+    const XMLCh* text;
+};
+XERCES_CPP_NAMESPACE::XMLFormatter& operator<<(XERCES_CPP_NAMESPACE::XMLFormatter& formatter, KeptText kept);
+
 // Throws Xerces' TranscodingException, as the formatter does for a character
 // its encoding cannot represent, when text[0, count) holds a surrogate that
 // is half of no pair and the formatter's encoding is not one of Xerces'

@@ -101,6 +101,7 @@ HRESULT CQV_XMLDOMNode::GetParentNode(IQV_XMLDOMNode** parent)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetParentNode()"), [&] {
         *Required(parent) = nullptr;
+        const CQV_XMLDOMTreeMark::KnownTree knownTree(*this);
         ReturnNode(Available(Node())->getParentNode(), parent);
         return S_OK;
     });
@@ -121,6 +122,7 @@ HRESULT CQV_XMLDOMNode::GetFirstChild(IQV_XMLDOMNode** child)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetFirstChild()"), [&] {
         *Required(child) = nullptr;
+        const CQV_XMLDOMTreeMark::KnownTree knownTree(*this);
         ReturnNode(Available(Node())->getFirstChild(), child);
         return S_OK;
     });
@@ -130,6 +132,7 @@ HRESULT CQV_XMLDOMNode::GetLastChild(IQV_XMLDOMNode** child)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetLastChild()"), [&] {
         *Required(child) = nullptr;
+        const CQV_XMLDOMTreeMark::KnownTree knownTree(*this);
         ReturnNode(Available(Node())->getLastChild(), child);
         return S_OK;
     });
@@ -139,6 +142,7 @@ HRESULT CQV_XMLDOMNode::GetNextSibling(IQV_XMLDOMNode** sibling)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetNextSibling()"), [&] {
         *Required(sibling) = nullptr;
+        const CQV_XMLDOMTreeMark::KnownTree knownTree(*this);
         ReturnNode(Available(Node())->getNextSibling(), sibling);
         return S_OK;
     });
@@ -148,6 +152,7 @@ HRESULT CQV_XMLDOMNode::GetPreviousSibling(IQV_XMLDOMNode** sibling)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNode::GetPreviousSibling()"), [&] {
         *Required(sibling) = nullptr;
+        const CQV_XMLDOMTreeMark::KnownTree knownTree(*this);
         ReturnNode(Available(Node())->getPreviousSibling(), sibling);
         return S_OK;
     });

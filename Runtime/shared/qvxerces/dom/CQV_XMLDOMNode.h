@@ -80,6 +80,10 @@ public:
     // it again, so that it joins that tree's mark.
     void JoinTreeIfAdopted();
 
+    // The wrapper's membership of its tree's mark, for a walk that makes
+    // wrappers in that tree (CQV_XMLDOMTreeMark::KnownTree).
+    const CQV_XMLDOMTreeMark::Member& TreeMembership() const noexcept { return *this; }
+
     // NODE_DELETED detaches the wrapper; every other operation is ignored, so
     // clones and imports get wrappers of their own.
     void handle(DOMOperationType operation, const XMLCh* key, void* data, const DOMNode* source,

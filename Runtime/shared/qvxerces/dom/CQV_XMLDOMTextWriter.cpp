@@ -29,7 +29,10 @@ bool IsEmptyText(const DOMNode* node) noexcept
 
 // The two names that keep the empty-element form whatever the options say,
 // compared code unit by code unit.
-bool KeepsEmptyElementForm(const CQVXML_String& name) noexcept { return name.Equals(QV_TEXT("br")) || name.Equals(QV_TEXT("input")); }
+bool KeepsEmptyElementForm(const XMLCh* name) noexcept
+{
+    return XMLString::equals(name, QV_TEXT("br")) || XMLString::equals(name, QV_TEXT("input"));
+}
 
 // One node on the walk. A container (an element with complex content, or the
 // document) stays on the stack while its children are written.
@@ -38,7 +41,9 @@ struct Frame {
     // The wrapper the walk made for the node, released when the frame goes.
     ComPtr<IQV_XMLDOMNode> made;
     DOMNode* node = nullptr;
-    CQVXML_String name;
+    // The node's own name, written as Xerces keeps it: the tree does not
+    // change while it is written.
+    const XMLCh* name = nullptr;
     int level = 0;
     DOMNode* nextChild = nullptr;
 };
@@ -53,6 +58,8 @@ public:
 
     void Write(CQV_XMLDOMNode* start, int level)
     {
+        // Every wrapper the walk makes belongs to the start's tree.
+        const CQV_XMLDOMTreeMark::KnownTree knownTree(start->TreeMembership());
         std::vector<Frame> stack;
         if (Open(stack, start, {}, level))
             Walk(stack);
@@ -117,23 +124,23 @@ private:
             return false;
         case DOMNode::CDATA_SECTION_NODE:
             Tabs(level);
-            m_formatter << QV_TEXT("<![CDATA[") << CQVXML_String(node->getNodeValue()) << QV_TEXT("]]>");
+            m_formatter << QV_TEXT("<![CDATA[") << KeptText{node->getNodeValue()} << QV_TEXT("]]>");
             return false;
         case DOMNode::ENTITY_REFERENCE_NODE:
-            m_formatter << QV_TEXT("&") << frame.name << QV_TEXT(";");
+            m_formatter << QV_TEXT("&") << KeptText{frame.name} << QV_TEXT(";");
             return false;
         case DOMNode::PROCESSING_INSTRUCTION_NODE: {
             Tabs(level);
-            m_formatter << QV_TEXT("<?") << frame.name;
-            const CQVXML_String data = node->getNodeValue();
-            if (!data.IsEmpty())
-                m_formatter << QV_TEXT(" ") << data;
+            m_formatter << QV_TEXT("<?") << KeptText{frame.name};
+            const XMLCh* const data = node->getNodeValue();
+            if (!CQVXML_String::IsEmpty(data))
+                m_formatter << QV_TEXT(" ") << KeptText{data};
             m_formatter << QV_TEXT("?>");
             return false;
         }
         case DOMNode::COMMENT_NODE:
             Tabs(level);
-            m_formatter << QV_TEXT("<!--") << CQVXML_String(node->getNodeValue()) << QV_TEXT("-->");
+            m_formatter << QV_TEXT("<!--") << KeptText{node->getNodeValue()} << QV_TEXT("-->");
             return false;
         case DOMNode::DOCUMENT_TYPE_NODE:
             WriteDocumentType(static_cast<CQV_XMLDOMDocumentType&>(*wrapper), static_cast<DOMDocumentType&>(*node));
@@ -151,7 +158,7 @@ private:
     bool OpenElement(Frame& frame)
     {
         Tabs(frame.level);
-        m_formatter << QV_TEXT("<") << frame.name;
+        m_formatter << QV_TEXT("<") << KeptText{frame.name};
         WriteAttributes(*frame.node);
 
         DOMNode* const first = frame.node->getFirstChild();
@@ -179,7 +186,7 @@ private:
         return true;
     }
 
-    void WriteEmptyElement(const CQVXML_String& name, bool withEndTag)
+    void WriteEmptyElement(const XMLCh* name, bool withEndTag)
     {
         if (withEndTag && !KeepsEmptyElementForm(name)) {
             m_formatter << QV_TEXT(">");
@@ -189,7 +196,7 @@ private:
         }
     }
 
-    void EndTag(const CQVXML_String& name) { m_formatter << QV_TEXT("</") << name << QV_TEXT(">"); }
+    void EndTag(const XMLCh* name) { m_formatter << QV_TEXT("</") << KeptText{name} << QV_TEXT(">"); }
 
     void WriteAttributes(const DOMNode& element)
     {
@@ -201,12 +208,12 @@ private:
                                                                                        : XMLFormatter::AttrEscapes;
         for (XMLSize_t index = 0; index < attributes->getLength(); ++index) {
             const DOMNode* const attribute = attributes->item(index);
-            m_formatter << QV_TEXT(" ") << CQVXML_String(attribute->getNodeName()) << QV_TEXT("=") << QV_TEXT("\"");
+            m_formatter << QV_TEXT(" ") << KeptText{attribute->getNodeName()} << QV_TEXT("=") << QV_TEXT("\"");
             for (const DOMNode* part = attribute->getFirstChild(); part; part = part->getNextSibling()) {
                 if (part->getNodeType() == DOMNode::TEXT_NODE)
                     FormatText(part->getNodeValue(), escapes);
                 else if (part->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
-                    m_formatter << QV_TEXT("&") << CQVXML_String(part->getNodeName()) << QV_TEXT(";");
+                    m_formatter << QV_TEXT("&") << KeptText{part->getNodeName()} << QV_TEXT(";");
             }
             m_formatter << QV_TEXT("\"");
         }

@@ -26,6 +26,28 @@ void CQV_XMLDOMTreeMark::Member::LeaveTree() noexcept
     }
 }
 
+namespace {
+
+// The mark of the innermost KnownTree on this thread.
+thread_local CQV_XMLDOMTreeMark* t_knownMark = nullptr;
+
+}  // namespace
+
+CQV_XMLDOMTreeMark::KnownTree::KnownTree(const Member& member) noexcept
+    : m_mark(member.m_mark), m_outer(t_knownMark)
+{
+    if (m_mark)
+        m_mark->AddReference();
+    t_knownMark = m_mark;
+}
+
+CQV_XMLDOMTreeMark::KnownTree::~KnownTree()
+{
+    t_knownMark = m_outer;
+    if (m_mark)
+        m_mark->ReleaseReference();
+}
+
 CQV_XMLDOMTreeMark* CQV_XMLDOMTreeMark::Of(DOMNode* node)
 {
     DOMDocument* const document = node->getNodeType() == DOMNode::DOCUMENT_NODE
@@ -33,6 +55,9 @@ CQV_XMLDOMTreeMark* CQV_XMLDOMTreeMark::Of(DOMNode* node)
                                       : node->getOwnerDocument();
     if (!document)
         return nullptr;
+    // A cleared mark has no document, so it never answers for a new tree.
+    if (t_knownMark && t_knownMark->m_document == document)
+        return t_knownMark;
     if (void* const existing = document->getUserData(kTreeMarkKey))
         return static_cast<CQV_XMLDOMTreeMark*>(existing);
     auto* const mark = new CQV_XMLDOMTreeMark(document);

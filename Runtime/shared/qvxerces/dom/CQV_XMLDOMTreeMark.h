@@ -54,6 +54,21 @@ public:
         Member* m_next = nullptr;
     };
 
+    // While it lives, Of finds the mark of member's tree without asking the
+    // document node: a navigation from a wrapper mostly lands in its tree.
+    // It holds a reference, so the mark outlives it whatever the member does.
+    class KnownTree {
+    public:
+        explicit KnownTree(const Member& member) noexcept;
+        ~KnownTree();
+        KnownTree(const KnownTree&) = delete;
+        KnownTree& operator=(const KnownTree&) = delete;
+
+    private:
+        CQV_XMLDOMTreeMark* m_mark;
+        CQV_XMLDOMTreeMark* m_outer;
+    };
+
     // The mark of the tree that owns node, made and set on its document node
     // at first use; null for a node that has no document. Throws
     // std::bad_alloc when memory runs out.
