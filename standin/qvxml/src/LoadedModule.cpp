@@ -1,6 +1,6 @@
 #include "LoadedModule.h"
 
-#include <dlfcn.h>
+#include "qvhost/SharedLibrary.h"
 
 namespace qvxml {
 
@@ -9,7 +9,7 @@ namespace {
 template <class Function>
 bool Resolve(void* handle, const char* name, Function& function, std::string& error)
 {
-    void* address = dlsym(handle, name);
+    void* const address = qvhost::LibrarySymbol(handle, name);
     if (address == nullptr) {
         error = std::string("the module does not export ") + name;
         return false;
@@ -25,10 +25,9 @@ LoadedModule::~LoadedModule() { Unload(); }
 bool LoadedModule::Load(const std::string& path, std::string& error)
 {
     Unload();
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_handle = qvhost::OpenLibrary(path);
     if (m_handle == nullptr) {
-        const char* reason = dlerror();
-        error = "cannot load " + path + ": " + (reason != nullptr ? reason : "unknown error");
+        error = "cannot load " + path + ": " + qvhost::LibraryError();
         return false;
     }
     m_path = path;
@@ -43,7 +42,7 @@ bool LoadedModule::Load(const std::string& path, std::string& error)
 void LoadedModule::Unload()
 {
     if (m_handle != nullptr)
-        dlclose(m_handle);
+        qvhost::CloseLibrary(m_handle);
     m_handle = nullptr;
 #define QVXML_FORGET_EXPORT(name, result, parameters) name = nullptr;
     QVXML_EXPORT_LIST(QVXML_FORGET_EXPORT)
