@@ -151,8 +151,17 @@ test_windows() {
   cmake --build "$dir" --parallel "$jobs"
   export WINEPREFIX="$dir/wine-prefix-run"
   rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  # One wine server for the whole run: otherwise it leaves whenever no program
+  # is running and each next program races to start another.
+  /usr/lib/wine/wineserver64 -p
+  trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
   "$dir/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
-  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+  # A program that fails under Wine is run once more and fails the run only if
+  # it fails again: Wine now and then fails to start a program at all (no
+  # output, a non-zero status within milliseconds). The same tests run natively
+  # in the other builds, where there is no second try.
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
 }
 
 # Each target runs on its own core, all at once, over a copy of its seeds: the
