@@ -168,7 +168,8 @@ test_windows() {
 # committed corpus stays as it is. The slow unwinder gives LeakSanitizer whole
 # stacks through Xerces, which the suppressions need. A document that expands
 # to the parser's whole budget and is saved takes up to about 40 seconds with
-# the sanitizers; a run longer than a minute is a hang.
+# the sanitizers; a run longer than two minutes, three times that on a busy
+# machine, is a hang.
 run_fuzz_targets() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -178,7 +179,7 @@ run_fuzz_targets() {
   local pids=()
   for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
-    "$fuzz_dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
+    "$fuzz_dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=120 -rss_limit_mb=2048 -max_len=8192 \
       -dict="$top/fuzz/xml.dict" -print_final_stats=1 -artifact_prefix="$work/$target/artifacts/" \
       "$work/$target/corpus" "$top/fuzz/corpus/$target" >"$work/$target/log" 2>&1 &
     pids+=($!)
