@@ -5,12 +5,6 @@
 
 using qvx::fuzz::Bytes;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    qvx::fuzz::AttachModule();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Bytes input(data, size);

@@ -176,6 +176,14 @@ void AttachModule() { static const AttachedModule attached; }
 
 }  // namespace qvx::fuzz
 
+// libFuzzer's start-up hook, the same for every target: the module attached
+// before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qvx::fuzz::AttachModule();
+    return 0;
+}
+
 // The build links clang's shared sanitizer runtime, which libFuzzer's C++
 // library precedes in the load order; the runtime's preinit part in the
 // program starts it before any library's initialiser all the same.

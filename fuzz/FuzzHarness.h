@@ -1,9 +1,9 @@
 // What every fuzz target shares: the module's code attached once for the
-// process with the stand-in host's factory registered, Xerces kept from
+// process with the stand-in host's factory registered (libFuzzer's
+// LLVMFuzzerInitialize is defined here for all of them), Xerces kept from
 // reaching files and the network, host strings made from the fuzzer's bytes,
-// and the check that a run left nothing alive.
+// and the check that a run left nothing alive. A target defines only:
 //
-//   extern "C" int LLVMFuzzerInitialize(int*, char***) { qvx::fuzz::AttachModule(); return 0; }
 //   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 //   {
 //       const qvx::fuzz::RunCheck check("LoadWalkSave");

@@ -9,12 +9,6 @@
 using qvhost::HostTemplate;
 using qvx::fuzz::Bytes;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    qvx::fuzz::AttachModule();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Bytes input(data, size);

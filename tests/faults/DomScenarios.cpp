@@ -145,6 +145,22 @@ bool MakeDocument(ScenarioRun& run, ComPtr<IQV_XMLDOMDocument>& document)
                     CreationFailures());
 }
 
+// Makes a document, loads it by load (one step of that name) and walks it,
+// the walk added to the run; false when a step failed or the load collected
+// problems.
+template <class Load>
+bool LoadAndWalk(ScenarioRun& run, ComPtr<IQV_XMLDOMDocument>& document, const char* step, Load load)
+{
+    if (!MakeDocument(run, document) || !run.Step(step, load(document.Get()), LoadFailures()) ||
+        ProblemsCollected(run, document))
+        return false;
+    std::string walked;
+    if (!Walk(run, document.Get(), 0, walked))
+        return false;
+    run.Add({"nodes walked", walked});
+    return true;
+}
+
 // The temporary folders' contents: a save into a string leaves nothing there.
 void AddTemporaryLeftovers(ScenarioRun& run)
 {
@@ -338,14 +354,9 @@ void LoadFileWalkAndSave(ScenarioRun& run)
     run.StartFaults();
     [&] {
         ComPtr<IQV_XMLDOMDocument> document;
-        if (!MakeDocument(run, document) ||
-            !run.Step("LoadDocument", document->LoadDocument(inputName.Get()), LoadFailures()) ||
-            ProblemsCollected(run, document))
+        if (!LoadAndWalk(run, document, "LoadDocument",
+                         [&](IQV_XMLDOMDocument* loading) { return loading->LoadDocument(inputName.Get()); }))
             return;
-        std::string walked;
-        if (!Walk(run, document.Get(), 0, walked))
-            return;
-        run.Add({"nodes walked", walked});
         ComPtr<IQV_XMLDOMNodeList> titles;
         ULONG count = 0;
         if (!run.Step("GetElementsByTagName", document->GetElementsByTagName(title.Get(), titles.Receive()),
@@ -380,14 +391,9 @@ void LoadMemoryWalkAndSaveIntoString(ScenarioRun& run)
     run.StartFaults();
     [&] {
         ComPtr<IQV_XMLDOMDocument> document;
-        if (!MakeDocument(run, document) ||
-            !run.Step("LoadDocumentFromMemory", document->LoadDocumentFromMemory(text.Get()), LoadFailures()) ||
-            ProblemsCollected(run, document))
+        if (!LoadAndWalk(run, document, "LoadDocumentFromMemory",
+                         [&](IQV_XMLDOMDocument* loading) { return loading->LoadDocumentFromMemory(text.Get()); }))
             return;
-        std::string walked;
-        if (!Walk(run, document.Get(), 0, walked))
-            return;
-        run.Add({"nodes walked", walked});
         HostStringPtr saved;
         if (!run.Step("SaveDocumentIntoString", document->SaveDocumentIntoString(0, nullptr, saved.Receive()),
                       SaveIntoStringFailures(), RecordOf(document)))

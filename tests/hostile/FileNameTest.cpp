@@ -3,6 +3,7 @@
 // parser's file, the encoded writer and the trace log. Each name opens the
 // file it says, with the ANSI code page 1252 for the names it holds and with
 // 65001 (UTF-8) for any name; a name that 1252 cannot hold opens nothing.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +19,8 @@ using qvx::test::Utf8;
 
 // Names that no layer may read as a URL, an escape or a fragment.
 const WCHAR* const kAsciiNames[] = {
-    QV_TEXT("with spaces.xml"), QV_TEXT("100%.xml"), QV_TEXT("%20escaped.xml"), QV_TEXT("%.xml"), QV_TEXT("a#b.xml"), QV_TEXT("#start.xml"), QV_TEXT("#%23 file.xml"),
+    QV_TEXT("with spaces.xml"), QV_TEXT("100%.xml"),   QV_TEXT("%20escaped.xml"), QV_TEXT("%.xml"),
+    QV_TEXT("a#b.xml"),         QV_TEXT("#start.xml"), QV_TEXT("#%23 file.xml"),
 };
 // Names that the code page 1252 holds.
 const WCHAR* const kWesternNames[] = {QV_TEXT("caf\u00E9 cr\u00E8me.xml"), QV_TEXT("\u20ACuro %.xml"), QV_TEXT("\u00FF#\u00C0.xml")};
@@ -65,18 +67,21 @@ protected:
         trace.Reset();
         EXPECT_EQ(348u, qvx::test::ReadFileBytes(std::filesystem::path(path)).value_or("").size());
     }
+
+    template <std::size_t Count>
+    void ExpectEveryEntryOpensEach(const WCHAR* const (&names)[Count])
+    {
+        for (const WCHAR* name : names) {
+            SCOPED_TRACE(Utf8(name));
+            ExpectEveryEntryOpens(name);
+        }
+    }
 };
 
 TEST_F(FileNameTest, EveryEntryOpensNamesTheCodePageHolds)
 {
-    for (const WCHAR* name : kAsciiNames) {
-        SCOPED_TRACE(Utf8(name));
-        ExpectEveryEntryOpens(name);
-    }
-    for (const WCHAR* name : kWesternNames) {
-        SCOPED_TRACE(Utf8(name));
-        ExpectEveryEntryOpens(name);
-    }
+    ExpectEveryEntryOpensEach(kAsciiNames);
+    ExpectEveryEntryOpensEach(kWesternNames);
 }
 
 TEST_F(FileNameTest, NoEntryOpensANameTheCodePageCannotHold)
@@ -117,18 +122,9 @@ protected:
 TEST_F(Utf8FileNameTest, EveryEntryOpensEveryName)
 {
     QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
-    for (const WCHAR* name : kAsciiNames) {
-        SCOPED_TRACE(Utf8(name));
-        ExpectEveryEntryOpens(name);
-    }
-    for (const WCHAR* name : kWesternNames) {
-        SCOPED_TRACE(Utf8(name));
-        ExpectEveryEntryOpens(name);
-    }
-    for (const WCHAR* name : kOtherNames) {
-        SCOPED_TRACE(Utf8(name));
-        ExpectEveryEntryOpens(name);
-    }
+    ExpectEveryEntryOpensEach(kAsciiNames);
+    ExpectEveryEntryOpensEach(kWesternNames);
+    ExpectEveryEntryOpensEach(kOtherNames);
 }
 
 }  // namespace

@@ -3,11 +3,7 @@
 # export list that the module-definition file is made from.
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<qvxerces.dll> -P CheckExportTable.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(variable OBJDUMP LIBRARY)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "${variable} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/ObjdumpSection.cmake)
 
 set(expected
   QV_SetObjectFactory
@@ -23,17 +19,8 @@ set(expected
   QV_CreateXMLSAXParser)
 list(SORT expected)
 
-execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}: ${result}")
-endif()
 # The rows of "[Ordinal/Name Pointer] Table": "\t[   0] DllCanUnloadNow".
-string(FIND "${dump}" "[Ordinal/Name Pointer] Table" start)
-if(start LESS 0)
-  message(FATAL_ERROR "${LIBRARY} has no export name table")
-endif()
-string(SUBSTRING "${dump}" ${start} -1 dump)
-string(REPLACE "\n" ";" lines "${dump}")
+objdump_lines_from("[Ordinal/Name Pointer] Table" "has no export name table" lines)
 list(REMOVE_AT lines 0)
 set(exported "")
 foreach(line IN LISTS lines)

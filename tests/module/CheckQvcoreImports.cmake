@@ -4,24 +4,11 @@
 # and none by name.
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<qvxerces.dll> -P CheckQvcoreImports.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(variable OBJDUMP LIBRARY)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "${variable} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/ObjdumpSection.cmake)
 
 set(ordinals 3 4 5 6 9 37 74 75 76 112 205 207 208 212 214 215 218 220 222 223 256 472 767 940)
 
-execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}: ${result}")
-endif()
-string(FIND "${dump}" "DLL Name: qvcore.dll" start)
-if(start LESS 0)
-  message(FATAL_ERROR "${LIBRARY} imports nothing from qvcore.dll")
-endif()
-string(SUBSTRING "${dump}" ${start} -1 dump)
-string(REPLACE "\n" ";" lines "${dump}")
+objdump_lines_from("DLL Name: qvcore.dll" "imports nothing from qvcore.dll" lines)
 # The name line and the column titles, then a row per import until a blank
 # line: "\t8000000000000003\t    000000003  <none>" by ordinal, or
 # "\t60704\t    3  QVCORE_PoolCreate" by name.

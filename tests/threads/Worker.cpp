@@ -67,6 +67,25 @@ std::uintmax_t SizeOf(const std::filesystem::path& path)
 
 HostStringPtr PathString(const std::filesystem::path& path) { return MakeHostString(path.string<WCHAR>()); }
 
+void Walk(Transcript& transcript, IQV_XMLDOMNode* node, int depth, std::string& out);
+
+// Walks every item of an attribute map or a child list, which answer the
+// same GetLength and Item; a null items is a node that has none.
+template <class Items>
+void WalkItems(Transcript& transcript, Items* items, const std::string& interfaceName, int depth, std::string& out)
+{
+    if (!items)
+        return;
+    ULONG count = 0;
+    Expect(transcript, S_OK, items->GetLength(&count), interfaceName + "::GetLength");
+    for (ULONG index = 0; index < count; ++index) {
+        ComPtr<IQV_XMLDOMNode> item;
+        Expect(transcript, S_OK, items->Item(index, item.Receive()), interfaceName + "::Item");
+        if (item)
+            Walk(transcript, item.Get(), depth, out);
+    }
+}
+
 // The tree under node, one line per node: depth, type, name and value; the
 // attributes through the node's map, the children through its list.
 void Walk(Transcript& transcript, IQV_XMLDOMNode* node, int depth, std::string& out)
@@ -82,28 +101,10 @@ void Walk(Transcript& transcript, IQV_XMLDOMNode* node, int depth, std::string& 
 
     ComPtr<IQV_XMLDOMNamedNodeMap> attributes;
     Expect(transcript, S_OK, node->GetAttributes(attributes.Receive()), "GetAttributes");
-    if (attributes) {
-        ULONG count = 0;
-        Expect(transcript, S_OK, attributes->GetLength(&count), "IQV_XMLDOMNamedNodeMap::GetLength");
-        for (ULONG index = 0; index < count; ++index) {
-            ComPtr<IQV_XMLDOMNode> attribute;
-            Expect(transcript, S_OK, attributes->Item(index, attribute.Receive()), "IQV_XMLDOMNamedNodeMap::Item");
-            if (attribute)
-                Walk(transcript, attribute.Get(), depth + 1, out);
-        }
-    }
+    WalkItems(transcript, attributes.Get(), "IQV_XMLDOMNamedNodeMap", depth + 1, out);
     ComPtr<IQV_XMLDOMNodeList> children;
     Expect(transcript, S_OK, node->GetChildNodes(children.Receive()), "GetChildNodes");
-    if (children) {
-        ULONG count = 0;
-        Expect(transcript, S_OK, children->GetLength(&count), "IQV_XMLDOMNodeList::GetLength");
-        for (ULONG index = 0; index < count; ++index) {
-            ComPtr<IQV_XMLDOMNode> child;
-            Expect(transcript, S_OK, children->Item(index, child.Receive()), "IQV_XMLDOMNodeList::Item");
-            if (child)
-                Walk(transcript, child.Get(), depth + 1, out);
-        }
-    }
+    WalkItems(transcript, children.Get(), "IQV_XMLDOMNodeList", depth + 1, out);
 }
 
 std::string WalkOf(Transcript& transcript, IQV_XMLDOMNode* node)
