@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Turns a comparison run into its results: the medians as CSV and markdown,
 the figures with their ratios, the plot of time per MB against size, and the
-README's table between its two markers.
+benchmark report's table in bench/README.md between its two markers.
 
-    report.py TIMES.json MEMORY.csv RESULTS_DIR README.md
+    report.py TIMES.json MEMORY.csv RESULTS_DIR bench/README.md
 """
 import csv
 import json
@@ -220,7 +220,7 @@ def main():
         head, rest = text.split(START, 1)
         _, tail = rest.split(END, 1)
         Path(readme).write_text(head + START + "\n" + table + END + tail)
-    print(f"report.py: wrote {results}/benchmark.md, benchmark.csv, time-per-mb.png and the README's table")
+    print(f"report.py: wrote {results}/benchmark.md, benchmark.csv, time-per-mb.png and the table of bench/README.md")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 # Runs the comparison benchmark over a built tree and remakes its results.
 #   bench/run.sh BUILD_DIR            the whole run: 1, 10 and 100 MB, the real
 #                                     files, peak memory; then the table, the
-#                                     CSV, the plot and the README's table
+#                                     CSV, the plot and the table of bench/README.md
 #   bench/run.sh BUILD_DIR --smoke    the 1 MB inputs once each, the floors
 #                                     checked against the module; no figure
 #                                     judged, no result written
@@ -38,4 +38,4 @@ started=$(date +%s)
 "$program" memory "$data" 100 "$data/memory.csv"
 echo "run.sh: measured in $(( $(date +%s) - started )) s, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 # Debian's Python, which has Debian's matplotlib.
-/usr/bin/python3 "$top/bench/report.py" "$data/times.json" "$data/memory.csv" "$results" "$top/README.md"
+/usr/bin/python3 "$top/bench/report.py" "$data/times.json" "$data/memory.csv" "$results" "$top/bench/README.md"

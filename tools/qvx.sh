@@ -7,7 +7,7 @@
 #                                 in a build with ThreadSanitizer
 #   tools/qvx.sh test --windows   cross-builds for Windows (MinGW-w64) and runs the suite under Wine
 #   tools/qvx.sh bench            install what is missing, build, run the whole benchmark
-#                                 (about half an hour) and remake the README's table and plot
+#                                 (about half an hour) and remake bench/README.md's table and plot
 #   tools/qvx.sh bench --smoke    build the benchmark and run it once on the 1 MB inputs;
 #                                 judges no figure
 #   tools/qvx.sh fuzz [--seconds N]

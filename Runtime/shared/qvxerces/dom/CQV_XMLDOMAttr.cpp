@@ -16,14 +16,14 @@ CQV_XMLDOMAttr::DOMAttr* CQV_XMLDOMAttr::AttributeOfArgument(IQV_XMLDOMAttr* arg
     auto* const wrapper = dynamic_cast<CQV_XMLDOMAttr*>(CQV_XMLDOMNode::FromArgument(argument));
     if (!wrapper)
         throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER);
-    return wrapper->m_pAttr;
+    return wrapper->TypedNode();
 }
 
 HRESULT CQV_XMLDOMAttr::GetName(IQV_HostString** name)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetName()"), [&] {
         Required(name);
-        ReturnText(Available(m_pAttr)->getName(), name);
+        ReturnText(Available(TypedNode())->getName(), name);
         return S_OK;
     });
 }
@@ -32,7 +32,7 @@ HRESULT CQV_XMLDOMAttr::GetSpecified(ULONG* specified)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetSpecified()"), [&] {
         Required(specified);
-        *specified = Flag(Available(m_pAttr)->getSpecified());
+        *specified = Flag(Available(TypedNode())->getSpecified());
         return S_OK;
     });
 }
@@ -41,7 +41,7 @@ HRESULT CQV_XMLDOMAttr::GetValue(IQV_HostString** value)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetValue()"), [&] {
         Required(value);
-        ReturnText(Available(m_pAttr)->getValue(), value);
+        ReturnText(Available(TypedNode())->getValue(), value);
         return S_OK;
     });
 }
@@ -50,7 +50,7 @@ HRESULT CQV_XMLDOMAttr::SetValue(IQV_HostString* value)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::SetValue()"), [&] {
         Required(value);
-        DOMAttr* const attribute = Available(m_pAttr);
+        DOMAttr* const attribute = Available(TypedNode());
         attribute->setValue(TextOf(value));
         return S_OK;
     });
@@ -60,7 +60,7 @@ HRESULT CQV_XMLDOMAttr::GetOwnerElement(IQV_XMLDOMElement** owner)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::GetOwnerElement()"), [&] {
         Required(owner);
-        DOMElement* const element = Available(m_pAttr)->getOwnerElement();
+        DOMElement* const element = Available(TypedNode())->getOwnerElement();
         // A missing owner is handed out as null, as every other node result.
         *owner = nullptr;
         ReturnNode(element, owner);
@@ -72,7 +72,7 @@ HRESULT CQV_XMLDOMAttr::RequireTextNodeCreation(ULONG* required)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::RequireTextNodeCreation()"), [&] {
         *Required(required) = 0;
-        DOMNodeList* const children = Available(m_pAttr)->getChildNodes();
+        DOMNodeList* const children = Available(TypedNode())->getChildNodes();
         if (children && Low32(children->getLength()) == 1)
             *required = Flag(children->item(0) == nullptr);
         return S_OK;
@@ -82,7 +82,7 @@ HRESULT CQV_XMLDOMAttr::RequireTextNodeCreation(ULONG* required)
 HRESULT CQV_XMLDOMAttr::DoTextNodeCreation()
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMAttr::DoTextNodeCreation()"), [&] {
-        DOMAttr* const attribute = Available(m_pAttr);
+        DOMAttr* const attribute = Available(TypedNode());
         DOMDocument* const document = attribute->getOwnerDocument();
         if (!document)
             return S_OK;

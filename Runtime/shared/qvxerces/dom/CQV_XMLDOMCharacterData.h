@@ -2,11 +2,11 @@
 // wrappers, with the one implementation of the character-data slots over a
 // Xerces DOMCharacterData. It is never made by itself: no node type maps to
 // it, and its attach steps do nothing. Each class below attaches the node
-// and hands this level its pointer (SetDOMCharacterData), and repeats the
-// character-data slots in its own table:
+// and stores this level's pointer with its own (NodeWrapperClass), and
+// repeats the character-data slots in its own table:
 //
 //   class CQV_XMLDOMComment final
-//       : public CQV_ComObject<CQV_XMLDOMComment, CQV_XMLDOMCharacterData, IQV_XMLDOMComment> {
+//       : public NodeWrapperClass<CQV_XMLDOMComment, CQV_XMLDOMCharacterData, IQV_XMLDOMComment, ...> {
 //   public:
 //       QV_FORWARD_NODE_SLOTS(CQV_XMLDOMNode)
 //       QV_FORWARD_CHARACTERDATA_SLOTS(CQV_XMLDOMCharacterData)
@@ -32,38 +32,13 @@ public:
     // Forgets this level's pointer only; the class below unlinks the node.
     int Detach() override;
 
-    int SetDOMCharacterData(DOMCharacterData* characterData) noexcept
-    {
-        m_pCharacterData = characterData;
-        return 0;
-    }
-
 protected:
     CQV_XMLDOMCharacterData() noexcept = default;
     ~CQV_XMLDOMCharacterData() override { CQV_XMLDOMCharacterData::Detach(); }
 
-    // The attach steps of a class below, with its typed pointer: the node
-    // level's (tree mark, link, node pointer), then this level's pointer.
-    template <class Typed>
-    int AttachAsCharacterData(DOMNode* node, Typed*& typed, DOMNode::NodeType type)
-    {
-        const int attached = AttachAs(node, typed, type);
-        if (attached == 0)
-            SetDOMCharacterData(typed);
-        return attached;
-    }
-    template <class Typed>
-    int ReattachAsCharacterData(Typed* typed)
-    {
-        ReattachAs(typed);
-        return SetDOMCharacterData(typed);
-    }
-    template <class Typed>
-    int DetachAsCharacterData(Typed*& typed) noexcept
-    {
-        DetachAs(typed);
-        return SetDOMCharacterData(nullptr);
-    }
+    // This level's pointer, stored by the class below with its own
+    // (NodeWrapperClass).
+    void StoreTypedPointers(DOMNode* node) noexcept { m_pCharacterData = static_cast<DOMCharacterData*>(node); }
 
 private:
     DOMCharacterData* m_pCharacterData = nullptr;

@@ -6,34 +6,24 @@
 
 #include <xercesc/dom/DOMDocumentFragment.hpp>
 
-#include "dom/CQV_XMLDOMNode.h"
+#include "dom/NodeWrapperClass.h"
 #include "qvxerces/IQV_XMLDOMDocumentFragment.h"
 
 class CQV_XMLDOMDocumentFragment final
-    : public CQV_ComObject<CQV_XMLDOMDocumentFragment, CQV_XMLDOMNode, IQV_XMLDOMDocumentFragment> {
+    : public NodeWrapperClass<CQV_XMLDOMDocumentFragment, CQV_XMLDOMNode, IQV_XMLDOMDocumentFragment,
+                              XERCES_CPP_NAMESPACE::DOMDocumentFragment,
+                              XERCES_CPP_NAMESPACE::DOMNode::DOCUMENT_FRAGMENT_NODE> {
 public:
     using DOMDocumentFragment = XERCES_CPP_NAMESPACE::DOMDocumentFragment;
-    static constexpr auto kNodeType = DOMNode::DOCUMENT_FRAGMENT_NODE;
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(CQV_XMLDOMDocumentFragment, IUnknown, IQV_XMLDOMDocumentFragment),
         QV_INTERFACE_ENTRY(CQV_XMLDOMDocumentFragment, IQV_XMLDOMDocumentFragment, IQV_XMLDOMDocumentFragment),
         QV_NODE_WRAPPER_ENTRIES(CQV_XMLDOMDocumentFragment),
     };
 
-    static HRESULT Create(DOMNode* node, CQV_XMLDOMDocumentFragment** out) { return CreateWrapper(node, out); }
-
-    CQV_XMLDOMDocumentFragment() noexcept = default;
-
     QV_FORWARD_NODE_SLOTS(CQV_XMLDOMNode)
 
-    DOMNode* GetDOMNode() override { return m_pDocumentFragment; }
-    int Attach(DOMNode* node) override { return AttachAs(node, m_pDocumentFragment, kNodeType); }
-    int Reattach() override { return ReattachAs(m_pDocumentFragment); }
-    int Detach() override { return DetachAs(m_pDocumentFragment); }
-
 private:
-    ~CQV_XMLDOMDocumentFragment() override { CQV_XMLDOMDocumentFragment::Detach(); }
+    ~CQV_XMLDOMDocumentFragment() override = default;
     friend ComObjectBase;
-
-    DOMDocumentFragment* m_pDocumentFragment = nullptr;
 };

@@ -29,7 +29,7 @@ CQV_XMLDOMDocumentType::~CQV_XMLDOMDocumentType()
 {
     // A declaration never given a document belongs to no tree: it goes with
     // its wrapper (there is only one, as nothing else can reach the node).
-    DOMDocumentType* const unowned = Unowned() ? m_pDocumentType : nullptr;
+    DOMDocumentType* const unowned = Unowned() ? TypedNode() : nullptr;
     CQV_XMLDOMDocumentType::Detach();
     if (unowned) {
         try {
@@ -46,28 +46,28 @@ int CQV_XMLDOMDocumentType::Attach(DOMNode* node)
     // Xerces keeps user data in the owner document: a declaration without one
     // stays unlinked, and is in no tree.
     if (node && node->getNodeType() == kNodeType && !node->getOwnerDocument()) {
-        m_pDocumentType = static_cast<DOMDocumentType*>(node);
+        StoreTypedPointers(node);
         SetDOMNode(node);
         return 0;
     }
-    return AttachAs(node, m_pDocumentType, kNodeType);
+    return NodeWrapperClass::Attach(node);
 }
 
 int CQV_XMLDOMDocumentType::Detach()
 {
     // An unowned node carries no link to remove, and is in no tree.
     if (Unowned()) {
-        m_pDocumentType = nullptr;
+        StoreTypedPointers(nullptr);
         return CQV_XMLDOMNode::Detach();
     }
-    return DetachAs(m_pDocumentType);
+    return NodeWrapperClass::Detach();
 }
 
 HRESULT CQV_XMLDOMDocumentType::GetName(IQV_HostString** name)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetName()"), [&] {
         Required(name);
-        ReturnText(Available(m_pDocumentType)->getName(), name);
+        ReturnText(Available(TypedNode())->getName(), name);
         return S_OK;
     });
 }
@@ -76,7 +76,7 @@ HRESULT CQV_XMLDOMDocumentType::GetEntities(IQV_XMLDOMNamedNodeMap** entities)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetEntities()"), [&] {
         *Required(entities) = nullptr;
-        DOMDocumentType* const documentType = Available(m_pDocumentType);
+        DOMDocumentType* const documentType = Available(TypedNode());
         ReturnMap(documentType, documentType->getEntities(), entities);
         return S_OK;
     });
@@ -86,7 +86,7 @@ HRESULT CQV_XMLDOMDocumentType::GetNotations(IQV_XMLDOMNamedNodeMap** notations)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetNotations()"), [&] {
         *Required(notations) = nullptr;
-        DOMDocumentType* const documentType = Available(m_pDocumentType);
+        DOMDocumentType* const documentType = Available(TypedNode());
         ReturnMap(documentType, documentType->getNotations(), notations);
         return S_OK;
     });
@@ -96,7 +96,7 @@ HRESULT CQV_XMLDOMDocumentType::GetPublicId(IQV_HostString** publicId)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetPublicId()"), [&] {
         Required(publicId);
-        ReturnText(Available(m_pDocumentType)->getPublicId(), publicId);
+        ReturnText(Available(TypedNode())->getPublicId(), publicId);
         return S_OK;
     });
 }
@@ -105,7 +105,7 @@ HRESULT CQV_XMLDOMDocumentType::GetSystemId(IQV_HostString** systemId)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetSystemId()"), [&] {
         Required(systemId);
-        ReturnText(Available(m_pDocumentType)->getSystemId(), systemId);
+        ReturnText(Available(TypedNode())->getSystemId(), systemId);
         return S_OK;
     });
 }
@@ -114,7 +114,7 @@ HRESULT CQV_XMLDOMDocumentType::GetInternalSubset(IQV_HostString** subset)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetInternalSubset()"), [&] {
         Required(subset);
-        ReturnText(Available(m_pDocumentType)->getInternalSubset(), subset);
+        ReturnText(Available(TypedNode())->getInternalSubset(), subset);
         return S_OK;
     });
 }
@@ -123,7 +123,7 @@ HRESULT CQV_XMLDOMDocumentType::SetCustomData(IQV_HostString* data)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::SetCustomData()"), [&] {
         Required(data);
-        Available(m_pDocumentType);
+        Available(TypedNode());
         // Read first, so that a failed read leaves the text as it was.
         m_customData = TextOf(data);
         return S_OK;
@@ -134,7 +134,7 @@ HRESULT CQV_XMLDOMDocumentType::GetCustomData(IQV_HostString** data)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocumentType::GetCustomData()"), [&] {
         Required(data);
-        Available(m_pDocumentType);
+        Available(TypedNode());
         ReturnText(m_customData, data);
         return S_OK;
     });

@@ -16,32 +16,27 @@
 #include <xercesc/dom/DOMDocumentType.hpp>
 
 #include "core/CQVXML_String.h"
-#include "dom/CQV_XMLDOMNode.h"
+#include "dom/NodeWrapperClass.h"
 #include "qvxerces/IQV_XMLDOMDocumentType.h"
 
 class CQV_XMLDOMDocumentType final
-    : public CQV_ComObject<CQV_XMLDOMDocumentType, CQV_XMLDOMNode, IQV_XMLDOMDocumentType> {
+    : public NodeWrapperClass<CQV_XMLDOMDocumentType, CQV_XMLDOMNode, IQV_XMLDOMDocumentType,
+                              XERCES_CPP_NAMESPACE::DOMDocumentType,
+                              XERCES_CPP_NAMESPACE::DOMNode::DOCUMENT_TYPE_NODE> {
 public:
     using DOMDocumentType = XERCES_CPP_NAMESPACE::DOMDocumentType;
-    static constexpr auto kNodeType = DOMNode::DOCUMENT_TYPE_NODE;
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(CQV_XMLDOMDocumentType, IUnknown, IQV_XMLDOMDocumentType),
         QV_INTERFACE_ENTRY(CQV_XMLDOMDocumentType, IQV_XMLDOMDocumentType, IQV_XMLDOMDocumentType),
         QV_NODE_WRAPPER_ENTRIES(CQV_XMLDOMDocumentType),
     };
 
-    static HRESULT Create(DOMNode* node, CQV_XMLDOMDocumentType** out) { return CreateWrapper(node, out); }
-
-    CQV_XMLDOMDocumentType() noexcept = default;
-
     QV_FORWARD_NODE_SLOTS(CQV_XMLDOMNode)
     QVXML_DOMDOCUMENTTYPE_SLOTS(QV_DECLARE_SLOT)
 
-    DOMNode* GetDOMNode() override { return m_pDocumentType; }
-    // Links the wrapper only when the node has an owner document.
+    // Links the wrapper only when the node has an owner document; Reattach
+    // (the class's shape) only after the node was given one.
     int Attach(DOMNode* node) override;
-    // Only after the node was given an owner document.
-    int Reattach() override { return ReattachAs(m_pDocumentType); }
     int Detach() override;
 
     // The custom-data text, for the DOM text writer.
@@ -51,8 +46,7 @@ private:
     ~CQV_XMLDOMDocumentType() override;
     friend ComObjectBase;
 
-    bool Unowned() const noexcept { return m_pDocumentType && !m_pDocumentType->getOwnerDocument(); }
+    bool Unowned() const noexcept { return TypedNode() && !TypedNode()->getOwnerDocument(); }
 
-    DOMDocumentType* m_pDocumentType = nullptr;
     CQVXML_String m_customData;
 };

@@ -32,7 +32,7 @@ HRESULT CQV_XMLDOMElement::GetTagName(IQV_HostString** tagName)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetTagName()"), [&] {
         *Required(tagName) = nullptr;
-        ReturnText(Available(m_pElement)->getTagName(), tagName);
+        ReturnText(Available(TypedNode())->getTagName(), tagName);
         return S_OK;
     });
 }
@@ -42,7 +42,7 @@ HRESULT CQV_XMLDOMElement::GetAttribute(IQV_HostString* name, IQV_HostString** v
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetAttribute()"), [&] {
         Required(name);
         *Required(value) = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         ReturnText(element->getAttribute(TextOf(name)), value);
         return S_OK;
     });
@@ -53,7 +53,7 @@ HRESULT CQV_XMLDOMElement::GetAttributeNode(IQV_HostString* name, IQV_XMLDOMAttr
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetAttributeNode()"), [&] {
         Required(name);
         *Required(attribute) = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         ReturnNode(element->getAttributeNode(TextOf(name)), attribute);
         return S_OK;
     });
@@ -64,7 +64,7 @@ HRESULT CQV_XMLDOMElement::GetElementsByTagName(IQV_HostString* name, IQV_XMLDOM
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::GetElementsByTagName()"), [&] {
         Required(name);
         *Required(elements) = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         if (DOMNodeList* const list = element->getElementsByTagName(TextOf(name)))
             *elements = CQV_XMLDOMNodeList::MakeFor(list, element);
         return S_OK;
@@ -76,7 +76,7 @@ HRESULT CQV_XMLDOMElement::SetAttribute(IQV_HostString* name, IQV_HostString* va
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::SetAttribute()"), [&] {
         Required(name);
         Required(value);
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         const CQVXML_String nameText = TextOf(name);
         const CQVXML_String valueText = TextOf(value);
         element->setAttribute(nameText, valueText);
@@ -90,7 +90,7 @@ HRESULT CQV_XMLDOMElement::SetAttributeNode(IQV_XMLDOMAttr* attribute, IQV_XMLDO
         Required(attribute);
         if (replaced)
             *replaced = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         ReturnAttribute(element->setAttributeNode(AttributeArgument(attribute)), replaced);
         return S_OK;
     });
@@ -102,7 +102,7 @@ HRESULT CQV_XMLDOMElement::RemoveAttributeNode(IQV_XMLDOMAttr* attribute, IQV_XM
         Required(attribute);
         if (removed)
             *removed = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         ReturnAttribute(element->removeAttributeNode(AttributeArgument(attribute)), removed);
         return S_OK;
     });
@@ -112,7 +112,7 @@ HRESULT CQV_XMLDOMElement::RemoveAttribute(IQV_HostString* name)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::RemoveAttribute()"), [&] {
         Required(name);
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         element->removeAttribute(TextOf(name));
         return S_OK;
     });
@@ -125,7 +125,7 @@ HRESULT CQV_XMLDOMElement::GetAttributeNS(IQV_HostString* namespaceURI, IQV_Host
         Required(namespaceURI);
         Required(localName);
         *Required(value) = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String name = TextOf(localName);
         ReturnText(element->getAttributeNS(uri, name), value);
@@ -140,7 +140,7 @@ HRESULT CQV_XMLDOMElement::SetAttributeNS(IQV_HostString* namespaceURI, IQV_Host
         Required(namespaceURI);
         Required(qualifiedName);
         Required(value);
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String name = TextOf(qualifiedName);
         const CQVXML_String valueText = TextOf(value);
@@ -154,7 +154,7 @@ HRESULT CQV_XMLDOMElement::RemoveAttributeNS(IQV_HostString* namespaceURI, IQV_H
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMElement::RemoveAttributeNS()"), [&] {
         Required(namespaceURI);
         Required(localName);
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String name = TextOf(localName);
         element->removeAttributeNS(uri, name);
@@ -169,7 +169,7 @@ HRESULT CQV_XMLDOMElement::GetAttributeNodeNS(IQV_HostString* namespaceURI, IQV_
         Required(namespaceURI);
         Required(localName);
         *Required(attribute) = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String name = TextOf(localName);
         ReturnNode(element->getAttributeNodeNS(uri, name), attribute);
@@ -183,7 +183,7 @@ HRESULT CQV_XMLDOMElement::SetAttributeNodeNS(IQV_XMLDOMAttr* attribute, IQV_XML
         Required(attribute);
         if (replaced)
             *replaced = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         ReturnAttribute(element->setAttributeNodeNS(AttributeArgument(attribute)), replaced);
         return S_OK;
     });
@@ -196,7 +196,7 @@ HRESULT CQV_XMLDOMElement::GetElementsByTagNameNS(IQV_HostString* namespaceURI, 
         Required(namespaceURI);
         Required(localName);
         *Required(elements) = nullptr;
-        DOMElement* const element = Available(m_pElement);
+        DOMElement* const element = Available(TypedNode());
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String name = TextOf(localName);
         if (DOMNodeList* const list = element->getElementsByTagNameNS(uri, name))

@@ -5,34 +5,24 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
-#include "dom/CQV_XMLDOMNode.h"
+#include "dom/NodeWrapperClass.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
 
-class CQV_XMLDOMElement final : public CQV_ComObject<CQV_XMLDOMElement, CQV_XMLDOMNode, IQV_XMLDOMElement> {
+class CQV_XMLDOMElement final
+    : public NodeWrapperClass<CQV_XMLDOMElement, CQV_XMLDOMNode, IQV_XMLDOMElement,
+                              XERCES_CPP_NAMESPACE::DOMElement, XERCES_CPP_NAMESPACE::DOMNode::ELEMENT_NODE> {
 public:
     using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
-    static constexpr auto kNodeType = DOMNode::ELEMENT_NODE;
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(CQV_XMLDOMElement, IUnknown, IQV_XMLDOMElement),
         QV_INTERFACE_ENTRY(CQV_XMLDOMElement, IQV_XMLDOMElement, IQV_XMLDOMElement),
         QV_NODE_WRAPPER_ENTRIES(CQV_XMLDOMElement),
     };
 
-    static HRESULT Create(DOMNode* node, CQV_XMLDOMElement** out) { return CreateWrapper(node, out); }
-
-    CQV_XMLDOMElement() noexcept = default;
-
     QV_FORWARD_NODE_SLOTS(CQV_XMLDOMNode)
     QVXML_DOMELEMENT_SLOTS(QV_DECLARE_SLOT)
 
-    DOMNode* GetDOMNode() override { return m_pElement; }
-    int Attach(DOMNode* node) override { return AttachAs(node, m_pElement, kNodeType); }
-    int Reattach() override { return ReattachAs(m_pElement); }
-    int Detach() override { return DetachAs(m_pElement); }
-
 private:
-    ~CQV_XMLDOMElement() override { CQV_XMLDOMElement::Detach(); }
+    ~CQV_XMLDOMElement() override = default;
     friend ComObjectBase;
-
-    DOMElement* m_pElement = nullptr;
 };

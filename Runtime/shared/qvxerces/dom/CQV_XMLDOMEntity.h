@@ -14,6 +14,7 @@
 #include <xercesc/dom/DOMEntity.hpp>
 
 #include "dom/CQV_XMLDOMNode.h"
+#include "dom/NodeWrapperClass.h"
 #include "qvxerces/IQV_XMLDOMEntity.h"
 
 // The entity's replacements of the navigation slots; never made by itself.
@@ -32,7 +33,9 @@ protected:
     CQV_XMLDOMEntityNavigation() noexcept = default;
     ~CQV_XMLDOMEntityNavigation() override = default;
 
-    // The wrapped entity, kept here for the navigation; the class attaches it.
+    // The wrapped entity, kept here for the navigation; stored with the
+    // class's own pointer (NodeWrapperClass).
+    void StoreTypedPointers(DOMNode* node) noexcept { m_pEntity = static_cast<DOMEntity*>(node); }
     DOMEntity* m_pEntity = nullptr;
 
 private:
@@ -41,28 +44,20 @@ private:
     HRESULT Navigate(const WCHAR* methodName, IQV_XMLDOMNode** out, Step step);
 };
 
-class CQV_XMLDOMEntity final : public CQV_ComObject<CQV_XMLDOMEntity, CQV_XMLDOMEntityNavigation, IQV_XMLDOMEntity> {
+class CQV_XMLDOMEntity final
+    : public NodeWrapperClass<CQV_XMLDOMEntity, CQV_XMLDOMEntityNavigation, IQV_XMLDOMEntity,
+                              XERCES_CPP_NAMESPACE::DOMEntity, XERCES_CPP_NAMESPACE::DOMNode::ENTITY_NODE> {
 public:
-    static constexpr auto kNodeType = DOMNode::ENTITY_NODE;
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(CQV_XMLDOMEntity, IUnknown, IQV_XMLDOMEntity),
         QV_INTERFACE_ENTRY(CQV_XMLDOMEntity, IQV_XMLDOMEntity, IQV_XMLDOMEntity),
         QV_NODE_WRAPPER_ENTRIES(CQV_XMLDOMEntity),
     };
 
-    static HRESULT Create(DOMNode* node, CQV_XMLDOMEntity** out) { return CreateWrapper(node, out); }
-
-    CQV_XMLDOMEntity() noexcept = default;
-
     QV_FORWARD_NODE_SLOTS(CQV_XMLDOMEntityNavigation)
     QVXML_DOMENTITY_SLOTS(QV_DECLARE_SLOT)
 
-    DOMNode* GetDOMNode() override { return m_pEntity; }
-    int Attach(DOMNode* node) override { return AttachAs(node, m_pEntity, kNodeType); }
-    int Reattach() override { return ReattachAs(m_pEntity); }
-    int Detach() override { return DetachAs(m_pEntity); }
-
 private:
-    ~CQV_XMLDOMEntity() override { CQV_XMLDOMEntity::Detach(); }
+    ~CQV_XMLDOMEntity() override = default;
     friend ComObjectBase;
 };

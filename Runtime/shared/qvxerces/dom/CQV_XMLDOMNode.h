@@ -2,23 +2,23 @@
 // node, is linked to it as the node's user data (dom/NodeLinks.h) and is the
 // node's user-data handler, and answers IQV_XMLDOMNode with the one
 // implementation of its slots. Each class adds its interface and typed
-// pointer and is made final through CQV_ComObject:
+// pointer through NodeWrapperClass (dom/NodeWrapperClass.h), which writes the
+// shape they share, and is made final there:
 //
 //   class CQV_XMLDOMElement final
-//       : public CQV_ComObject<CQV_XMLDOMElement, CQV_XMLDOMNode, IQV_XMLDOMElement> {
+//       : public NodeWrapperClass<CQV_XMLDOMElement, CQV_XMLDOMNode, IQV_XMLDOMElement, DOMElement,
+//                                 DOMNode::ELEMENT_NODE> {
 //   public:
-//       static constexpr auto kNodeType = DOMNode::ELEMENT_NODE;
 //       static constexpr InterfaceMapEntry kInterfaces[] = {
 //           QV_INTERFACE_ENTRY(CQV_XMLDOMElement, IUnknown, IQV_XMLDOMElement),
 //           QV_INTERFACE_ENTRY(CQV_XMLDOMElement, IQV_XMLDOMElement, IQV_XMLDOMElement),
 //           QV_NODE_WRAPPER_ENTRIES(CQV_XMLDOMElement),
 //       };
-//       static HRESULT Create(DOMNode* node, CQV_XMLDOMElement** out) { return CreateWrapper(node, out); }
 //       QV_FORWARD_NODE_SLOTS(CQV_XMLDOMNode)
 //       QVXML_DOMELEMENT_SLOTS(QV_DECLARE_SLOT)
-//       DOMNode* GetDOMNode() override { return m_pElement; }
-//       int Attach(DOMNode* node) override { return AttachAs(node, m_pElement); }
-//       ...
+//   private:
+//       ~CQV_XMLDOMElement() override = default;
+//       friend ComObjectBase;
 //   };
 //
 // Every wrapper also joins its tree's mark (dom/CQV_XMLDOMTreeMark.h), so it
@@ -103,13 +103,40 @@ protected:
     template <class Wrapper>
     static HRESULT CreateWrapper(DOMNode* node, Wrapper** out);
 
-    // The attach steps of a class with one typed pointer.
+    // The node level's part of a class's attach steps, around the class's
+    // own pointers: Attach refuses a null node (-1) or one of another type
+    // (-2), joins the tree's mark, stores the class's pointers, links the
+    // wrapper and sets the wrapped node; Reattach joins and links again;
+    // Detach unlinks, clears the class's pointers and the wrapped node, and
+    // leaves the mark.
+    template <class StorePointers>
+    int AttachNode(DOMNode* node, DOMNode::NodeType type, StorePointers&& storePointers);
+    void ReattachNode(DOMNode* node);
+    template <class ClearPointers>
+    void DetachNode(DOMNode* node, ClearPointers&& clearPointers) noexcept;
+
+    // The same steps for a class that keeps its one typed pointer itself.
     template <class Typed>
-    int AttachAs(DOMNode* node, Typed*& typed, DOMNode::NodeType type);
+    int AttachAs(DOMNode* node, Typed*& typed, DOMNode::NodeType type)
+    {
+        return AttachNode(node, type, [&typed](DOMNode* attached) { typed = static_cast<Typed*>(attached); });
+    }
     template <class Typed>
-    int ReattachAs(Typed* typed);
+    int ReattachAs(Typed* typed)
+    {
+        ReattachNode(typed);
+        return 0;
+    }
     template <class Typed>
-    int DetachAs(Typed*& typed) noexcept;
+    int DetachAs(Typed*& typed) noexcept
+    {
+        DetachNode(typed, [&typed]() noexcept { typed = nullptr; });
+        return 0;
+    }
+
+    // The node level keeps no typed pointer of its own: its wrapped node is
+    // set by the steps above (NodeWrapperClass stores each level's pointers).
+    void StoreTypedPointers(DOMNode*) noexcept {}
 
     // The wrapped node, for the base's own methods.
     DOMNode* Node() const noexcept { return m_pNode; }
@@ -136,36 +163,33 @@ HRESULT CQV_XMLDOMNode::CreateWrapper(DOMNode* node, Wrapper** out)
     return S_OK;
 }
 
-template <class Typed>
-int CQV_XMLDOMNode::AttachAs(DOMNode* node, Typed*& typed, DOMNode::NodeType type)
+template <class StorePointers>
+int CQV_XMLDOMNode::AttachNode(DOMNode* node, DOMNode::NodeType type, StorePointers&& storePointers)
 {
     if (!node)
         return -1;
     if (node->getNodeType() != type)
         return -2;
     JoinTreeOf(node);
-    typed = static_cast<Typed*>(node);
+    storePointers(node);
     BindNodeWrapper(node, this);
     SetDOMNode(node);
     return 0;
 }
 
-template <class Typed>
-int CQV_XMLDOMNode::ReattachAs(Typed* typed)
+inline void CQV_XMLDOMNode::ReattachNode(DOMNode* node)
 {
-    if (typed)
-        JoinTreeOf(typed);
-    BindNodeWrapper(typed, this);
-    SetDOMNode(typed);
-    return 0;
+    if (node)
+        JoinTreeOf(node);
+    BindNodeWrapper(node, this);
+    SetDOMNode(node);
 }
 
-template <class Typed>
-int CQV_XMLDOMNode::DetachAs(Typed*& typed) noexcept
+template <class ClearPointers>
+void CQV_XMLDOMNode::DetachNode(DOMNode* node, ClearPointers&& clearPointers) noexcept
 {
-    BindNodeWrapper(typed, nullptr);
-    typed = nullptr;
+    BindNodeWrapper(node, nullptr);
+    clearPointers();
     SetDOMNode(nullptr);
     LeaveTree();
-    return 0;
 }

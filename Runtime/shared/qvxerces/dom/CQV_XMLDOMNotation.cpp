@@ -8,7 +8,7 @@ HRESULT CQV_XMLDOMNotation::GetPublicId(IQV_HostString** publicId)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNotation::GetPublicId()"), [&] {
         *Required(publicId) = nullptr;
-        ReturnText(Available(m_pNotation)->getPublicId(), publicId);
+        ReturnText(Available(TypedNode())->getPublicId(), publicId);
         return S_OK;
     });
 }
@@ -17,7 +17,7 @@ HRESULT CQV_XMLDOMNotation::GetSystemId(IQV_HostString** systemId)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNotation::GetSystemId()"), [&] {
         *Required(systemId) = nullptr;
-        ReturnText(Available(m_pNotation)->getSystemId(), systemId);
+        ReturnText(Available(TypedNode())->getSystemId(), systemId);
         return S_OK;
     });
 }

@@ -6,34 +6,24 @@
 
 #include <xercesc/dom/DOMNotation.hpp>
 
-#include "dom/CQV_XMLDOMNode.h"
+#include "dom/NodeWrapperClass.h"
 #include "qvxerces/IQV_XMLDOMNotation.h"
 
-class CQV_XMLDOMNotation final : public CQV_ComObject<CQV_XMLDOMNotation, CQV_XMLDOMNode, IQV_XMLDOMNotation> {
+class CQV_XMLDOMNotation final
+    : public NodeWrapperClass<CQV_XMLDOMNotation, CQV_XMLDOMNode, IQV_XMLDOMNotation,
+                              XERCES_CPP_NAMESPACE::DOMNotation, XERCES_CPP_NAMESPACE::DOMNode::NOTATION_NODE> {
 public:
     using DOMNotation = XERCES_CPP_NAMESPACE::DOMNotation;
-    static constexpr auto kNodeType = DOMNode::NOTATION_NODE;
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(CQV_XMLDOMNotation, IUnknown, IQV_XMLDOMNotation),
         QV_INTERFACE_ENTRY(CQV_XMLDOMNotation, IQV_XMLDOMNotation, IQV_XMLDOMNotation),
         QV_NODE_WRAPPER_ENTRIES(CQV_XMLDOMNotation),
     };
 
-    static HRESULT Create(DOMNode* node, CQV_XMLDOMNotation** out) { return CreateWrapper(node, out); }
-
-    CQV_XMLDOMNotation() noexcept = default;
-
     QV_FORWARD_NODE_SLOTS(CQV_XMLDOMNode)
     QVXML_DOMNOTATION_SLOTS(QV_DECLARE_SLOT)
 
-    DOMNode* GetDOMNode() override { return m_pNotation; }
-    int Attach(DOMNode* node) override { return AttachAs(node, m_pNotation, kNodeType); }
-    int Reattach() override { return ReattachAs(m_pNotation); }
-    int Detach() override { return DetachAs(m_pNotation); }
-
 private:
-    ~CQV_XMLDOMNotation() override { CQV_XMLDOMNotation::Detach(); }
+    ~CQV_XMLDOMNotation() override = default;
     friend ComObjectBase;
-
-    DOMNotation* m_pNotation = nullptr;
 };

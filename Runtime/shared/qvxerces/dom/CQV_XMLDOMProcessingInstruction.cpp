@@ -8,7 +8,7 @@ HRESULT CQV_XMLDOMProcessingInstruction::GetTarget(IQV_HostString** target)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMProcessingInstruction::GetTarget()"), [&] {
         *Required(target) = nullptr;
-        ReturnText(Available(m_pProcessingInstruction)->getTarget(), target);
+        ReturnText(Available(TypedNode())->getTarget(), target);
         return S_OK;
     });
 }
@@ -17,7 +17,7 @@ HRESULT CQV_XMLDOMProcessingInstruction::GetData(IQV_HostString** data)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMProcessingInstruction::GetData()"), [&] {
         *Required(data) = nullptr;
-        ReturnText(Available(m_pProcessingInstruction)->getData(), data);
+        ReturnText(Available(TypedNode())->getData(), data);
         return S_OK;
     });
 }
@@ -26,7 +26,7 @@ HRESULT CQV_XMLDOMProcessingInstruction::SetData(IQV_HostString* data)
 {
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMProcessingInstruction::SetData()"), [&] {
         Required(data);
-        DOMProcessingInstruction* const instruction = Available(m_pProcessingInstruction);
+        DOMProcessingInstruction* const instruction = Available(TypedNode());
         instruction->setData(TextOf(data));
         return S_OK;
     });

@@ -5,14 +5,15 @@
 
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
-#include "dom/CQV_XMLDOMNode.h"
+#include "dom/NodeWrapperClass.h"
 #include "qvxerces/IQV_XMLDOMProcessingInstruction.h"
 
 class CQV_XMLDOMProcessingInstruction final
-    : public CQV_ComObject<CQV_XMLDOMProcessingInstruction, CQV_XMLDOMNode, IQV_XMLDOMProcessingInstruction> {
+    : public NodeWrapperClass<CQV_XMLDOMProcessingInstruction, CQV_XMLDOMNode, IQV_XMLDOMProcessingInstruction,
+                              XERCES_CPP_NAMESPACE::DOMProcessingInstruction,
+                              XERCES_CPP_NAMESPACE::DOMNode::PROCESSING_INSTRUCTION_NODE> {
 public:
     using DOMProcessingInstruction = XERCES_CPP_NAMESPACE::DOMProcessingInstruction;
-    static constexpr auto kNodeType = DOMNode::PROCESSING_INSTRUCTION_NODE;
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(CQV_XMLDOMProcessingInstruction, IUnknown, IQV_XMLDOMProcessingInstruction),
         QV_INTERFACE_ENTRY(CQV_XMLDOMProcessingInstruction, IQV_XMLDOMProcessingInstruction,
@@ -20,21 +21,10 @@ public:
         QV_NODE_WRAPPER_ENTRIES(CQV_XMLDOMProcessingInstruction),
     };
 
-    static HRESULT Create(DOMNode* node, CQV_XMLDOMProcessingInstruction** out) { return CreateWrapper(node, out); }
-
-    CQV_XMLDOMProcessingInstruction() noexcept = default;
-
     QV_FORWARD_NODE_SLOTS(CQV_XMLDOMNode)
     QVXML_DOMPROCESSINGINSTRUCTION_SLOTS(QV_DECLARE_SLOT)
 
-    DOMNode* GetDOMNode() override { return m_pProcessingInstruction; }
-    int Attach(DOMNode* node) override { return AttachAs(node, m_pProcessingInstruction, kNodeType); }
-    int Reattach() override { return ReattachAs(m_pProcessingInstruction); }
-    int Detach() override { return DetachAs(m_pProcessingInstruction); }
-
 private:
-    ~CQV_XMLDOMProcessingInstruction() override { CQV_XMLDOMProcessingInstruction::Detach(); }
+    ~CQV_XMLDOMProcessingInstruction() override = default;
     friend ComObjectBase;
-
-    DOMProcessingInstruction* m_pProcessingInstruction = nullptr;
 };

@@ -11,7 +11,7 @@ HRESULT CQV_XMLDOMText::SplitText(ULONG offset, IQV_XMLDOMText** newText)
         *Required(newText) = nullptr;
         // A text gives a text, a CDATA section a CDATA section; either is
         // handed out as its text interface.
-        ReturnNode(Available(m_pText)->splitText(offset), newText);
+        ReturnNode(Available(TypedNode())->splitText(offset), newText);
         return S_OK;
     });
 }
