@@ -21,6 +21,19 @@ bool SameText(const XMLCh* left, const XMLCh* right) noexcept
     return WideStringView(left ? left : QV_TEXT("")) == WideStringView(right ? right : QV_TEXT(""));
 }
 
+// Whether text is known's first length characters and nothing more; known
+// holds no NUL there, so the walk stops at text's end.
+bool SameTextOfLength(const XMLCh* text, const XMLCh* known, std::size_t length) noexcept
+{
+    if (!text)
+        return length == 0;
+    for (std::size_t index = 0; index < length; ++index) {
+        if (text[index] != known[index])
+            return false;
+    }
+    return text[length] == 0;
+}
+
 bool SameItem(const QVXML_SAXTEMPLATEITEM& left, const QVXML_SAXTEMPLATEITEM& right) noexcept
 {
     return left.nKind == right.nKind && SameText(left.pszPath, right.pszPath) && SameText(left.pszName, right.pszName);
@@ -147,12 +160,19 @@ const QVXML_SAXTEMPLATEITEM* CQV_XMLSAXTemplateImport::FindItem(std::uint16_t ki
     if (!list)
         return nullptr;
     const WCHAR* const path = Path();
+    // Path() may read longer than the open elements' path (after an end tag):
+    // an item matches the whole of it.
+    const std::size_t pathCharacters = wcslen(path);
     for (void* element = QVCORE_ListFirst(list); element; element = QVCORE_ListNext(list)) {
         const auto* const item = static_cast<const QVXML_SAXTEMPLATEITEM*>(element);
+        // The cheap tests first: the kind, then the path's length kept at the
+        // document's start, then the path itself.
+        if (item->nKind != kind)
+            continue;
         const auto length = m_itemPathLengths.find(item);
         if (length != m_itemPathLengths.end() && length->second != PathLength())
             continue;
-        if (item->nKind == kind && SameText(item->pszPath, path) && (!name || SameText(item->pszName, name)))
+        if (SameTextOfLength(item->pszPath, path, pathCharacters) && (!name || SameText(item->pszName, name)))
             return item;
     }
     return nullptr;
