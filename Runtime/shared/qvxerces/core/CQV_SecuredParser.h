@@ -2,7 +2,10 @@
 // parser to charge the parse's expansion budget (core/ParserSecurity.h): at
 // every entity reference, start tag and piece of the DTD here, and at every
 // text as each parser delivers it (ChargeText). Past the budget the parse
-// stops with its fatal problem.
+// stops with its fatal problem. It also reads every external entity, DTD and
+// schema that names a local file through the module's file input
+// (core/CQV_FileInputSource.h), so that none opens a FIFO or a device and
+// waits there; Xerces reaches every other resource itself.
 //
 //   class CQV_DOMParser final : public CQV_SecuredParser<XercesDOMParser> {
 //       explicit CQV_DOMParser(ParserSecurity& security)
@@ -19,12 +22,16 @@
 #include <xercesc/framework/XMLNotationDecl.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/RefVectorOf.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
+#include "core/CQV_FileInputSource.h"
 #include "core/ParserSecurity.h"
 
 template <class XercesParser>
@@ -39,6 +46,8 @@ public:
     using DTDElementDecl = XERCES_CPP_NAMESPACE::DTDElementDecl;
     using DTDEntityDecl = XERCES_CPP_NAMESPACE::DTDEntityDecl;
     using XMLNotationDecl = XERCES_CPP_NAMESPACE::XMLNotationDecl;
+    using InputSource = XERCES_CPP_NAMESPACE::InputSource;
+    using XMLResourceIdentifier = XERCES_CPP_NAMESPACE::XMLResourceIdentifier;
 
     // The parser's scanner (each Xerces parser reaches it its own way).
     virtual const XMLScanner& Scanner() const = 0;
@@ -107,6 +116,17 @@ public:
     {
         ChargeDeclarations();
         XercesParser::notationDecl(declaration, isIgnored);
+    }
+
+    // A resource that a resolver of the host's does not give (the module
+    // sets none): a local file through the module's file input, with the
+    // system id Xerces would give it, or null for Xerces' own resolution.
+    InputSource* resolveEntity(XMLResourceIdentifier* resource) override
+    {
+        if (InputSource* const given = XercesParser::resolveEntity(resource))
+            return given;
+        return resource ? CQV_FileInputSource::ForResource(*resource, XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager)
+                        : nullptr;
     }
 
     CQV_SecuredParser(const CQV_SecuredParser&) = delete;
