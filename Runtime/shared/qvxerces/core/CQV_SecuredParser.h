@@ -26,6 +26,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/RefVectorOf.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
@@ -118,17 +119,6 @@ public:
         XercesParser::notationDecl(declaration, isIgnored);
     }
 
-    // A resource that a resolver of the host's does not give (the module
-    // sets none): a local file through the module's file input, with the
-    // system id Xerces would give it, or null for Xerces' own resolution.
-    InputSource* resolveEntity(XMLResourceIdentifier* resource) override
-    {
-        if (InputSource* const given = XercesParser::resolveEntity(resource))
-            return given;
-        return resource ? CQV_FileInputSource::ForResource(*resource, XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager)
-                        : nullptr;
-    }
-
     CQV_SecuredParser(const CQV_SecuredParser&) = delete;
     CQV_SecuredParser& operator=(const CQV_SecuredParser&) = delete;
 
@@ -138,6 +128,8 @@ protected:
     explicit CQV_SecuredParser(ParserSecurity& security, ParserArguments&&... arguments)
         : XercesParser(std::forward<ParserArguments>(arguments)...), m_security(security)
     {
+        // Xerces asks an entity handler only while a resolver is set.
+        this->setXMLEntityResolver(&m_localFiles);
     }
     ~CQV_SecuredParser() override = default;
 
@@ -166,5 +158,18 @@ private:
 
     [[noreturn]] void StopOverBudget() { m_security.StopParse(this->getErrorHandler(), Position()); }
 
+    // A local file through the module's file input, with the system id that
+    // Xerces would give it; null for Xerces' own resolution.
+    class LocalFileResolver final : public XERCES_CPP_NAMESPACE::XMLEntityResolver {
+    public:
+        InputSource* resolveEntity(XMLResourceIdentifier* resource) override
+        {
+            return resource ? CQV_FileInputSource::ForResource(*resource,
+                                                               XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager)
+                            : nullptr;
+        }
+    };
+
     ParserSecurity& m_security;
+    LocalFileResolver m_localFiles;
 };
