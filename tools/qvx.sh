@@ -92,7 +92,9 @@ fi
 # one thread, are left to the other builds). Each lives in tests/<name>.
 tsan_programs=(threads_tests core_tests platform_tests host_tests module_tests services_tests sax_tests)
 
-packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# locales: the sources from which the platform tests make single-byte locales.
+packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  locales)
 if [ "$windows" = ON ]; then
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     wine64 dpkg-dev googletest)

@@ -49,16 +49,6 @@ WORD WindowsErrorFor(int error)
     }
 }
 
-struct FileHandle {
-    int fd;
-};
-
-LiveHandles<FileHandle>& FileHandles()
-{
-    static LiveHandles<FileHandle> handles;
-    return handles;
-}
-
 // The open(2) flags of a runtime-library mode ("r", "w+", "ab", "wx", ...)
 // and the mode for fdopen; none for a mode that is not one.
 struct StreamMode {
@@ -155,6 +145,12 @@ void RouteWritesThroughFaultCheck(std::ofstream& stream)
 }
 
 }  // namespace
+
+LiveHandles<FileHandle>& FileHandles()
+{
+    static LiveHandles<FileHandle> handles;
+    return handles;
+}
 
 FileDescriptor::~FileDescriptor()
 {

@@ -74,6 +74,15 @@ UINT CurrentAnsiCodePage();
 // exists afterwards.
 bool MakeFolders(const std::string& path);
 
+// ---- The locale's code page (LocaleCodePage.cpp) ----------------------------
+// The Windows code page of a locale's character set (nl_langinfo's name):
+// 65001 for UTF-8, a single-byte set's own code page where Windows has one
+// that this layer converts, else 1252 (the C and POSIX locales too).
+UINT CodePageOfCharacterSet(std::string_view characterSet);
+// The code page of the locale that the environment names (LC_ALL, LC_CTYPE,
+// LANG): the ANSI code page when QVX_ANSI_CODEPAGE is not set.
+UINT EnvironmentLocaleCodePage();
+
 // ---- Texts (Text.cpp) --------------------------------------------------------
 std::u16string_view WideView(const WCHAR* text);
 // Strict: an unpaired surrogate gives no result.
@@ -119,6 +128,12 @@ private:
 // descriptor returned blocks as usual. On failure none, with errno set (EISDIR
 // for a folder, EACCES for anything else that is not a regular file).
 FileDescriptor OpenRegularFile(const std::string& path, int flags, unsigned permissions = 0666);
+
+// What a CreateFileW handle points to; the handles open now.
+struct FileHandle {
+    int fd;
+};
+LiveHandles<FileHandle>& FileHandles();
 
 // ---- Code pages (CodePages.cpp) ------------------------------------------------
 struct ConverterCloser {

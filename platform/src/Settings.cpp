@@ -69,7 +69,8 @@ std::string DataFolder()
 Settings ReadSettings()
 {
     Settings settings;
-    settings.ansiCodePage = ParseCodePage(Environment("QVX_ANSI_CODEPAGE"));
+    const std::string codePage = Environment("QVX_ANSI_CODEPAGE");
+    settings.ansiCodePage = codePage.empty() ? EnvironmentLocaleCodePage() : ParseCodePage(codePage);
 
     std::string dataFolder;
     auto dataFolderOnce = [&dataFolder]() -> const std::string& {

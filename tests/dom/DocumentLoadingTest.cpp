@@ -243,16 +243,17 @@ TEST_F(DocumentLoadingTest, DocumentsThatExpandWithoutBoundStopWithAFatalProblem
     }
 }
 
-TEST_F(DocumentLoadingTest, ANameTheCodePageCannotHoldExactlyOpensNothing)
+TEST_F(DocumentLoadingTest, AFileLoadsByItsNameWhateverTheCodePageHolds)
 {
-    // On 1252, "\u4E2D.xml" would become "?.xml": that file must not be read.
+    // On 1252, "\u4E2D.xml" would become "?.xml": the load reads its own file.
     WriteFile("?.xml", "<decoy/>");
     WriteFile("\xE4\xB8\xAD.xml", "<real/>");
     made->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
     EXPECT_HR(S_OK, made->LoadDocument(Text((folder.Path() / QV_TEXT("\u4E2D.xml")).string<WCHAR>()).Get()));
-    ComPtr<IQV_XMLDOMElement> root;
-    EXPECT_HR(E_UNEXPECTED, made->GetDocumentElement(root.Receive()));
-    EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors, Method::FatalError}));
+    DOMDocument* const tree = TreeOf(made.Get());
+    ASSERT_TRUE(tree && tree->getDocumentElement());
+    EXPECT_U16_EQ(QV_TEXT("real"), WideString(tree->getDocumentElement()->getTagName()));
+    EXPECT_EQ(listener.Methods(), (std::vector<Method>{Method::ResetErrors}));
 }
 
 }  // namespace

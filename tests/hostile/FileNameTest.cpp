@@ -2,10 +2,13 @@
 // every entry that opens a file by name: a document's save and load, the SAX
 // parser's file, the encoded writer and the trace log. Each name opens the
 // file it says, with the ANSI code page 1252 for the names it holds and with
-// 65001 (UTF-8) for any name; a name that 1252 cannot hold opens nothing.
+// 65001 (UTF-8) for any name. The loads and the SAX parser's file open any
+// name; a name that the ANSI code page cannot hold exactly is refused by the
+// writers, which keep to the ANSI name.
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "HostileTest.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
@@ -84,22 +87,57 @@ TEST_F(FileNameTest, EveryEntryOpensNamesTheCodePageHolds)
     ExpectEveryEntryOpensEach(kWesternNames);
 }
 
-TEST_F(FileNameTest, NoEntryOpensANameTheCodePageCannotHold)
+// Names that a code page cannot hold exactly: what best fit would turn into
+// "?" or a look-alike (which may name another file).
+struct NamesOutsideACodePage {
+    UINT codePage;
+    std::vector<const WCHAR*> names;
+};
+const NamesOutsideACodePage kNamesOutside[] = {
+    {1252, {QV_TEXT("\u65E5\u672C #1.xml"), QV_TEXT("\u03B1\u03B2% \u03B3.xml"), QV_TEXT("\U0001F600 smile.xml")}},
+    {932, {QV_TEXT("caf\u00E9 cr\u00E8me.xml"), QV_TEXT("\u20ACuro %.xml"), QV_TEXT("\U0001F600 smile.xml")}},
+};
+
+class NameOutsideTheCodePageTest : public FileNameTest, public ::testing::WithParamInterface<NamesOutsideACodePage> {
+protected:
+    UINT CodePage() const override { return GetParam().codePage; }
+};
+
+// The loads and the SAX parser's file open a file by the host's wide name,
+// whatever the ANSI code page holds.
+TEST_P(NameOutsideTheCodePageTest, LoadsAndFileParsesOpenIt)
 {
-    for (const WCHAR* name : kOtherNames) {
+    for (const WCHAR* name : GetParam().names) {
         SCOPED_TRACE(Utf8(name));
         const WideString path = PathOf(name);
-        auto saved = NewDocument();
-        ASSERT_HR(S_OK, LoadText(saved, QV_TEXT("<r/>")));
-        EXPECT_HR(E_FAIL, Save(saved, path, nullptr, 0));
+        ASSERT_TRUE(qvx::test::WriteFileBytes(std::filesystem::path(path), "<r><a>named</a></r>"));
 
         auto loaded = NewDocument();
         EXPECT_HR(S_OK, LoadFileNamed(loaded, path));
-        EXPECT_EQ(1u, Problems(loaded).size());
+        EXPECT_TRUE(Problems(loaded).empty());
+        EXPECT_TRUE(DocumentElement(loaded));
 
         ComPtr<IQV_XMLSAXParser> parser;
         ASSERT_HR(S_OK, module->QV_CreateXMLSAXParser(parser.Receive()));
-        EXPECT_HR(E_FAIL, parser->ParseFile(MakeHostString(path).Get()));
+        IQV_XMLSAXHandler* import = nullptr;
+        ASSERT_HR(S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_DEFAULTIMPORT, &import));
+        EXPECT_HR(S_OK, parser->ParseFile(MakeHostString(path).Get()));
+    }
+}
+
+// The writers keep to the ANSI name, exactly or not at all: each refuses the
+// name and leaves the file as it was.
+TEST_P(NameOutsideTheCodePageTest, WritersRefuseIt)
+{
+    if (GetParam().codePage != 1252)
+        QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
+    for (const WCHAR* name : GetParam().names) {
+        SCOPED_TRACE(Utf8(name));
+        const WideString path = PathOf(name);
+        ASSERT_TRUE(qvx::test::WriteFileBytes(std::filesystem::path(path), "<old/>"));
+        auto saved = NewDocument();
+        ASSERT_HR(S_OK, LoadText(saved, QV_TEXT("<r/>")));
+        EXPECT_HR(E_FAIL, Save(saved, path, nullptr, 0));
 
         EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(path).Get(),
                                                          nullptr));
@@ -108,11 +146,19 @@ TEST_F(FileNameTest, NoEntryOpensANameTheCodePageCannotHold)
         EXPECT_HR(E_FAIL, trace->Open(QVXML_TRACE_ON, path.c_str()));
         trace.Reset();
         EXPECT_TRUE(std::filesystem::is_empty(Folder() / "windows" / "temp"));
+        EXPECT_EQ("<old/>", qvx::test::ReadFileBytes(std::filesystem::path(path)).value_or(""));
     }
-    // Nothing of those names was made.
+    // Nothing else of those names was made.
+    std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
-        EXPECT_EQ(WideString::npos, entry.path().string<WCHAR>().find(QV_TEXT(".xml"))) << entry.path();
+        files += entry.path().string<WCHAR>().find(QV_TEXT(".xml")) != WideString::npos ? 1 : 0;
+    EXPECT_EQ(GetParam().names.size(), files);
 }
+
+INSTANTIATE_TEST_SUITE_P(CodePages, NameOutsideTheCodePageTest, ::testing::ValuesIn(kNamesOutside),
+                         [](const ::testing::TestParamInfo<NamesOutsideACodePage>& each) {
+                             return "CodePage" + std::to_string(each.param.codePage);
+                         });
 
 class Utf8FileNameTest : public FileNameTest {
 protected:

@@ -1,6 +1,7 @@
 // Code pages: WideCharToMultiByte, exact conversion of file names without best
 // fit, MultiByteToWideChar and GetCPInfo on 1252, 932, 950 and UTF-8, and the
 // ANSI code page setting.
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -306,6 +307,64 @@ TEST(AnsiCodePageTest, FollowsTheSettingWhenAModuleAttaches)
         settings.Set("QVX_ANSI_CODEPAGE", unusable).Apply();
         EXPECT_EQ(GetACP(), 1252u) << unusable;
     }
+}
+
+// Locales of a single-byte character set are made for the test (localedef,
+// into a folder that LOCPATH names), since a system has few installed.
+class LocaleCodePageTest : public ::testing::Test {
+protected:
+    // Makes the locale name (language_TERRITORY.CHARSET) in the folder.
+    void MakeLocale(const std::string& name)
+    {
+        const std::size_t dot = name.find('.');
+        const std::string command = "localedef -i " + name.substr(0, dot) + " -f " + name.substr(dot + 1) + " '" +
+                                    m_locales.File(name) + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    ScratchFolder m_locales;
+};
+
+TEST_F(LocaleCodePageTest, WithoutTheSettingTheLocalesCharacterSetChooses)
+{
+    struct Case {
+        const char* variable;
+        const char* locale;
+        UINT codePage;
+    };
+    const Case cases[] = {
+        {"LC_ALL", "C", 1252},
+        {"LC_ALL", "POSIX", 1252},
+        {"LC_ALL", "C.UTF-8", 65001},
+        {"LC_CTYPE", "C.UTF-8", 65001},
+        {"LANG", "C.UTF-8", 65001},
+        {"LC_ALL", "ru_RU.KOI8-R", 20866},
+        {"LC_ALL", "en_US.ISO-8859-15", 28605},
+        {"LANG", "ru_RU.CP1251", 1251},
+        // Windows' code page of ISO-8859-1 is none that the layer converts.
+        {"LC_ALL", "en_US.ISO-8859-1", 1252},
+        // No single-byte set, and no Windows code page of its own here.
+        {"LC_ALL", "ja_JP.EUC-JP", 1252},
+        // Not installed: the C locale.
+        {"LC_ALL", "xx_YY.UTF-8", 1252},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.variable) + "=" + each.locale);
+        if (std::strchr(each.locale, '_') != nullptr && std::string(each.locale).rfind("xx_", 0) != 0)
+            MakeLocale(each.locale);
+        ScopedSettings settings;
+        settings.Set("LOCPATH", m_locales.Path()).Unset("LC_ALL").Unset("LC_CTYPE").Unset("LANG");
+        settings.Set(each.variable, each.locale).Apply();
+        EXPECT_EQ(GetACP(), each.codePage);
+    }
+    // LC_ALL before LC_CTYPE before LANG, and the setting before them all.
+    ScopedSettings settings;
+    settings.Set("LC_ALL", "C").Set("LC_CTYPE", "C.UTF-8").Set("LANG", "C.UTF-8").Apply();
+    EXPECT_EQ(GetACP(), 1252u);
+    settings.Unset("LC_ALL").Set("LANG", "C").Apply();
+    EXPECT_EQ(GetACP(), 65001u);
+    settings.Set("QVX_ANSI_CODEPAGE", "932").Apply();
+    EXPECT_EQ(GetACP(), 932u);
 }
 
 }  // namespace

@@ -373,20 +373,25 @@ TEST_F(SAXParserTest, AFileThatCannotBeOpenedFailsTheParse)
     EXPECT_EQ(0u, missing.line);
     EXPECT_NE(WideString::npos, missing.message.find(QV_TEXT("missing.xml"))) << qvx::test::Utf8(missing.message);
 
-    // A name that code page 1252 cannot hold exactly is not opened, though
-    // the file is there: it fails as a missing file does.
-    const auto unreachable = TempPath("\xCE\xA9.xml");
-    ASSERT_TRUE(WriteFileBytes(unreachable, "<r><a>1</a></r>"));
-    EXPECT_HR(E_FAIL, ParseFileAt(unreachable));
+    // Nor is a folder: it fails as a missing file does.
+    EXPECT_HR(E_FAIL, ParseFileAt(Folder()));
     const auto refused = Problem();
     EXPECT_EQ(missing.type, refused.type);
     EXPECT_EQ(0u, refused.line);
     EXPECT_EQ(missing.message.substr(0, missing.message.find(QV_TEXT('\''))),
               refused.message.substr(0, refused.message.find(QV_TEXT('\''))));
     EXPECT_EQ(Records{}, RecordsOf(import));
+}
 
-    // Nor is a folder.
-    EXPECT_HR(E_FAIL, ParseFileAt(Folder()));
+TEST_F(SAXParserTest, AFileIsParsedByItsNameWhateverTheCodePageHolds)
+{
+    // Code page 1252 holds no Omega; best fit would make it "O".
+    ASSERT_TRUE(WriteFileBytes(TempPath("O.xml"), "<r><a>decoy</a></r>"));
+    const auto path = TempPath("\xCE\xA9.xml");
+    ASSERT_TRUE(WriteFileBytes(path, "<r><a>1</a></r>"));
+    IQV_XMLSAXHandler* import = MakeImport(1);
+    EXPECT_HR(S_OK, ParseFileAt(path));
+    EXPECT_EQ((Records{{QV_TEXT("1"), 0, 1}}), RecordsOf(import));
 }
 
 TEST_F(SAXParserTest, TheExportNeedsAnOutPointer) { EXPECT_HR(E_POINTER, module->QV_CreateXMLSAXParser(nullptr)); }

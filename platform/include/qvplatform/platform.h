@@ -27,8 +27,12 @@
 //
 // Settings, read from the environment each time a module attaches
 // (PlatformAttachModule), or on first use when no module has attached yet:
-//   QVX_ANSI_CODEPAGE   the ANSI code page (default 1252; a number that names
-//                       no convertible code page also gives 1252)
+//   QVX_ANSI_CODEPAGE   the ANSI code page (a number that names no
+//                       convertible code page gives 1252); when it is not
+//                       set, the code page of the character set of the
+//                       locale that LC_ALL, LC_CTYPE or LANG names: 65001 for
+//                       UTF-8, a single-byte set's Windows code page where
+//                       the layer converts one, else (the C locale too) 1252
 //   QVX_REGISTRY_FILE   the file that stores HKEY_CLASSES_ROOT
 //                       (default <data>/registry.txt)
 //   QVX_WINDOWS_DIR     the Windows directory, used as given

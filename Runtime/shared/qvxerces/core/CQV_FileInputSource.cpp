@@ -2,22 +2,28 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
+#include <memory>
 
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/XMLBuffer.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/util/XMLUniDefs.hpp>
+#include <xercesc/util/XMLUri.hpp>
 
-#include "core/HostStringConversions.h"
+#include "qvplatform/readfiles.h"
 
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-// Reads an open file with the platform's old file calls and closes it when it
-// goes.
+// Reads an open file and closes it when it goes.
 class PlatformFileStream final : public BinInputStream {
 public:
-    explicit PlatformFileStream(HFILE file) noexcept : m_file(file) {}
-    ~PlatformFileStream() override { _lclose(m_file); }
+    explicit PlatformFileStream(HANDLE file) noexcept : m_file(file) {}
+    ~PlatformFileStream() override { CloseHandle(m_file); }
 
     XMLFilePos curPos() const override { return m_position; }
 
@@ -25,9 +31,9 @@ public:
     // as cut short.
     XMLSize_t readBytes(XMLByte* toFill, XMLSize_t maxToRead) override
     {
-        const auto asked = static_cast<UINT>(std::min<XMLSize_t>(maxToRead, std::numeric_limits<INT>::max()));
-        const UINT read = _lread(m_file, toFill, asked);
-        if (read == static_cast<UINT>(HFILE_ERROR) || read > asked)
+        const auto asked = static_cast<DWORD>(std::min<XMLSize_t>(maxToRead, std::numeric_limits<DWORD>::max()));
+        DWORD read = 0;
+        if (!ReadFile(m_file, toFill, asked, &read, nullptr) || read > asked)
             return 0;
         m_position += read;
         return read;
@@ -39,38 +45,107 @@ public:
     PlatformFileStream& operator=(const PlatformFileStream&) = delete;
 
 private:
-    HFILE m_file;
+    HANDLE m_file;
     XMLFilePos m_position = 0;
 };
 
+struct XercesTextReleaser {
+    MemoryManager* manager;
+    void operator()(XMLCh* text) const noexcept { manager->deallocate(text); }
+};
+using XercesText = std::unique_ptr<XMLCh, XercesTextReleaser>;
+
+int HexValue(XMLCh digit) noexcept
+{
+    if (digit >= chDigit_0 && digit <= chDigit_9)
+        return digit - chDigit_0;
+    if (digit >= chLatin_A && digit <= chLatin_F)
+        return digit - chLatin_A + 10;
+    if (digit >= chLatin_a && digit <= chLatin_f)
+        return digit - chLatin_a + 10;
+    return -1;
+}
+
+// The path of a file URL as Xerces opens it: each %xx escape one character of
+// that value; false for an escape that is cut short or not hexadecimal.
+bool UnescapeInPlace(XMLCh* path) noexcept
+{
+    XMLCh* out = path;
+    for (const XMLCh* in = path; *in; ++out) {
+        if (*in != chPercent) {
+            *out = *in++;
+            continue;
+        }
+        const int high = in[1] ? HexValue(in[1]) : -1;
+        const int low = high >= 0 && in[2] ? HexValue(in[2]) : -1;
+        if (low < 0)
+            return false;
+        *out = static_cast<XMLCh>(high * 16 + low);
+        in += 3;
+    }
+    *out = 0;
+    return true;
+}
+
 }  // namespace
 
-CQV_FileInputSource::CQV_FileInputSource(const XMLCh* name, MemoryManager* manager)
-    : LocalFileInputSource(name, manager)
+CQV_FileInputSource::CQV_FileInputSource(const XMLCh* systemId, const XMLCh* fileName, MemoryManager* manager)
+    : InputSource(systemId, manager)
 {
-    const AnsiText ansiName = WideToAnsiFileName(name);
-    if (!ansiName)
-        return;
-    OFSTRUCT status{};
-    m_file = OpenFile(ansiName.get(), &status, OF_READ);
-    if (m_file == HFILE_ERROR)
-        return;
-    const long length = _filelength(m_file);
-    m_size = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+    m_file = OpenFileToRead(fileName);
+    LARGE_INTEGER size{};
+    if (m_file != INVALID_HANDLE_VALUE && GetFileSizeEx(m_file, &size) && size.QuadPart > 0)
+        m_size = static_cast<std::uint64_t>(size.QuadPart);
 }
 
 CQV_FileInputSource::~CQV_FileInputSource()
 {
-    if (m_file != HFILE_ERROR)
-        _lclose(m_file);
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+}
+
+CQV_FileInputSource* CQV_FileInputSource::ForName(const XMLCh* name, MemoryManager* manager)
+{
+    const LocalFileInputSource named(name, manager);
+    return new (manager) CQV_FileInputSource(named.getSystemId(), name, manager);
+}
+
+CQV_FileInputSource* CQV_FileInputSource::ForURL(const XMLURL& url, MemoryManager* manager)
+{
+    const XMLCh* const host = url.getHost();
+    if (url.getProtocol() != XMLURL::File || (host && XMLString::compareIStringASCII(host, XMLUni::fgLocalHostString)))
+        return nullptr;
+    const XercesText path(XMLString::replicate(url.getPath(), manager), XercesTextReleaser{manager});
+    if (!path || !UnescapeInPlace(path.get()))
+        return nullptr;
+    return new (manager) CQV_FileInputSource(url.getURLText(), path.get(), manager);
+}
+
+CQV_FileInputSource* CQV_FileInputSource::ForResource(const XMLResourceIdentifier& resource, MemoryManager* manager)
+{
+    const XMLCh* const systemId = resource.getSystemId();
+    if (!systemId)
+        return nullptr;
+    // Xerces' own resolution: against the base the resource names, else the
+    // entity being read; a name that makes no absolute URL is a path.
+    const XMLCh* base = resource.getBaseURI();
+    if ((!base || !*base) && resource.getLocator())
+        base = resource.getLocator()->getSystemId();
+    XMLURL url(manager);
+    if (url.setURL(base, systemId, url) && !url.isRelative())
+        return ForURL(url, manager);
+    XMLBuffer normalized(1023, manager);
+    XMLUri::normalizeURI(systemId, normalized);
+    const LocalFileInputSource resolved(base, normalized.getRawBuffer(), manager);
+    return new (manager) CQV_FileInputSource(resolved.getSystemId(), resolved.getSystemId(), manager);
 }
 
 BinInputStream* CQV_FileInputSource::makeStream() const
 {
-    if (m_file == HFILE_ERROR)
+    if (m_file == INVALID_HANDLE_VALUE)
         return nullptr;
     // The stream owns the file from here on.
     BinInputStream* const stream = new (getMemoryManager()) PlatformFileStream(m_file);
-    m_file = HFILE_ERROR;
+    m_file = INVALID_HANDLE_VALUE;
     return stream;
 }

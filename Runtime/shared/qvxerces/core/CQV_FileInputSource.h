@@ -1,25 +1,42 @@
-// CQV_FileInputSource: the input of a file that the module parses by name (a
-// document's LoadDocument, the SAX parser's ParseFile). It is Xerces'
-// LocalFileInputSource for the host's name (so problems name the file as
-// Xerces does), but the file
-// is opened through the platform layer by its name in the ANSI code page
-// (WideToAnsiFileName): a name that the code page cannot hold exactly is never
-// opened, and neither is a folder, a FIFO or a device; Xerces then reports it
-// as it reports any file it cannot open. The file is opened when the source is
-// made, so that its size is known before the parse.
+// CQV_FileInputSource: the input of a local file that the module's parsers
+// read: the document of LoadDocument and ParseFile, and every external
+// entity, DTD or schema that names a local file (the parsers' entity
+// resolution, core/CQV_SecuredParser.h). The file is opened through the
+// platform layer by its wide name (OpenFileToRead), whatever the ANSI code
+// page can hold, and only when it is a regular file: a folder, a FIFO or a
+// device fails at once. Xerces gets the open file with the system id it would
+// have given the file itself, so its messages, its positions and the
+// resolution of relative names stay its own; a file that could not be opened
+// gives no stream, which Xerces reports as a file it cannot read. The file is
+// opened when the source is made, so that its size is known before the parse.
 #pragma once
 
 #include <cstdint>
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLURL.hpp>
 
 #include "qvplatform/platform.h"
 
-class CQV_FileInputSource final : public XERCES_CPP_NAMESPACE::LocalFileInputSource {
+class CQV_FileInputSource final : public XERCES_CPP_NAMESPACE::InputSource {
 public:
-    // Throws std::bad_alloc when memory runs out, and what Xerces throws for
-    // a name it cannot make a path of.
-    CQV_FileInputSource(const XMLCh* name, XERCES_CPP_NAMESPACE::MemoryManager* manager);
+    using MemoryManager = XERCES_CPP_NAMESPACE::MemoryManager;
+
+    // The file that the host names, opened by that name; its system id is the
+    // one Xerces gives the name (a relative name made whole). Throws
+    // std::bad_alloc when memory runs out, and what Xerces throws for a name
+    // it cannot make a path of.
+    static CQV_FileInputSource* ForName(const XMLCh* name, MemoryManager* manager);
+    // The file of a file URL on this machine (no host, or "localhost"), with
+    // the URL as its system id; null for any other URL, which Xerces reaches
+    // itself, and for a path whose escapes Xerces would refuse.
+    static CQV_FileInputSource* ForURL(const XERCES_CPP_NAMESPACE::XMLURL& url, MemoryManager* manager);
+    // The file that an external entity, the DTD or a schema names, resolved
+    // against its base as Xerces resolves it; null when it names no local file.
+    static CQV_FileInputSource* ForResource(const XERCES_CPP_NAMESPACE::XMLResourceIdentifier& resource,
+                                            MemoryManager* manager);
+
     ~CQV_FileInputSource() override;
 
     // The file's size in bytes; 0 when it is not open.
@@ -33,7 +50,10 @@ public:
     CQV_FileInputSource& operator=(const CQV_FileInputSource&) = delete;
 
 private:
+    // Opens fileName; Xerces reports problems under systemId.
+    CQV_FileInputSource(const XMLCh* systemId, const XMLCh* fileName, MemoryManager* manager);
+
     // Handed to the stream by makeStream, which Xerces declares const.
-    mutable HFILE m_file = HFILE_ERROR;
+    mutable HANDLE m_file = INVALID_HANDLE_VALUE;
     std::uint64_t m_size = 0;
 };

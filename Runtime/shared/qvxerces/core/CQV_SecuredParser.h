@@ -2,7 +2,10 @@
 // parser to charge the parse's expansion budget (core/ParserSecurity.h): at
 // every entity reference, start tag and piece of the DTD here, and at every
 // text as each parser delivers it (ChargeText). Past the budget the parse
-// stops with its fatal problem.
+// stops with its fatal problem. It also reads every external entity, DTD and
+// schema that names a local file through the module's file input
+// (core/CQV_FileInputSource.h), so that none opens a FIFO or a device and
+// waits there; Xerces reaches every other resource itself.
 //
 //   class CQV_DOMParser final : public CQV_SecuredParser<XercesDOMParser> {
 //       explicit CQV_DOMParser(ParserSecurity& security)
@@ -19,12 +22,17 @@
 #include <xercesc/framework/XMLNotationDecl.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/RefVectorOf.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
+#include "core/CQV_FileInputSource.h"
 #include "core/ParserSecurity.h"
 
 template <class XercesParser>
@@ -39,6 +47,8 @@ public:
     using DTDElementDecl = XERCES_CPP_NAMESPACE::DTDElementDecl;
     using DTDEntityDecl = XERCES_CPP_NAMESPACE::DTDEntityDecl;
     using XMLNotationDecl = XERCES_CPP_NAMESPACE::XMLNotationDecl;
+    using InputSource = XERCES_CPP_NAMESPACE::InputSource;
+    using XMLResourceIdentifier = XERCES_CPP_NAMESPACE::XMLResourceIdentifier;
 
     // The parser's scanner (each Xerces parser reaches it its own way).
     virtual const XMLScanner& Scanner() const = 0;
@@ -118,6 +128,8 @@ protected:
     explicit CQV_SecuredParser(ParserSecurity& security, ParserArguments&&... arguments)
         : XercesParser(std::forward<ParserArguments>(arguments)...), m_security(security)
     {
+        // Xerces asks an entity handler only while a resolver is set.
+        this->setXMLEntityResolver(&m_localFiles);
     }
     ~CQV_SecuredParser() override = default;
 
@@ -146,5 +158,18 @@ private:
 
     [[noreturn]] void StopOverBudget() { m_security.StopParse(this->getErrorHandler(), Position()); }
 
+    // A local file through the module's file input, with the system id that
+    // Xerces would give it; null for Xerces' own resolution.
+    class LocalFileResolver final : public XERCES_CPP_NAMESPACE::XMLEntityResolver {
+    public:
+        InputSource* resolveEntity(XMLResourceIdentifier* resource) override
+        {
+            return resource ? CQV_FileInputSource::ForResource(*resource,
+                                                               XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager)
+                            : nullptr;
+        }
+    };
+
     ParserSecurity& m_security;
+    LocalFileResolver m_localFiles;
 };

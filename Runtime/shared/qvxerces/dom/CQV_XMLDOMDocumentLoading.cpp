@@ -10,6 +10,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLURL.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "core/CQV_FileInputSource.h"
@@ -97,17 +98,25 @@ HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
     const WCHAR* const text = TextOfHostString(systemId);
     if (!text || m_pDocument)
         return S_FALSE;
-    if (IsURL(text))
-        return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), 0, [&] { m_parser.parse(text); });
-    // The module opens the file by its name in the ANSI code page, exactly or
-    // not at all; Xerces reports a file it cannot read as it always does.
+    // The module opens a local file itself, by the host's name or a file
+    // URL's path, regular files only; Xerces reports a file it cannot read as
+    // it always does, and reaches every other URL itself.
     XercesOwner<CQV_FileInputSource> input;
     const HRESULT made = RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), E_UNEXPECTED, [&] {
-        input.reset(new CQV_FileInputSource(text, XMLPlatformUtils::fgMemoryManager));
+        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager;
+        if (!IsURL(text)) {
+            input.reset(CQV_FileInputSource::ForName(text, manager));
+        } else {
+            XMLURL url(manager);
+            if (XMLURL::parse(text, url) && !url.isRelative())
+                input.reset(CQV_FileInputSource::ForURL(url, manager));
+        }
         return S_OK;
     });
     if (FAILED(made))
         return made;
+    if (!input)
+        return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), 0, [&] { m_parser.parse(text); });
     return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), input->Size(), [&] { m_parser.parse(*input); });
 }
 

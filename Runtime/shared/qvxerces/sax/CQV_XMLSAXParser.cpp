@@ -209,7 +209,7 @@ HRESULT CQV_XMLSAXParser::ParseFile(IQV_HostString* fileName)
     if (!name)
         return E_FAIL;
     return ParseInputSource([&] {
-        auto source = XercesOwner<CQV_FileInputSource>(new CQV_FileInputSource(name, XMLPlatformUtils::fgMemoryManager));
+        auto source = XercesOwner<CQV_FileInputSource>(CQV_FileInputSource::ForName(name, XMLPlatformUtils::fgMemoryManager));
         const std::uint64_t bytes = source->Size();
         return Input{XercesOwner<InputSource>(source.release()), bytes};
     });
