@@ -231,7 +231,7 @@ build_packages() {
     echo "qvx.sh: the package build failed; its log is $dir/build.log" >&2
     return 1
   }
-  ls "$dir"/*.deb "$dir"/*.ddeb 2>/dev/null
+  ls "$dir"/*.deb
 }
 
 case "$mode" in

@@ -8,13 +8,13 @@
 #     host contract alone;
 #   - the module: soname libqvxerces.so.1, bound now, read-only relocations,
 #     no run path but its own folder, every export in the version node
-#     QVXERCES_1, the stack protector and fortified calls in;
+#     QVXERCES_1, the stack protector in, and fortified calls in qvxml;
 #   - the sample host (samples/host) built against the unpacked packages alone,
 #     through find_package and through pkg-config, and run; and qvxml run.
 #   tools/package/check-packages.sh <folder> <source tree>
 set -euo pipefail
-dir=$1
-top=$2
+dir=$(realpath "$1")
+top=$(realpath "$2")
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 changes=$(ls "$dir"/qvxerces_*.changes)
 
@@ -23,15 +23,17 @@ fail() {
   exit 1
 }
 
-# Warnings that lintian gives and that stand, each with its reason.
-allowed_warnings=(
-  # The module's QVCORE is the host's own library, which no Debian package
-  # provides; dpkg-shlibdeps cannot name a dependency for it.
-  shared-library-lacks-prerequisites
-)
+# Warnings that lintian gives and that stand, each with its reason (a comment
+# above its tag). None today. Lintian's informational tags are not judged:
+# hardening-no-fortify-functions for the module and the platform layer, which
+# call no C library function whose buffer size the compiler knows, and
+# no-symbols-control-file, as the shlibs file with the one version node
+# serves.
+allowed_warnings=()
+suppress=()
+[ ${#allowed_warnings[@]} -eq 0 ] || suppress=(--suppress-tags "$(IFS=,; echo "${allowed_warnings[*]}")")
 echo "lintian: $changes"
-lintian --fail-on error,warning --suppress-tags "$(IFS=,; echo "${allowed_warnings[*]}")" \
-  --no-tag-display-limit "$changes"
+lintian --fail-on error,warning "${suppress[@]}" --tag-display-limit 0 "$changes"
 
 root="$dir/unpacked"
 rm -rf "$root"
@@ -64,9 +66,16 @@ grep -q 'Library soname: \[libqvxerces.so.1\]' <<<"$dynamic" || fail "no soname 
 grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "the module is not bound now"
 runpath=$(grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic" | sed 's/.*\[\(.*\)\]/\1/' || true)
 [ -z "$runpath" ] || [ "$runpath" = '$ORIGIN' ] || fail "the module's run path is $runpath"
-readelf -lW "$module" | grep -q GNU_RELRO || fail "no read-only relocations in the module"
-nm -D --undefined-only "$module" | grep -q ' __stack_chk_fail' || fail "the module has no stack protector"
-nm -D --undefined-only "$module" | grep -Eq ' __[a-z_0-9]+_chk(@|$)' || fail "the module has no fortified call"
+segments=$(readelf -lW "$module")
+grep -q GNU_RELRO <<<"$segments" || fail "no read-only relocations in the module"
+for binary in "$module" "$libdir/libqvplatform.so.1" "$root/usr/bin/qvxml"; do
+  # (Read whole first: grep -q would end the pipe early.)
+  imports=$(nm -D --undefined-only "$binary")
+  grep -q ' __stack_chk_fail' <<<"$imports" || fail "$binary has no stack protector"
+done
+# The module and the platform layer call no C library function whose buffer
+# size the compiler knows; qvxml's formatted prints show the fortification.
+grep -Eq ' __[a-z_0-9]*printf_chk(@|$)' <<<"$imports" || fail "qvxml has no fortified call"
 # Every defined export in the one version node.
 exports=$(objdump -T "$module" | awk '$2 ~ /g/ && $4 != "*UND*" {print $(NF-1), $NF}')
 [ -n "$exports" ] || fail "the module exports nothing"
@@ -91,6 +100,6 @@ for way in find_package pkg_config; do
   cmp -s "$build/output.txt" "$expected" || fail "the sample host ($way) printed: $(cat "$build/output.txt")"
   echo "sample host ($way): as expected"
 done
-env -u LD_LIBRARY_PATH -u QVXML_MODULE "$root/usr/bin/qvxml" new | grep -q '<greeting>' \
-  || fail "the unpacked qvxml printed no document"
+tree=$(env -u LD_LIBRARY_PATH -u QVXML_MODULE "$root/usr/bin/qvxml" new)
+grep -q '<greeting>' <<<"$tree" || fail "the unpacked qvxml printed no document"
 echo "qvxml: runs from the unpacked packages"
