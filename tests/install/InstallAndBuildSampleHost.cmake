@@ -41,6 +41,24 @@ if(NOT standins MATCHES "^lib(/[^/]+)?/qvxerces/libqvcore\\.so$")
   message(FATAL_ERROR "the stand-in QVCORE is installed as ${standins}, not in qvxml's private folder alone")
 endif()
 
+# No installed library has the fault switch or a test function of the
+# stand-in, defined or asked for.
+if(NM)
+  file(GLOB_RECURSE libraries "${prefix}/lib*/*.so*")
+  foreach(library IN LISTS libraries)
+    if(IS_SYMLINK "${library}")
+      continue()
+    endif()
+    execute_process(COMMAND "${NM}" -D "${library}" OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${NM} failed on ${library}")
+    endif()
+    if(symbols MATCHES "[^\n]*(PlatformFault|Platform[A-Za-z]*Fault|QVCORE_Test)[^\n]*")
+      message(FATAL_ERROR "${library} has a test hook: ${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
+endif()
+
 # The installed qvxml finds the installed module and libraries by itself.
 unset(ENV{QVXML_MODULE})
 unset(ENV{LD_LIBRARY_PATH})
