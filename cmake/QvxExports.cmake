@@ -1,9 +1,12 @@
 # qvx_export_list(<target> <list header>): links the shared library <target>
 # with a version script that exports exactly the functions of the export list
 # in <list header> (QVXML_EXPORT_LIST, each entry opening a line with
-# "X(name,") and keeps every other symbol local. The script is made at configure
-# time into the build folder; editing the header configures again. Its path is
-# the target's QVX_VERSION_SCRIPT property, for the checks of the exports.
+# "X(name,") in one version node, QVXERCES_<major>, and keeps every other
+# symbol local. The script is made at configure time into the build folder;
+# editing the header configures again. Its path is the target's
+# QVX_VERSION_SCRIPT property, for the checks of the exports. On Windows the
+# exports and their fixed ordinals are resources/qvxerces.def's, checked
+# against the list.
 function(qvx_export_list target header)
   cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}")
@@ -31,17 +34,33 @@ function(qvx_export_list target header)
   endif()
 
   if(WIN32)
-    # On Windows the same names go to a module-definition file.
-    set(QVX_DEF_EXPORTS "")
+    # On Windows the exports are the module-definition file's, each at the
+    # ordinal written there: checked here against the list, both ways.
+    set(definitions "${CMAKE_CURRENT_SOURCE_DIR}/resources/qvxerces.def")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${definitions}")
+    file(STRINGS "${definitions}" entries REGEX "^[ \t]+[A-Za-z_]")
+    set(defined "")
+    set(ordinals "")
+    foreach(entry IN LISTS entries)
+      if(NOT entry MATCHES "^[ \t]+([A-Za-z_][A-Za-z0-9_]*) @([1-9][0-9]*)( PRIVATE)?$")
+        message(FATAL_ERROR "${definitions}: an export is written \"name @ordinal\" (PRIVATE after it for a COM entry point): ${entry}")
+      endif()
+      if(CMAKE_MATCH_2 IN_LIST ordinals)
+        message(FATAL_ERROR "${definitions}: ordinal ${CMAKE_MATCH_2} is given twice")
+      endif()
+      list(APPEND defined "${CMAKE_MATCH_1}")
+      list(APPEND ordinals "${CMAKE_MATCH_2}")
+    endforeach()
     foreach(name IN LISTS names)
-      if(name MATCHES "^Dll")
-        string(APPEND QVX_DEF_EXPORTS "    ${name} PRIVATE\n")
-      else()
-        string(APPEND QVX_DEF_EXPORTS "    ${name}\n")
+      if(NOT name IN_LIST defined)
+        message(FATAL_ERROR "${definitions}: ${name} of the export list has no ordinal; give it the next free one")
       endif()
     endforeach()
-    set(definitions "${CMAKE_CURRENT_BINARY_DIR}/${target}.def")
-    configure_file("${CMAKE_CURRENT_SOURCE_DIR}/resources/${target}.def.in" "${definitions}" @ONLY)
+    foreach(name IN LISTS defined)
+      if(NOT name IN_LIST names)
+        message(FATAL_ERROR "${definitions}: ${name} is not in the export list of ${header}")
+      endif()
+    endforeach()
     target_sources(${target} PRIVATE "${definitions}")
     set_property(TARGET ${target} PROPERTY QVX_MODULE_DEFINITIONS "${definitions}")
     return()
@@ -57,7 +76,7 @@ function(qvx_export_list target header)
   # again does not relink the library.
   file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
 "/* Made from @header_name@ at configure time; edit the list there. */
-{
+QVXERCES_@PROJECT_VERSION_MAJOR@ {
   global:
 @global_names@  local:
     *;

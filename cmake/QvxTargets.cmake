@@ -15,6 +15,39 @@ function(qvx_configure_target target)
   if(QVX_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  qvx_harden(${target})
+endfunction()
+
+# qvx_harden(<target>): Debian's hardening (dpkg-buildflags with
+# hardening=+all) on the Linux builds: a parser runs inside the host's process.
+# Fortified calls need optimisation, so not in a Debug build; the sanitizer
+# and fuzz builds check more than the fortified calls and are left as they
+# are. On Windows MinGW's stack protector would bring a DLL of its own
+# (libssp), which a host does not ship.
+function(qvx_harden target)
+  if(WIN32 OR QVX_SANITIZE OR QVX_TSAN OR QVX_FUZZ)
+    return()
+  endif()
+  # -U first: a packaging build's own flags may already define it.
+  target_compile_options(${target} PRIVATE
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>
+    -fstack-protector-strong -fstack-clash-protection)
+  get_target_property(type ${target} TYPE)
+  if(type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  endif()
+endfunction()
+
+# qvx_split_debug_information(<target>): after each link the target's debug
+# information goes to <file>.debug beside it, and the file itself is stripped,
+# keeping only a link to that file (.gnu_debuglink) for a debugger.
+function(qvx_split_debug_information target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE_NAME:${target}>" "$<TARGET_FILE_NAME:${target}>.debug"
+    COMMAND "${CMAKE_STRIP}" --strip-all "$<TARGET_FILE_NAME:${target}>"
+    COMMAND "${CMAKE_OBJCOPY}" "--add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug" "$<TARGET_FILE_NAME:${target}>"
+    WORKING_DIRECTORY "$<TARGET_FILE_DIR:${target}>"
+    VERBATIM)
 endfunction()
 
 # qvx_hide_symbols(<target>): a shared library that exports only what it marks

@@ -14,13 +14,19 @@
 #                                 install clang if missing, build the fuzz targets, run
 #                                 each for N seconds (default 60) over its seeds; fails
 #                                 on any crash, leak or timeout
+#   tools/qvx.sh package [--check]
+#                                 install what is missing, build the Debian packages
+#                                 (libqvxerces1, libqvxerces-dev, qvxml and their debug
+#                                 symbols) from a copy of the tree; --check then runs
+#                                 lintian on them, unpacks them and builds and runs the
+#                                 sample host against them alone
 #   tools/qvx.sh --help           this text
-# Build folders: build/, build-sanitize/, build-tsan/, build-fuzz/ and
-# build-windows/ in the source tree. With QVX_BUILD_DIR set in the
-# environment, the build goes to that folder and the others beside it, to
-# "$QVX_BUILD_DIR-sanitize", "$QVX_BUILD_DIR-tsan", "$QVX_BUILD_DIR-fuzz" and
-# "$QVX_BUILD_DIR-windows" (a relative name is taken
-# from the current folder).
+# Build folders: build/, build-sanitize/, build-tsan/, build-fuzz/,
+# build-windows/ and build-package/ in the source tree. With QVX_BUILD_DIR set
+# in the environment, the build goes to that folder and the others beside it,
+# to "$QVX_BUILD_DIR-sanitize", "$QVX_BUILD_DIR-tsan", "$QVX_BUILD_DIR-fuzz",
+# "$QVX_BUILD_DIR-windows" and "$QVX_BUILD_DIR-package" (a relative name is
+# taken from the current folder).
 # Any other mode or flag is an error: this text on stderr, exit status 2.
 set -euo pipefail
 
@@ -44,8 +50,9 @@ tsan=OFF
 windows=OFF
 smoke=""
 fuzz_seconds=60
+check_packages=OFF
 case "$mode" in
-  run | test | bench | fuzz) ;;
+  run | test | bench | fuzz | package) ;;
   -h | --help)
     usage
     exit 0
@@ -59,6 +66,7 @@ while [ $# -gt 0 ]; do
     "test --tsan") tsan=ON ;;
     "test --windows") windows=ON ;;
     "bench --smoke") smoke=--smoke ;;
+    "package --check") check_packages=ON ;;
     "fuzz --seconds")
       [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage_error "--seconds needs a whole number of seconds"
       fuzz_seconds=$2
@@ -79,12 +87,14 @@ if [ -n "${QVX_BUILD_DIR:-}" ]; then
   tsan_dir="$plain_dir-tsan"
   fuzz_dir="$plain_dir-fuzz"
   windows_dir="$plain_dir-windows"
+  package_dir="$plain_dir-package"
 else
   plain_dir="$top/build"
   sanitize_dir="$top/build-sanitize"
   tsan_dir="$top/build-tsan"
   fuzz_dir="$top/build-fuzz"
   windows_dir="$top/build-windows"
+  package_dir="$top/build-package"
 fi
 
 # What the ThreadSanitizer build builds and runs: the thread test, and the
@@ -98,6 +108,9 @@ packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-de
 if [ "$windows" = ON ]; then
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     wine64 dpkg-dev googletest)
+fi
+if [ "$mode" = package ]; then
+  packages+=(debhelper dpkg-dev lintian binutils)
 fi
 # The benchmark's peers; the whole run also plots and reads files that Debian
 # packages ship, which the smoke run takes only when they are there.
@@ -206,7 +219,31 @@ run_fuzz_targets() {
   return $failed
 }
 
+# The Debian packages, built by dpkg-buildpackage from a copy of the tree (the
+# tracked files and the new ones not ignored), so that neither its build nor
+# its output touches the tree; they land in the package folder.
+build_packages() {
+  local dir=$package_dir
+  local source="$dir/qvxerces-$(sed -n '1s/^qvxerces (\([^)]*\)).*/\1/p' "$top/debian/changelog")"
+  rm -rf "$dir"
+  mkdir -p "$source"
+  (cd "$top" && git ls-files -co --exclude-standard -z | tar --null -T - -cf -) | tar -xf - -C "$source"
+  (cd "$source" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc >"$dir/build.log" 2>&1) || {
+    tail -40 "$dir/build.log" >&2
+    echo "qvx.sh: the package build failed; its log is $dir/build.log" >&2
+    return 1
+  }
+  ls "$dir"/*.deb
+}
+
 case "$mode" in
+  package)
+    install_missing
+    build_packages
+    if [ "$check_packages" = ON ]; then
+      bash "$top/tools/package/check-packages.sh" "$package_dir" "$top"
+    fi
+    ;;
   fuzz)
     install_missing
     cmake -S "$top" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON -DQVX_BUILD_TESTS=OFF \

@@ -12,6 +12,7 @@
 
 #include <unicode/ucnv.h>
 
+#include "qvplatform/faults.h"
 #include "qvplatform/platform.h"
 
 namespace qvplatform {

@@ -1,6 +1,7 @@
 // The registry calls, on the file store of HKEY_CLASSES_ROOT.
 
 #include "RegistryFile.h"
+#include "qvplatform/faults.h"
 
 struct PLATFORM_REGISTRY_KEY {
     qvplatform::RegistryPath path;  // from HKEY_CLASSES_ROOT

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "SampleFactory.h"
 #include "qvcore/qvcore.h"
-#include "qvhost/HostObjectFactory.h"
 #include "qvxerces/ComPtr.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
@@ -129,7 +129,7 @@ void ImportStock()
 int main()
 {
     // The module keeps a reference of its own while the factory is registered.
-    qvhost::HostObjectFactory factory;
+    sample::ObjectFactory factory;
     if (FAILED(QV_SetObjectFactory(&factory))) {
         std::fputs("host: the module refused the object factory\n", stderr);
         return 1;

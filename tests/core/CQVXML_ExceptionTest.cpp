@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ResourceStrings.h"
+#include "qvplatform/faults.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CountingMemoryManager.h"
+#include "qvplatform/faults.h"
 #include "qvplatform/platform.h"
 
 namespace {

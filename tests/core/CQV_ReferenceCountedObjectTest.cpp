@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/LiveObjects.h"
+#include "qvplatform/faults.h"
 #include "qvxerces/QVXMLExports.h"
 
 namespace {

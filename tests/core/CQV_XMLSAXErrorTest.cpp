@@ -9,6 +9,7 @@
 
 #include "Slots.h"
 #include "core/LiveObjects.h"
+#include "qvplatform/faults.h"
 #include "qvxerces/ComPtr.h"
 #include "qvcore/qvcore_testing.h"
 

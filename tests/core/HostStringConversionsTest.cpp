@@ -11,6 +11,7 @@
 #include "Assertions.h"
 #include "HostStrings.h"
 #include "core/CQVXML_Exception.h"
+#include "qvplatform/faults.h"
 #include "qvxerces/ComPtr.h"
 #include "qvcore/qvcore.h"
 #include "qvhost/HostObjectFactory.h"

@@ -1,5 +1,6 @@
 // The one guard: what each clause records and answers under each policy.
 #include "core/MethodGuard.h"
+#include "qvplatform/faults.h"
 
 #include <new>
 #include <stdexcept>

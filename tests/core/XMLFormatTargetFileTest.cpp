@@ -16,6 +16,7 @@
 #include <xercesc/util/TranscodingException.hpp>
 
 #include "CountingMemoryManager.h"
+#include "qvplatform/faults.h"
 
 XERCES_CPP_NAMESPACE_USE
 

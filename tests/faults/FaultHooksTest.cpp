@@ -8,6 +8,7 @@
 #include "Files.h"
 #include "TemporaryFolder.h"
 #include "qvcore/qvcore_testing.h"
+#include "qvplatform/faults.h"
 #include "qvplatform/filestream.h"
 #include "qvplatform/platform.h"
 

@@ -10,6 +10,7 @@
 #include "Files.h"
 #include "HostStrings.h"
 #include "qvcore/qvcore_testing.h"
+#include "qvplatform/faults.h"
 
 namespace qvx::test::faults {
 

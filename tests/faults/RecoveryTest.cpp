@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qvplatform/faults.h"
 #include "qvx_test.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/IQV_XMLDOMElement.h"

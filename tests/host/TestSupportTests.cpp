@@ -11,6 +11,7 @@
 #include "qvcore/qvcore.h"
 #include "qvcore/qvcore_testing.h"
 #include "qvhost/HostObjectFactory.h"
+#include "qvplatform/faults.h"
 #include "qvx_test.h"
 
 namespace {

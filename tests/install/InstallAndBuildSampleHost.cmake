@@ -4,7 +4,7 @@
 # each run's output must be EXPECTED_OUTPUT. The installed qvxml must run on
 # its own. With SANITIZE, the sample is built with the same sanitizers as the
 # installed libraries, which need their runtime in the program.
-foreach(name BUILD_DIR WORK_DIR SAMPLE_DIR EXPECTED_OUTPUT QVHOST_INCLUDE_DIR QVHOST_LIBRARY GENERATOR CXX_COMPILER)
+foreach(name BUILD_DIR WORK_DIR SAMPLE_DIR EXPECTED_OUTPUT GENERATOR CXX_COMPILER)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "${name} is not set")
   endif()
@@ -27,12 +27,36 @@ set(prefix "${WORK_DIR}/prefix")
 file(REMOVE_RECURSE "${WORK_DIR}")
 run_step("cmake --install" COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 
-# The stand-in host stays in the build; only the QVCORE library qvxml links
-# is installed with it.
+# The stand-in host and the tests' fault switch stay in the build; only the
+# QVCORE library qvxml links is installed, in qvxml's private folder.
 file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
-list(FILTER installed INCLUDE REGEX "qvhost|qvcore_testing|_tests|gtest|gmock")
-if(installed)
-  message(FATAL_ERROR "installed development parts: ${installed}")
+set(test_parts ${installed})
+list(FILTER test_parts INCLUDE REGEX "qvhost|qvcore_testing|faults\\.h|_tests|gtest|gmock")
+if(test_parts)
+  message(FATAL_ERROR "installed test parts: ${test_parts}")
+endif()
+set(standins ${installed})
+list(FILTER standins INCLUDE REGEX "libqvcore")
+if(NOT standins MATCHES "^lib(/[^/]+)?/qvxerces/libqvcore\\.so$")
+  message(FATAL_ERROR "the stand-in QVCORE is installed as ${standins}, not in qvxml's private folder alone")
+endif()
+
+# No installed library has the fault switch or a test function of the
+# stand-in, defined or asked for.
+if(NM)
+  file(GLOB_RECURSE libraries "${prefix}/lib*/*.so*")
+  foreach(library IN LISTS libraries)
+    if(IS_SYMLINK "${library}")
+      continue()
+    endif()
+    execute_process(COMMAND "${NM}" -D "${library}" OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${NM} failed on ${library}")
+    endif()
+    if(symbols MATCHES "[^\n]*(PlatformFault|Platform[A-Za-z]*Fault|QVCORE_Test)[^\n]*")
+      message(FATAL_ERROR "${library} has a test hook: ${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
 endif()
 
 # The installed qvxml finds the installed module and libraries by itself.
@@ -47,8 +71,6 @@ file(READ "${EXPECTED_OUTPUT}" expected)
 set(sample_options
   -G "${GENERATOR}"
   "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
-  "-DQVHOST_INCLUDE_DIR=${QVHOST_INCLUDE_DIR}"
-  "-DQVHOST_LIBRARY=${QVHOST_LIBRARY}"
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 if(MAKE_PROGRAM)
   list(APPEND sample_options "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformTestSupport.h"
+#include "qvplatform/faults.h"
 
 namespace {
 

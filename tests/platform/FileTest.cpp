@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "PlatformTestSupport.h"
+#include "qvplatform/faults.h"
 #include "qvplatform/filestream.h"
 
 using namespace platform_test;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "PlatformTestSupport.h"
+#include "qvplatform/faults.h"
 
 using namespace platform_test;
 

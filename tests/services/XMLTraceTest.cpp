@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qvcore/qvcore_testing.h"
+#include "qvplatform/faults.h"
 #include "qvx_test.h"
 #include "qvxerces/IQV_XMLTrace.h"
 

@@ -5,7 +5,8 @@ foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;ext
     "run;--windows" "test;--windows;--sanitize" "test;--sanitize;--windows" "--windows;test" "test;--tsan;--windows"
     "bench;--sanitize" "bench;--smoke;extra" "test;--smoke" "--smoke;bench" "bench;--windows"
     "fuzz;--sanitize" "fuzz;--seconds" "fuzz;--seconds;0" "fuzz;--seconds;ten" "fuzz;--seconds;5;extra"
-    "test;--seconds;5" "run;--seconds;5" "fuzz;--windows")
+    "test;--seconds;5" "run;--seconds;5" "fuzz;--windows"
+    "package;--sanitize" "package;--check;extra" "--check;package" "test;--check" "package;--windows")
   execute_process(COMMAND bash ${SCRIPT} ${arguments}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 2)
@@ -18,6 +19,6 @@ endforeach()
 execute_process(COMMAND bash ${SCRIPT} --help RESULT_VARIABLE result OUTPUT_VARIABLE out)
 if(NOT result EQUAL 0 OR NOT out MATCHES "tools/qvx.sh test --sanitize" OR NOT out MATCHES "tools/qvx.sh test --tsan"
    OR NOT out MATCHES "tools/qvx.sh test --windows" OR NOT out MATCHES "tools/qvx.sh bench --smoke"
-   OR NOT out MATCHES "tools/qvx.sh fuzz")
+   OR NOT out MATCHES "tools/qvx.sh fuzz" OR NOT out MATCHES "tools/qvx.sh package \\[--check\\]")
   message(FATAL_ERROR "qvx.sh --help exited with ${result}: ${out}")
 endif()

@@ -1,4 +1,6 @@
-// Fault injection, for tests.
+// Fault injection, for the tests' build only: the platform layer that is
+// installed is linked with src/NoFaults.cpp instead of src/Faults.cpp, and
+// this header is not installed.
 #pragma once
 
 #include "qvplatform/types.h"

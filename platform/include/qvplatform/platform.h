@@ -3,8 +3,8 @@
 //
 // Every system service the module needs goes through this header, which
 // gathers the headers of each area (qvplatform/types.h, com.h, sync.h,
-// modules.h, codepages.h, registry.h, files.h, format.h, crt.h, faults.h);
-// nothing else in the module includes system headers or ICU. The one file
+// modules.h, codepages.h, registry.h, files.h, format.h, crt.h); nothing else
+// in the module includes system headers or ICU. The one file
 // stream call has a header of its own, qvplatform/filestream.h, so that
 // <fstream> reaches only the code that uses it. The names and signatures
 // follow the Windows API closely, so that a Windows build replaces this layer
@@ -45,7 +45,6 @@
 #include "qvplatform/codepages.h"
 #include "qvplatform/com.h"
 #include "qvplatform/crt.h"
-#include "qvplatform/faults.h"
 #include "qvplatform/files.h"
 #include "qvplatform/format.h"
 #include "qvplatform/modules.h"

@@ -5,6 +5,7 @@
 #include "ModuleLibrary.h"
 #include "qvcore/qvcore_testing.h"
 #include "qvhost/HostObject.h"
+#include "qvplatform/faults.h"
 #include "qvplatform/platform.h"
 
 namespace qvx::test {

@@ -13,10 +13,15 @@
 
 namespace qvx {
 
+// The allocator's fault point: always true in the module that ships
+// (core/NoAllocationFaults.cpp); the tests' copy of the module and the
+// in-process tests ask the tests' fault switch (core/AllocationFaults.cpp).
+bool AllocationMayProceed();
+
 // Throws std::bad_alloc when an allocation is to fail.
 inline void CheckAllocation()
 {
-    if (!PlatformOperationMayProceed(PlatformFault::Allocation))
+    if (!AllocationMayProceed())
         throw std::bad_alloc();
 }
 

@@ -1,7 +1,8 @@
 // The platform layer on Windows. The module was written against the Windows
 // API, the COM base and the C runtime, so here the layer is the system's own
 // headers (qvplatform/types.h) and a few names for the runtime's locale
-// categories; the Linux layer's fault switch (qvplatform/faults.h) is shared.
+// categories. The tests' fault switch (qvplatform/faults.h) is theirs alone:
+// the module that ships neither includes nor imports it.
 //
 // Differences from the Linux layer that the module does not see:
 //  * WCHAR is wchar_t, and Xerces is built with XMLCh as wchar_t.
@@ -20,7 +21,6 @@
 #include <direct.h>
 #include <io.h>
 
-#include "qvplatform/faults.h"
 #include "qvplatform/types.h"
 
 // The runtime's locale categories under the names the module uses.

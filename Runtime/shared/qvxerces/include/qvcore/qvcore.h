@@ -8,6 +8,18 @@
 // and by those ordinals on Windows. Every flags argument is the allocation
 // flags that the pool's owner keeps (0 for a pool the module made).
 //
+// The host contract, for a host's build engineer: the host's QVCORE is one
+// shared library that the module finds when it is loaded (libqvcore.so on
+// Linux, found on the host's own library path: the module's run path holds
+// only its own folder; qvcore.dll on Windows, beside the host's program or
+// on its search path). It exports, with C linkage, every function declared
+// below, with these parameters and results: on Linux by its name; on Windows
+// at the ordinal that its declaration's comment names, which is how the
+// module imports it (a name may be exported beside the ordinal, but is not
+// used). The host registers its object factory (QV_SetObjectFactory) before
+// it calls anything else of the module. The stand-in QVCORE that comes with
+// qvxml is no part of this: a host never ships it.
+//
 // Where the real library leaves it open, the module never relies on more than
 // is written here: a failed allocation may give a null block, so callers
 // check. A wrong handle (a null or destroyed pool or list, a block that the

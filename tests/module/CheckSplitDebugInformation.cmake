@@ -1,0 +1,37 @@
+# Fails unless LIBRARY carries no debug information of its own, links to its
+# debug file (.gnu_debuglink) and that file, <LIBRARY>.debug beside it, holds
+# the debug information.
+#   cmake -DOBJDUMP=<objdump> -DLIBRARY=<qvxerces.dll> -P CheckSplitDebugInformation.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(variable OBJDUMP LIBRARY)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "${variable} is not set")
+  endif()
+endforeach()
+
+function(sections_of file out)
+  execute_process(COMMAND "${OBJDUMP}" -h "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${file}: ${result}")
+  endif()
+  string(REGEX MATCHALL "\n +[0-9]+ [.A-Za-z_0-9]+" names "${dump}")
+  list(TRANSFORM names REPLACE "^\n +[0-9]+ " "")
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+sections_of("${LIBRARY}" own)
+set(debug_sections ${own})
+list(FILTER debug_sections INCLUDE REGEX "^\\.debug_")
+if(debug_sections)
+  message(FATAL_ERROR "${LIBRARY} still carries ${debug_sections}")
+endif()
+if(NOT ".gnu_debuglink" IN_LIST own)
+  message(FATAL_ERROR "${LIBRARY} has no link to its debug file")
+endif()
+if(NOT EXISTS "${LIBRARY}.debug")
+  message(FATAL_ERROR "no ${LIBRARY}.debug beside it")
+endif()
+sections_of("${LIBRARY}.debug" kept)
+if(NOT ".debug_info" IN_LIST kept)
+  message(FATAL_ERROR "${LIBRARY}.debug holds no debug information")
+endif()
