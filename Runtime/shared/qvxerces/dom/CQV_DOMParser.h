@@ -31,8 +31,8 @@ public:
     void startEntityReference(const XMLEntityDecl& entity) override;
     void endEntityReference(const XMLEntityDecl& entity) override;
 
-    // The document-type handler: the declarations reach the tree through
-    // Xerces' own handler, their text through the module's.
+    // The document-type handler: the declarations are charged and reach the
+    // tree through Xerces' own handler, their text through the module's.
     void startIntSubset() override;
     void endIntSubset() override;
     void entityDecl(const DTDEntityDecl& entity, bool isPEDecl, bool isIgnored) override;
