@@ -5,7 +5,8 @@
 // problems at the same lines and columns, or none) and builds the same tree;
 // every document that loads without a fatal problem round-trips through a
 // compact SaveDocument and a second load with the same options to the same
-// tree (ConformanceCorpus.h says what "the same" compares).
+// tree, its internal subset declaring the same (ConformanceCorpus.h says
+// what "the same" compares).
 //
 // Bits left out, because no load or compact save reads them differently:
 // QVXML_OPT_ERRORCHECKING only switches the tree's checks of later edits,
@@ -237,6 +238,8 @@ TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompa
                 difference = text.str();
             } else {
                 difference = TreeDifference(first.Tree(), second.Tree());
+                if (difference.empty() && SubsetDeclarations(test.file) != SubsetDeclarations(saved))
+                    difference = "the internal subset's declarations";
             }
         }
         if (difference.empty())

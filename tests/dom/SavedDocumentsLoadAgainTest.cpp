@@ -9,10 +9,6 @@
 #include <vector>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/validators/DTD/DTDAttDef.hpp>
-#include <xercesc/validators/DTD/DTDElementDecl.hpp>
-#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "ConformanceCorpus.h"
 #include "DocumentTest.h"
@@ -26,90 +22,15 @@ namespace {
 
 using qvx::test::HostStringPtr;
 using qvx::test::Utf8;
-
-// The internal subset's declarations as Xerces' own parser reports them, one
-// line each, for comparing what two texts declare.
-class DeclarationRecorder final : public XercesDOMParser {
-public:
-    std::vector<std::string> declarations;
-
-    void entityDecl(const DTDEntityDecl& entity, bool isPEDecl, bool isIgnored) override
-    {
-        XercesDOMParser::entityDecl(entity, isPEDecl, isIgnored);
-        Record("ENTITY " + std::string(isPEDecl ? "% " : "") + Utf8(entity.getName()) + " value=" +
-               Utf8(entity.getValue()) + " public=" + Utf8(entity.getPublicId()) + " system=" +
-               Utf8(entity.getSystemId()) + " notation=" + Utf8(entity.getNotationName()));
-    }
-    void notationDecl(const XMLNotationDecl& notation, bool isIgnored) override
-    {
-        XercesDOMParser::notationDecl(notation, isIgnored);
-        Record("NOTATION " + Utf8(notation.getName()) + " public=" + Utf8(notation.getPublicId()) +
-               " system=" + Utf8(notation.getSystemId()));
-    }
-    void elementDecl(const DTDElementDecl& element, bool isIgnored) override
-    {
-        XercesDOMParser::elementDecl(element, isIgnored);
-        Record("ELEMENT " + Utf8(element.getFullName()) + " " + Utf8(element.getFormattedContentModel()));
-    }
-    void attDef(const DTDElementDecl& element, const DTDAttDef& definition, bool ignoring) override
-    {
-        XercesDOMParser::attDef(element, definition, ignoring);
-        Record("ATTLIST " + Utf8(element.getFullName()) + " " + Utf8(definition.getFullName()) + " type=" +
-               std::to_string(definition.getType()) + " (" + Utf8(definition.getEnumeration()) + ") default=" +
-               std::to_string(definition.getDefaultType()) + " value=" + Utf8(definition.getValue()));
-    }
-    void doctypeComment(const XMLCh* comment) override
-    {
-        XercesDOMParser::doctypeComment(comment);
-        Record("COMMENT " + Utf8(comment));
-    }
-    void doctypePI(const XMLCh* target, const XMLCh* data) override
-    {
-        XercesDOMParser::doctypePI(target, data);
-        Record("PI " + Utf8(target) + " " + Utf8(data));
-    }
-    void startIntSubset() override
-    {
-        XercesDOMParser::startIntSubset();
-        m_inSubset = true;
-    }
-    void endIntSubset() override
-    {
-        XercesDOMParser::endIntSubset();
-        m_inSubset = false;
-    }
-
-private:
-    void Record(std::string line)
-    {
-        if (m_inSubset)
-            declarations.push_back(std::move(line));
-    }
-    bool m_inSubset = false;
-};
-
-std::vector<std::string> DeclarationsOf(const InputSource& source)
-{
-    DeclarationRecorder recorder;
-    recorder.setLoadExternalDTD(false);
-    recorder.parse(source);
-    return recorder.declarations;
-}
+using qvx::test::corpus::SubsetDeclarations;
 
 std::vector<std::string> DeclarationsOfText(WideStringView text)
 {
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size() * sizeof(WCHAR), "inline");
     source.setEncoding(sizeof(WCHAR) == 2 ? QV_TEXT("UTF-16LE") : QV_TEXT("UTF-32LE"));
-    return DeclarationsOf(source);
+    return SubsetDeclarations(source);
 }
 
-std::vector<std::string> DeclarationsOfFile(const std::filesystem::path& file)
-{
-    DeclarationRecorder recorder;
-    recorder.setLoadExternalDTD(false);
-    recorder.parse(file.string().c_str());
-    return recorder.declarations;
-}
 
 class SavedDocumentsLoadAgainTest : public qvx::test::DocumentTest {
 protected:
@@ -192,7 +113,7 @@ TEST_F(SavedDocumentsLoadAgainTest, TreesAndDeclarationsComeBackTheSame)
             if (indent == 0) {
                 EXPECT_EQ("", qvx::test::corpus::TreeDifference(TreeOf(first.Get()), TreeOf(second.Get())));
             }
-            EXPECT_EQ(DeclarationsOfText(each.text), DeclarationsOfFile(SavedPath()));
+            EXPECT_EQ(DeclarationsOfText(each.text), SubsetDeclarations(SavedPath()));
             // The subset the reload keeps is the one that was saved.
             const DOMDocumentType* const type = TreeOf(first.Get())->getDoctype();
             if (type) {
