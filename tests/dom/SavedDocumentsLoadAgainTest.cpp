@@ -203,6 +203,34 @@ TEST_F(SavedDocumentsLoadAgainTest, TextsThatNoMarkupCarriesFailTheSave)
     }
 }
 
+TEST_F(SavedDocumentsLoadAgainTest, DocumentTypeIdsAreQuotedSoThatTheyReadBackWhole)
+{
+    struct Case {
+        const WCHAR* publicId;
+        const WCHAR* systemId;
+        HRESULT saved;
+        const char* written;
+    };
+    const Case cases[] = {
+        {nullptr, QV_TEXT("a\"b.dtd"), S_OK, "<!DOCTYPE r SYSTEM 'a\"b.dtd'>"},
+        {QV_TEXT("p"), QV_TEXT("a\"b.dtd"), S_OK, "<!DOCTYPE r PUBLIC \"p\" 'a\"b.dtd'>"},
+        {nullptr, QV_TEXT("a'b.dtd"), S_OK, "<!DOCTYPE r SYSTEM \"a'b.dtd\">"},
+        {nullptr, QV_TEXT("a\"'b.dtd"), E_FAIL, nullptr},
+        {QV_TEXT("p\"q"), QV_TEXT("s.dtd"), E_FAIL, nullptr},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(Utf8(each.systemId));
+        const ComPtr<IQV_XMLDOMDocument> made = NewDocument();
+        ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("r")).Get(), Text(QV_TEXT("r")).Get(),
+                                             each.publicId ? Text(each.publicId).Get() : nullptr,
+                                             Text(each.systemId).Get()));
+        ASSERT_HR(each.saved, Save(made.Get()));
+        if (each.written) {
+            EXPECT_NE(std::string::npos, qvx::test::ReadFileBytes(SavedPath()).value_or("").find(each.written));
+        }
+    }
+}
+
 TEST_F(SavedDocumentsLoadAgainTest, XML11ControlsWithoutEscapesFailTheSave)
 {
     const ComPtr<IQV_XMLDOMDocument> made = LoadedText(QV_TEXT("<?xml version='1.1'?><r>a&#x1;</r>"));

@@ -72,8 +72,15 @@ void RefuseDocumentWithoutElement(const DOMNode& document)
         throw UnwritableMarkup("a document without a document element");
 }
 
-// The quote that a document type's id does not hold; an id holding both
-// cannot be written.
+// A public id may hold no double quote at all.
+void RefuseUnwritablePublicId(const CQVXML_String& id)
+{
+    if (Contains(id, QV_TEXT("\"")))
+        throw UnwritableMarkup("a public id holding a double quote");
+}
+
+// The quote that a system id does not hold; one holding both cannot be
+// written.
 const XMLCh* QuoteFor(const CQVXML_String& id)
 {
     const bool doubleQuote = Contains(id, QV_TEXT("\""));
@@ -312,10 +319,8 @@ private:
         const CQVXML_String publicId = type.getPublicId();
         const CQVXML_String systemId = type.getSystemId();
         const XMLCh* const systemQuote = QuoteFor(systemId);
+        RefuseUnwritablePublicId(publicId);
         if (!publicId.IsEmpty()) {
-            // A public id may hold no double quote at all.
-            if (Contains(publicId, QV_TEXT("\"")))
-                throw UnwritableMarkup("a public id holding a double quote");
             m_formatter << QV_TEXT(" ") << QV_TEXT("PUBLIC \"") << publicId << QV_TEXT("\"");
             if (!systemId.IsEmpty())
                 m_formatter << QV_TEXT(" ") << systemQuote << systemId << systemQuote;
