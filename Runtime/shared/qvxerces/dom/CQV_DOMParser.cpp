@@ -60,6 +60,14 @@ void CQV_DOMParser::endEntityReference(const XMLEntityDecl& entity)
         ChargeEntityEnd(entity);
 }
 
+void CQV_DOMParser::resetDocType()
+{
+    // A parse that stopped inside the subset left it open.
+    m_inInternalSubset = false;
+    m_inAttributeList = false;
+    CQV_SecuredParser::resetDocType();
+}
+
 void CQV_DOMParser::startIntSubset()
 {
     // Xerces' handler is not told: its own text of the subset (which does

@@ -33,6 +33,7 @@ public:
 
     // The document-type handler: the declarations are charged and reach the
     // tree through Xerces' own handler, their text through the module's.
+    void resetDocType() override;
     void startIntSubset() override;
     void endIntSubset() override;
     void entityDecl(const DTDEntityDecl& entity, bool isPEDecl, bool isIgnored) override;
