@@ -94,6 +94,12 @@ const std::vector<RoundTripCase> kRoundTripCases = {
          QV_TEXT("<!ENTITY u SYSTEM 'a\"b' NDATA n>]><d/>")},
     {"comments and instructions of the subset as they were",
      QV_TEXT("<!DOCTYPE d [<!--c--><?pi data?><?empty?><!ELEMENT d (#PCDATA|e)*>\n<!-- two -->]><d/>")},
+    {"line ends and controls of an XML 1.1 entity value and attribute default",
+     QV_TEXT("<?xml version='1.1'?><!DOCTYPE d [<!ENTITY e 'a&#x85;b&#x2028;c'>")
+         QV_TEXT("<!ATTLIST d a CDATA '&#x85;&#x7F;'>]><d>&e;</d>")},
+    {"redeclarations, which the first declaration wins",
+     QV_TEXT("<!DOCTYPE d [<!ENTITY e 'first'><!ENTITY e 'second'><!ATTLIST d a CDATA 'one' a CDATA 'two'>]>")
+         QV_TEXT("<d>&e;</d>")},
     {"a carriage return in a text", QV_TEXT("<d>a&#13;b<e>&#13;</e></d>")},
     {"TAB, LF and CR in attribute values", QV_TEXT("<d a='x&#9;y&#10;z&#13;w'><e b='&#13;'/></d>")},
     {"line ends and controls of an XML 1.1 text",
