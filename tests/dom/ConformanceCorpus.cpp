@@ -3,6 +3,9 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/validators/DTD/DTDAttDef.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "qvxerces/QVXMLDocumentOptions.h"
 
@@ -213,6 +216,104 @@ std::string TreeDifference(const DOMNode* first, const DOMNode* second)
     TreeComparison comparison;
     comparison.SameNode(first, second);
     return comparison.difference;
+}
+
+namespace {
+
+// A text for a declaration's line; a missing one and an empty one alike.
+std::string Text(const XMLCh* text)
+{
+    std::string narrow;
+    for (; text && *text; ++text) {
+        if (*text < 0x80)
+            narrow += static_cast<char>(*text);
+        else
+            narrow += "&#" + std::to_string(static_cast<unsigned>(*text)) + ";";
+    }
+    return narrow;
+}
+
+// The internal subset's declarations as Xerces' own parser reports them, one
+// line each, for comparing what two texts declare.
+class DeclarationRecorder final : public XercesDOMParser {
+public:
+    std::vector<std::string> declarations;
+
+    void entityDecl(const DTDEntityDecl& entity, bool isPEDecl, bool isIgnored) override
+    {
+        XercesDOMParser::entityDecl(entity, isPEDecl, isIgnored);
+        Record("ENTITY " + std::string(isPEDecl ? "% " : "") + Text(entity.getName()) + " value=" +
+               Text(entity.getValue()) + " public=" + Text(entity.getPublicId()) + " system=" +
+               Text(entity.getSystemId()) + " notation=" + Text(entity.getNotationName()));
+    }
+    void notationDecl(const XMLNotationDecl& notation, bool isIgnored) override
+    {
+        XercesDOMParser::notationDecl(notation, isIgnored);
+        Record("NOTATION " + Text(notation.getName()) + " public=" + Text(notation.getPublicId()) +
+               " system=" + Text(notation.getSystemId()));
+    }
+    void elementDecl(const DTDElementDecl& element, bool isIgnored) override
+    {
+        XercesDOMParser::elementDecl(element, isIgnored);
+        Record("ELEMENT " + Text(element.getFullName()) + " " + Text(element.getFormattedContentModel()));
+    }
+    void attDef(const DTDElementDecl& element, const DTDAttDef& definition, bool ignoring) override
+    {
+        XercesDOMParser::attDef(element, definition, ignoring);
+        Record("ATTLIST " + Text(element.getFullName()) + " " + Text(definition.getFullName()) + " type=" +
+               std::to_string(definition.getType()) + " (" + Text(definition.getEnumeration()) + ") default=" +
+               std::to_string(definition.getDefaultType()) + " value=" + Text(definition.getValue()));
+    }
+    void doctypeComment(const XMLCh* comment) override
+    {
+        XercesDOMParser::doctypeComment(comment);
+        Record("COMMENT " + Text(comment));
+    }
+    void doctypePI(const XMLCh* target, const XMLCh* data) override
+    {
+        XercesDOMParser::doctypePI(target, data);
+        Record("PI " + Text(target) + " " + Text(data));
+    }
+    void startIntSubset() override
+    {
+        XercesDOMParser::startIntSubset();
+        m_inSubset = true;
+    }
+    void endIntSubset() override
+    {
+        XercesDOMParser::endIntSubset();
+        m_inSubset = false;
+    }
+
+private:
+    void Record(std::string line)
+    {
+        if (m_inSubset)
+            declarations.push_back(std::move(line));
+    }
+    bool m_inSubset = false;
+};
+
+
+}  // namespace
+
+template <class Source>
+std::vector<std::string> RecordDeclarations(const Source& source)
+{
+    DeclarationRecorder recorder;
+    try {
+        recorder.parse(source);
+    } catch (...) {
+        recorder.declarations.push_back("(the parse failed)");
+    }
+    return recorder.declarations;
+}
+
+std::vector<std::string> SubsetDeclarations(const InputSource& source) { return RecordDeclarations(source); }
+
+std::vector<std::string> SubsetDeclarations(const fs::path& file)
+{
+    return RecordDeclarations(file.string().c_str());
 }
 
 }  // namespace qvx::test::corpus

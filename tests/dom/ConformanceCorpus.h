@@ -83,9 +83,16 @@ private:
 // Not compared: an attribute's specified mark (a save writes a defaulted
 // attribute out, so it reads back as given), the document's encoding and
 // input encoding (a save names the encoding it writes in), and the internal
-// subset's text (Xerces rebuilds it from the declarations it kept; what it
-// declares is compared through the entities, notations and defaulted
-// attributes).
+// subset's text (the module's parser writes its own, a raw Xerces parse
+// keeps Xerces'; SubsetDeclarations compares what two texts declare).
 std::string TreeDifference(const XERCES_CPP_NAMESPACE::DOMNode* first, const XERCES_CPP_NAMESPACE::DOMNode* second);
+
+// The declarations of a document's internal subset (parameter entities and
+// what their expansions declare included) as Xerces' own parser reports
+// them, one line each: entities with their kind, value, ids and notation,
+// notations, element content models, attribute definitions, comments and
+// processing instructions, in their order.
+std::vector<std::string> SubsetDeclarations(const XERCES_CPP_NAMESPACE::InputSource& source);
+std::vector<std::string> SubsetDeclarations(const std::filesystem::path& file);
 
 }  // namespace qvx::test::corpus

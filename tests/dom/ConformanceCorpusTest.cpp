@@ -5,7 +5,8 @@
 // problems at the same lines and columns, or none) and builds the same tree;
 // every document that loads without a fatal problem round-trips through a
 // compact SaveDocument and a second load with the same options to the same
-// tree (ConformanceCorpus.h says what "the same" compares).
+// tree, its internal subset declaring the same (ConformanceCorpus.h says
+// what "the same" compares).
 //
 // Bits left out, because no load or compact save reads them differently:
 // QVXML_OPT_ERRORCHECKING only switches the tree's checks of later edits,
@@ -187,69 +188,25 @@ INSTANTIATE_TEST_SUITE_P(OptionSets, ConformanceCorpusLoad, testing::ValuesIn(kL
 using ConformanceCorpusRoundTrip = ConformanceCorpus;
 
 // Documents of the suite whose saved text reads back as another tree under
-// every option set, each with its reason: what the writer's rules write as
-// they stand, or what Xerces gives it to write.
+// every option set, each with its reason.
 constexpr const char* kEncodingNotWritten =
     "Xerces has no transcoder that writes the document's own encoding (EUC-JP, ISO-2022-JP, Shift_JIS): the save fails";
-constexpr const char* kRebuiltSubset =
-    "the internal subset is written as Xerces rebuilds it, and that text does not read back the same (a quote inside "
-    "a literal, an empty system literal, PUBLIC with SYSTEM, an enumerated NOTATION type, a parameter entity "
-    "declared as a general one, an entity value with its character references replaced)";
-constexpr const char* kCarriageReturn =
-    "a carriage return (from a character reference) is written as it stands and reads back as a line feed";
-constexpr const char* kXml11Character =
-    "an XML 1.1 character written as it stands (a C0 or C1 control, NEL, LINE SEPARATOR, or a line end from an "
-    "external entity) reads back otherwise";
 constexpr const char* kNormalizedNamespace =
     "a namespace declaration of a tokenized type is written normalized and then binds two prefixes to one URI: "
     "the element read back has one attribute twice";
 constexpr const char* kUnescaped =
     "a text holding \"&\" or \"<\" is written as it stands, as the option asks: the saved text is not well-formed";
+constexpr const char* kUnescapedLineEnd =
+    "a carriage return (or, in XML 1.1, NEL or LINE SEPARATOR) in a text is written as it stands, as the option "
+    "asks, and reads back as a line feed";
+constexpr const char* kUnescapedControl =
+    "an XML 1.1 control character, which may stand only as a reference, is in a text that the option asks to "
+    "write as it stands: the save fails";
 
 const std::vector<KnownException> kEveryRoundTrip = {
     {"pr-xml-euc-jp", kEncodingNotWritten},
     {"pr-xml-iso-2022-jp", kEncodingNotWritten},
     {"pr-xml-shift_jis", kEncodingNotWritten},
-    {"sa02", kRebuiltSubset},
-    {"v-pe02", kRebuiltSubset},
-    {"attr03", kRebuiltSubset},
-    {"attr04", kRebuiltSubset},
-    {"attr15", kRebuiltSubset},
-    {"o-p57pass1", kRebuiltSubset},
-    {"o-p58pass1", kRebuiltSubset},
-    {"o-p75pass1", kRebuiltSubset},
-    {"o-p11pass1", kRebuiltSubset},
-    {"ibm-invalid-P58-ibm58i01.xml", kRebuiltSubset},
-    {"ibm-invalid-P58-ibm58i02.xml", kRebuiltSubset},
-    {"ibm-invalid-P76-ibm76i01.xml", kRebuiltSubset},
-    {"ibm-valid-P10-ibm10v04.xml", kRebuiltSubset},
-    {"ibm-valid-P11-ibm11v01.xml", kRebuiltSubset},
-    {"ibm-valid-P11-ibm11v02.xml", kRebuiltSubset},
-    {"ibm-valid-P14-ibm14v02.xml", kCarriageReturn},
-    {"ibm-valid-P54-ibm54v01.xml", kRebuiltSubset},
-    {"ibm-valid-P57-ibm57v01.xml", kRebuiltSubset},
-    {"ibm-valid-P58-ibm58v01.xml", kRebuiltSubset},
-    {"ibm-valid-P58-ibm58v02.xml", kRebuiltSubset},
-    {"ibm-valid-P66-ibm66v01.xml", kCarriageReturn},
-    {"ibm-valid-P70-ibm70v01.xml", kRebuiltSubset},
-    {"ibm-1-1-valid-P46-ibm46i01.xml", kXml11Character},
-    {"ibm-1-1-valid-P46-ibm46i02.xml", kXml11Character},
-    {"ibm-1-1-valid-P02-ibm02v02.xml", kXml11Character},
-    {"ibm-1-1-valid-P02-ibm02v03.xml", kXml11Character},
-    {"ibm-1-1-valid-P02-ibm02v04.xml", kXml11Character},
-    {"ibm-1-1-valid-P02-ibm02v05.xml", kXml11Character},
-    {"ibm-1-1-valid-P77-ibm77v22.xml", kXml11Character},
-    {"ibm-1-1-valid-P77-ibm77v23.xml", kXml11Character},
-    {"ibm-1-1-valid-P77-ibm77v24.xml", kXml11Character},
-    {"ibm-1-1-valid-P77-ibm77v28.xml", kXml11Character},
-    {"ibm-1-1-valid-P77-ibm77v29.xml", kXml11Character},
-    {"ibm-1-1-valid-P77-ibm77v30.xml", kXml11Character},
-    {"rmt-e2e-2b", kRebuiltSubset},
-    {"rmt-043", kXml11Character},
-    {"rmt-045", kXml11Character},
-    {"rmt-050", kXml11Character},
-    {"rmt-051", kXml11Character},
-    {"rmt-e3e-06g", kRebuiltSubset},
 };
 
 TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompactSave)
@@ -281,6 +238,8 @@ TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompa
                 difference = text.str();
             } else {
                 difference = TreeDifference(first.Tree(), second.Tree());
+                if (difference.empty() && SubsetDeclarations(test.file) != SubsetDeclarations(saved))
+                    difference = "the internal subset's declarations";
             }
         }
         if (difference.empty())
@@ -292,7 +251,7 @@ TEST_P(ConformanceCorpusRoundTrip, EveryDocumentThatLoadsRoundTripsThroughACompa
                 ledger.PassedCount(), ledger.PassedCount() + ledger.FailedCount(), ledger.FailedCount());
 }
 
-// The documents whose texts hold "&" or "<".
+// What a save without escapes cannot write so that it reads back the same.
 const std::vector<KnownException> kUnescapedDocuments = {
     {"element", kUnescaped},
     {"o-p14pass1", kUnescaped},
@@ -302,6 +261,23 @@ const std::vector<KnownException> kUnescapedDocuments = {
     {"pr-xml-utf-8", kUnescaped},
     {"rmt-e2e-24", kUnescaped},
     {"v-pe03", kUnescaped},
+    {"ibm-valid-P14-ibm14v02.xml", kUnescapedLineEnd},
+    {"ibm-valid-P66-ibm66v01.xml", kUnescapedLineEnd},
+    {"ibm-1-1-valid-P46-ibm46i01.xml", kUnescapedLineEnd},
+    {"ibm-1-1-valid-P46-ibm46i02.xml", kUnescapedLineEnd},
+    {"ibm-1-1-valid-P02-ibm02v04.xml", kUnescapedLineEnd},
+    {"rmt-050", kUnescapedLineEnd},
+    {"rmt-051", kUnescapedLineEnd},
+    {"ibm-1-1-valid-P02-ibm02v02.xml", kUnescapedControl},
+    {"ibm-1-1-valid-P02-ibm02v05.xml", kUnescapedControl},
+    {"ibm-1-1-valid-P77-ibm77v22.xml", kUnescapedControl},
+    {"ibm-1-1-valid-P77-ibm77v23.xml", kUnescapedControl},
+    {"ibm-1-1-valid-P77-ibm77v24.xml", kUnescapedControl},
+    {"ibm-1-1-valid-P77-ibm77v28.xml", kUnescapedControl},
+    {"ibm-1-1-valid-P77-ibm77v29.xml", kUnescapedControl},
+    {"ibm-1-1-valid-P77-ibm77v30.xml", kUnescapedControl},
+    {"rmt-043", kUnescapedControl},
+    {"rmt-045", kUnescapedControl},
 };
 
 // The load sets but the one past the first fatal error (a document that
@@ -310,29 +286,14 @@ const std::vector<KnownException> kUnescapedDocuments = {
 // save bits where one decides over the other.
 const std::vector<OptionSet> kRoundTripSets = {
     {"Default", QVXML_OPT_DEFAULT, {}, {}},
-    {"WithoutValidation",
-     QVXML_OPT_DEFAULT & ~QVXML_OPT_VALIDATE,
-     {{"rmt-053", kXml11Character}},
-     {}},
+    {"WithoutValidation", QVXML_OPT_DEFAULT & ~QVXML_OPT_VALIDATE, {}, {}},
     {"WithNamespaces",
      QVXML_OPT_DEFAULT | QVXML_OPT_NAMESPACES,
      {{"rmt-ns10-012", kNormalizedNamespace}},
      {}},
-    {"WithEntityReferenceNodes",
-     QVXML_OPT_DEFAULT & ~QVXML_OPT_EXPANDENTITYREFS,
-     {{"ibm-valid-P09-ibm09v05.xml", kRebuiltSubset}, {"v-pe03", kRebuiltSubset}},
-     // The line ends stay in the external entity, which is written as a
-     // reference.
-     {"ibm-1-1-valid-P77-ibm77v22.xml", "ibm-1-1-valid-P77-ibm77v23.xml", "ibm-1-1-valid-P77-ibm77v24.xml",
-      "ibm-1-1-valid-P77-ibm77v28.xml", "ibm-1-1-valid-P77-ibm77v29.xml", "ibm-1-1-valid-P77-ibm77v30.xml"}},
+    {"WithEntityReferenceNodes", QVXML_OPT_DEFAULT & ~QVXML_OPT_EXPANDENTITYREFS, {}, {}},
     {"EndTagsForChildlessElements", QVXML_OPT_DEFAULT | QVXML_OPT_ENDTAGEMPTY, {}, {}},
-    {"CharacterEscapes",
-     QVXML_OPT_DEFAULT | QVXML_OPT_CHARESCAPES,
-     {},
-     // Character escapes write a carriage return and a control character in
-     // a text as character references.
-     {"ibm-valid-P14-ibm14v02.xml", "ibm-valid-P66-ibm66v01.xml", "ibm-1-1-valid-P02-ibm02v04.xml", "rmt-050",
-      "rmt-051"}},
+    {"CharacterEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_CHARESCAPES, {}, {}},
     {"NoEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES, kUnescapedDocuments, {}},
     // No escapes win over character escapes.
     {"NoEscapesOverCharacterEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES | QVXML_OPT_CHARESCAPES,

@@ -5,6 +5,7 @@
 namespace {
 
 using qvx::test::DocumentTest;
+using XERCES_CPP_NAMESPACE::DOMDocument;
 
 using FuzzFindingsTest = DocumentTest;
 
@@ -20,8 +21,13 @@ TEST_F(FuzzFindingsTest, ExtraEndTagsAfterAFatalErrorAreDropped)
         ASSERT_TRUE(made);
         ASSERT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_DEFAULT & ~QVXML_OPT_EXITONFATAL));
         EXPECT_HR(S_OK, made->LoadDocumentFromMemory(Text(text).Get()));
+        // A tree the broken start left without its document element cannot
+        // be saved as a document that loads.
+        const DOMDocument* const tree = TreeOf(made.Get());
+        ASSERT_TRUE(tree);
         ComPtr<IQV_HostString> saved;
-        EXPECT_HR(S_OK, made->SaveDocumentIntoString(0, nullptr, saved.Receive()));
+        EXPECT_HR(tree->getDocumentElement() ? S_OK : E_UNEXPECTED,
+                  made->SaveDocumentIntoString(0, nullptr, saved.Receive()));
     }
 }
 

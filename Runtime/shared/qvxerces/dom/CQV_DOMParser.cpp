@@ -1,7 +1,10 @@
 #include "dom/CQV_DOMParser.h"
 
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
+
+#include "dom/InternalSubsetText.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -55,4 +58,99 @@ void CQV_DOMParser::endEntityReference(const XMLEntityDecl& entity)
         CQV_SecuredParser::endEntityReference(entity);
     else
         ChargeEntityEnd(entity);
+}
+
+void CQV_DOMParser::resetDocType()
+{
+    // A parse that stopped inside the subset left it open.
+    m_inInternalSubset = false;
+    m_inAttributeList = false;
+    CQV_SecuredParser::resetDocType();
+}
+
+void CQV_DOMParser::startIntSubset()
+{
+    // Xerces' handler is not told: its own text of the subset (which does
+    // not always read back as the same declarations) is never written. Each
+    // declaration still reaches Xerces, charged, for the tree.
+    m_inInternalSubset = true;
+    m_inAttributeList = false;
+    m_version = VersionOf(fDocument);
+}
+
+void CQV_DOMParser::endIntSubset()
+{
+    m_inInternalSubset = false;
+    CQV_SecuredParser::endIntSubset();
+}
+
+void CQV_DOMParser::entityDecl(const DTDEntityDecl& entity, bool isPEDecl, bool isIgnored)
+{
+    CQV_SecuredParser::entityDecl(entity, isPEDecl, isIgnored);
+    // An ignored redeclaration is written too: Xerces' tree keeps the last
+    // one it was told of, so the reload must be told of it again.
+    if (m_inInternalSubset)
+        subset::AppendEntity(fInternalSubset, entity, m_version);
+}
+
+void CQV_DOMParser::notationDecl(const XMLNotationDecl& notation, bool isIgnored)
+{
+    CQV_SecuredParser::notationDecl(notation, isIgnored);
+    if (m_inInternalSubset)
+        subset::AppendNotation(fInternalSubset, notation);
+}
+
+void CQV_DOMParser::elementDecl(const DTDElementDecl& element, bool isIgnored)
+{
+    CQV_SecuredParser::elementDecl(element, isIgnored);
+    if (m_inInternalSubset)
+        subset::AppendElement(fInternalSubset, element);
+}
+
+void CQV_DOMParser::startAttList(const DTDElementDecl& element)
+{
+    CQV_SecuredParser::startAttList(element);
+    if (!m_inInternalSubset)
+        return;
+    m_inAttributeList = true;
+    subset::AppendAttributeListStart(fInternalSubset, element);
+}
+
+void CQV_DOMParser::attDef(const DTDElementDecl& element, const DTDAttDef& definition, bool ignoring)
+{
+    CQV_SecuredParser::attDef(element, definition, ignoring);
+    if (m_inInternalSubset)
+        subset::AppendAttributeDefinition(fInternalSubset, definition, m_version);
+}
+
+void CQV_DOMParser::endAttList(const DTDElementDecl& element)
+{
+    if (m_inInternalSubset) {
+        subset::AppendAttributeListEnd(fInternalSubset);
+        m_inAttributeList = false;
+    }
+    CQV_SecuredParser::endAttList(element);
+}
+
+void CQV_DOMParser::doctypeComment(const XMLCh* comment)
+{
+    CQV_SecuredParser::doctypeComment(comment);
+    if (m_inInternalSubset)
+        subset::AppendComment(fInternalSubset, comment);
+}
+
+void CQV_DOMParser::doctypePI(const XMLCh* target, const XMLCh* data)
+{
+    CQV_SecuredParser::doctypePI(target, data);
+    if (m_inInternalSubset)
+        subset::AppendProcessingInstruction(fInternalSubset, target, data);
+}
+
+void CQV_DOMParser::doctypeWhitespace(const XMLCh* chars, XMLSize_t length)
+{
+    CQV_SecuredParser::doctypeWhitespace(chars, length);
+    // Between declarations it is kept; an attribute list puts its own blank
+    // before each definition.
+    if (m_inInternalSubset && !m_inAttributeList)
+        fInternalSubset.append(chars, length);
 }

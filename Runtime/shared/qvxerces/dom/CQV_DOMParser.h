@@ -3,7 +3,9 @@
 // ParserSecurity, and it charges the parse's expansion budget
 // (core/CQV_SecuredParser.h), so that a document that expands entities
 // without bound stops with a fatal problem instead of exhausting the host's
-// memory.
+// memory. It writes the internal subset that the tree keeps itself, one
+// declaration at a time (dom/InternalSubsetText.h), so that a saved document
+// declares again what its source declared.
 #pragma once
 
 #include <vector>
@@ -11,6 +13,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "core/CQV_SecuredParser.h"
+#include "dom/XMLCharacterRules.h"
 
 class CQV_DOMParser final : public CQV_SecuredParser<XERCES_CPP_NAMESPACE::XercesDOMParser> {
 public:
@@ -28,7 +31,27 @@ public:
     void startEntityReference(const XMLEntityDecl& entity) override;
     void endEntityReference(const XMLEntityDecl& entity) override;
 
+    // The document-type handler: the declarations are charged and reach the
+    // tree through Xerces' own handler, their text through the module's.
+    void resetDocType() override;
+    void startIntSubset() override;
+    void endIntSubset() override;
+    void entityDecl(const DTDEntityDecl& entity, bool isPEDecl, bool isIgnored) override;
+    void notationDecl(const XMLNotationDecl& notation, bool isIgnored) override;
+    void elementDecl(const DTDElementDecl& element, bool isIgnored) override;
+    void startAttList(const DTDElementDecl& element) override;
+    void attDef(const DTDElementDecl& element, const DTDAttDef& definition, bool ignoring) override;
+    void endAttList(const DTDElementDecl& element) override;
+    void doctypeComment(const XMLCh* comment) override;
+    void doctypePI(const XMLCh* target, const XMLCh* data) override;
+    void doctypeWhitespace(const XMLCh* chars, XMLSize_t length) override;
+
 private:
     // For each open entity reference, whether the tree got it.
     std::vector<bool> m_referencesBuilt;
+    // While the internal subset is read (Xerces' own handler is never told,
+    // so it writes none of its text), with the document's version.
+    bool m_inInternalSubset = false;
+    bool m_inAttributeList = false;
+    XMLVersion m_version = XMLVersion::V1_0;
 };

@@ -1,6 +1,7 @@
 #include "dom/CQV_XMLDOMTextWriter.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -11,12 +12,90 @@
 #include "core/XMLFormatTargetFile.h"
 #include "dom/CQV_XMLDOMDocument.h"
 #include "dom/CQV_XMLDOMDocumentType.h"
+#include "dom/XMLCharacterRules.h"
 
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
 enum class Layout { Compact, Indented };
+
+// A node whose text no well-formed markup of the document's version carries
+// as it is (a comment holding "--", a forbidden character, ...): the save
+// stops there and fails as a failed write does, rather than write markup the
+// host did not write or a file that does not load.
+class UnwritableMarkup : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Stops the save unless every unit of text may stand as it is.
+void RefuseUnwritableCharacters(const XMLCh* text, XMLSize_t length, XMLVersion version)
+{
+    for (XMLSize_t index = 0; index < length; ++index)
+        if (!MayStandAsItIs(text[index], version))
+            throw UnwritableMarkup("a character the document's XML version does not allow");
+}
+
+void RefuseUnwritableCharacters(const XMLCh* text, XMLVersion version)
+{
+    RefuseUnwritableCharacters(text, XMLString::stringLen(text), version);
+}
+
+bool Contains(const XMLCh* text, const XMLCh* part) noexcept { return text && XMLString::patternMatch(text, part) >= 0; }
+
+// A comment reads back as written only without "--" and a final "-".
+void RefuseUnwritableComment(const XMLCh* comment, XMLVersion version)
+{
+    const XMLSize_t length = XMLString::stringLen(comment);
+    if (Contains(comment, QV_TEXT("--")) || (length > 0 && comment[length - 1] == QV_TEXT('-')))
+        throw UnwritableMarkup("a comment holding \"--\" or ending in \"-\"");
+    RefuseUnwritableCharacters(comment, length, version);
+}
+
+// The target "xml" (in any case) is the declaration's; "?>" would end the
+// instruction early.
+void RefuseUnwritableInstruction(const XMLCh* target, const XMLCh* data, XMLVersion version)
+{
+    if (XMLString::compareIString(target, QV_TEXT("xml")) == 0)
+        throw UnwritableMarkup("a processing instruction whose target is xml");
+    if (Contains(data, QV_TEXT("?>")))
+        throw UnwritableMarkup("processing-instruction data holding \"?>\"");
+    RefuseUnwritableCharacters(target, version);
+    RefuseUnwritableCharacters(data, version);
+}
+
+// A document reads back only with its document element.
+void RefuseDocumentWithoutElement(const DOMNode& document)
+{
+    if (!static_cast<const DOMDocument&>(document).getDocumentElement())
+        throw UnwritableMarkup("a document without a document element");
+}
+
+// A public id may hold no double quote at all.
+void RefuseUnwritablePublicId(const CQVXML_String& id)
+{
+    if (Contains(id, QV_TEXT("\"")))
+        throw UnwritableMarkup("a public id holding a double quote");
+}
+
+// The quote that a system id does not hold; one holding both cannot be
+// written.
+const XMLCh* QuoteFor(const CQVXML_String& id)
+{
+    const bool doubleQuote = Contains(id, QV_TEXT("\""));
+    if (!doubleQuote)
+        return QV_TEXT("\"");
+    if (Contains(id, QV_TEXT("'")))
+        throw UnwritableMarkup("an id holding both quotes");
+    return QV_TEXT("'");
+}
+
+const DOMDocument* DocumentOf(const DOMNode& node) noexcept
+{
+    return node.getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<const DOMDocument*>(&node)
+                                                         : node.getOwnerDocument();
+}
 
 bool HasOption(ULONG options, ULONG bit) noexcept { return (options & bit) != 0; }
 
@@ -52,7 +131,7 @@ class TreeWriter {
 public:
     TreeWriter(Layout layout, CQV_XMLDOMNode* start)
         : m_layout(layout), m_document(static_cast<CQV_XMLDOMDocument*>(start->GetXMLDOMDocument())),
-          m_formatter(*m_document->GetFormatter())
+          m_formatter(*m_document->GetFormatter()), m_version(VersionOf(DocumentOf(*start->GetDOMNode())))
     {
     }
 
@@ -116,6 +195,7 @@ private:
                 return false;
             break;
         case DOMNode::DOCUMENT_NODE:
+            RefuseDocumentWithoutElement(*node);
             WriteXMLDecl(node, &m_formatter);
             frame.nextChild = node->getFirstChild();
             break;
@@ -124,21 +204,23 @@ private:
             return false;
         case DOMNode::CDATA_SECTION_NODE:
             Tabs(level);
-            m_formatter << QV_TEXT("<![CDATA[") << KeptText{node->getNodeValue()} << QV_TEXT("]]>");
+            WriteCDATASection(node->getNodeValue());
             return false;
         case DOMNode::ENTITY_REFERENCE_NODE:
             m_formatter << QV_TEXT("&") << KeptText{frame.name} << QV_TEXT(";");
             return false;
         case DOMNode::PROCESSING_INSTRUCTION_NODE: {
+            const XMLCh* const data = node->getNodeValue();
+            RefuseUnwritableInstruction(frame.name, data, m_version);
             Tabs(level);
             m_formatter << QV_TEXT("<?") << KeptText{frame.name};
-            const XMLCh* const data = node->getNodeValue();
             if (!CQVXML_String::IsEmpty(data))
                 m_formatter << QV_TEXT(" ") << KeptText{data};
             m_formatter << QV_TEXT("?>");
             return false;
         }
         case DOMNode::COMMENT_NODE:
+            RefuseUnwritableComment(node->getNodeValue(), m_version);
             Tabs(level);
             m_formatter << QV_TEXT("<!--") << KeptText{node->getNodeValue()} << QV_TEXT("-->");
             return false;
@@ -236,12 +318,14 @@ private:
         m_formatter << QV_TEXT("<!DOCTYPE ") << CQVXML_String(type.getNodeName());
         const CQVXML_String publicId = type.getPublicId();
         const CQVXML_String systemId = type.getSystemId();
+        const XMLCh* const systemQuote = QuoteFor(systemId);
+        RefuseUnwritablePublicId(publicId);
         if (!publicId.IsEmpty()) {
             m_formatter << QV_TEXT(" ") << QV_TEXT("PUBLIC \"") << publicId << QV_TEXT("\"");
             if (!systemId.IsEmpty())
-                m_formatter << QV_TEXT(" ") << QV_TEXT("\"") << systemId << QV_TEXT("\"");
+                m_formatter << QV_TEXT(" ") << systemQuote << systemId << systemQuote;
         } else if (!systemId.IsEmpty()) {
-            m_formatter << QV_TEXT(" ") << QV_TEXT("SYSTEM \"") << systemId << QV_TEXT("\"");
+            m_formatter << QV_TEXT(" ") << QV_TEXT("SYSTEM ") << systemQuote << systemId << systemQuote;
         }
         const CQVXML_String subset = type.getInternalSubset();
         if (!subset.IsEmpty())
@@ -297,14 +381,58 @@ private:
     }
 
     // A text value with its own escapes, the formatter's current ones left
-    // as they are.
+    // as they are. With escapes, a character that a reload would read as
+    // another (a CR, and in 1.1 the restricted controls, NEL and LINE
+    // SEPARATOR) is written as a reference where the escapes leave it; without
+    // them, a text that cannot stand as it is stops the save.
     void FormatText(const XMLCh* text, XMLFormatter::EscapeFlags escapes)
     {
         if (CQVXML_String::IsEmpty(text))
             return;
         const XMLSize_t length = XMLString::stringLen(text);
         CheckSurrogatesRepresentable(m_formatter, text, length);
-        m_formatter.formatBuf(text, length, escapes, XMLFormatter::DefaultUnRep);
+        if (escapes == XMLFormatter::NoEscapes) {
+            RefuseUnwritableCharacters(text, length, m_version);
+            m_formatter.formatBuf(text, length, escapes, XMLFormatter::DefaultUnRep);
+            return;
+        }
+        XMLSize_t runStart = 0;
+        for (XMLSize_t index = 0; index < length; ++index) {
+            const XMLCh unit = text[index];
+            if (IsForbiddenCharacter(unit, m_version))
+                throw UnwritableMarkup("a character the document's XML version does not allow");
+            if (!NeedsReference(unit, m_version) || EscapedByTheFormatter(unit, escapes))
+                continue;
+            m_formatter.formatBuf(text + runStart, index - runStart, escapes, XMLFormatter::DefaultUnRep);
+            const CharacterReference reference = ReferenceTo(unit);
+            m_formatter.formatBuf(reference.text, XMLString::stringLen(reference.text), XMLFormatter::NoEscapes,
+                                  XMLFormatter::DefaultUnRep);
+            runStart = index + 1;
+        }
+        m_formatter.formatBuf(text + runStart, length - runStart, escapes, XMLFormatter::DefaultUnRep);
+    }
+
+    // The formatter's attribute and character escapes write a CR as a
+    // reference of their own.
+    static bool EscapedByTheFormatter(XMLCh unit, XMLFormatter::EscapeFlags escapes) noexcept
+    {
+        return unit == QV_TEXT('\r') && (escapes == XMLFormatter::AttrEscapes || escapes == XMLFormatter::CharEscapes);
+    }
+
+    // The section as written, but that each "]]>" in it ends one section
+    // after "]]" and starts the next with ">", so that the reload's adjacent
+    // sections hold the same text.
+    void WriteCDATASection(const XMLCh* value)
+    {
+        RefuseUnwritableCharacters(value, m_version);
+        m_formatter << QV_TEXT("<![CDATA[");
+        const XMLCh* rest = value;
+        for (int end = 0; rest && (end = XMLString::patternMatch(rest, QV_TEXT("]]>"))) >= 0; rest += end + 2) {
+            CQVXML_String head;
+            head.Assign(rest, static_cast<std::uint64_t>(end) + 2);
+            m_formatter << head << QV_TEXT("]]><![CDATA[");
+        }
+        m_formatter << KeptText{rest} << QV_TEXT("]]>");
     }
 
     ULONG Options() const
@@ -317,6 +445,7 @@ private:
     Layout m_layout;
     CQV_XMLDOMDocument* m_document;
     XMLFormatter& m_formatter;
+    XMLVersion m_version;
     // The options word as read for the node being opened.
     ULONG m_options = 0;
 };
@@ -325,13 +454,21 @@ private:
 
 std::ostream& WriteNodeCompact(std::ostream& stream, CQV_XMLDOMNode* node)
 {
-    TreeWriter(Layout::Compact, node).Write(node, 0);
+    try {
+        TreeWriter(Layout::Compact, node).Write(node, 0);
+    } catch (const UnwritableMarkup&) {
+        stream.setstate(std::ios::failbit);
+    }
     return stream;
 }
 
-void WriteNodeIndented(std::ostream&, CQV_XMLDOMNode* node, int level)
+void WriteNodeIndented(std::ostream& stream, CQV_XMLDOMNode* node, int level)
 {
-    TreeWriter(Layout::Indented, node).Write(node, level);
+    try {
+        TreeWriter(Layout::Indented, node).Write(node, level);
+    } catch (const UnwritableMarkup&) {
+        stream.setstate(std::ios::failbit);
+    }
 }
 
 void WriteXMLDecl(DOMNode* node, XMLFormatter* formatter)
