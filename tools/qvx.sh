@@ -216,10 +216,10 @@ case "$mode" in
   run)
     install_missing
     build "$plain_dir"
-    "$plain_dir/standin/qvxml/qvxml" info
-    "$plain_dir/standin/qvxml/qvxml" encodings
+    "$plain_dir/apps/qvxml/qvxml" info
+    "$plain_dir/apps/qvxml/qvxml" encodings
     out=$(mktemp -d)
-    "$plain_dir/standin/qvxml/qvxml" write "$top/samples/greeting.txt" "$out/greeting.utf8.txt" UTF-8
+    "$plain_dir/apps/qvxml/qvxml" write "$top/samples/greeting.txt" "$out/greeting.utf8.txt" UTF-8
     echo "qvxml wrote $out/greeting.utf8.txt"
     ;;
   test)

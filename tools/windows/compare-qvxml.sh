@@ -30,9 +30,9 @@ run() {
   inputs "$dir"
   if [ "$side" = linux ]; then
     (cd "$dir" && QVX_REGISTRY_FILE="$dir/registry.txt" QVX_WINDOWS_DIR="$dir/windows" \
-      "$linux_build/standin/qvxml/qvxml" "$@" >stdout 2>stderr; echo $? >status)
+      "$linux_build/apps/qvxml/qvxml" "$@" >stdout 2>stderr; echo $? >status)
   else
-    (cd "$dir" && "$windows_build/wine-run.sh" "$windows_build/standin/qvxml/qvxml.exe" "$@" >stdout 2>stderr
+    (cd "$dir" && "$windows_build/wine-run.sh" "$windows_build/apps/qvxml/qvxml.exe" "$@" >stdout 2>stderr
       echo $? >status)
   fi
 }
