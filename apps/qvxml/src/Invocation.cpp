@@ -144,11 +144,13 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& argum
     opterr = 0;
     optind = 1;
     for (;;) {
-        const int previous = optind;
         const int id = getopt_long(argc, argv.data(), ":qhV", kLongOptions, nullptr);
         if (id == -1)
             break;
-        const std::string seen = previous < argc ? argv[previous] : "";
+        // The option just read (getopt_long has moved it before the operands).
+        const std::string seen = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        if (id == '?' && optopt >= kModule)
+            return UsageError("option " + OptionName(optopt) + " takes no value");
         if (id == '?')
             return UsageError("unknown option: " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : seen));
         if (id == ':')

@@ -93,8 +93,9 @@ bool ResolveLinks(const std::string& path, std::string& resolved, std::string& e
 
 bool CreateFileBeside(const std::string& beside, std::string& created, std::string& error)
 {
-    std::string name = beside.substr(beside.rfind('/') == std::string::npos ? 0 : beside.rfind('/') + 1);
-    return CreateFrom(FolderOf(beside) + "/." + name + ".qvxml-XXXXXX", created, error);
+    // A name of plain letters: whatever the file's own name holds, the module
+    // can open this one.
+    return CreateFrom(FolderOf(beside) + "/.qvxml-XXXXXX", created, error);
 }
 
 bool CreateTemporaryFile(std::string& created, std::string& error)

@@ -42,12 +42,6 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Creates prefix + four hex digits exclusively.
 bool CreateNumbered(const std::string& prefix, std::string& created, std::string& error)
 {
@@ -125,7 +119,9 @@ bool ResolveLinks(const std::string& path, std::string& resolved, std::string&)
 
 bool CreateFileBeside(const std::string& beside, std::string& created, std::string& error)
 {
-    return CreateNumbered(FolderOf(beside) + "\\." + NameOf(beside) + ".qvxml-", created, error);
+    // A name of plain letters: whatever the file's own name holds, the module
+    // can open this one.
+    return CreateNumbered(FolderOf(beside) + "\\.qvxml-", created, error);
 }
 
 bool CreateTemporaryFile(std::string& created, std::string& error)

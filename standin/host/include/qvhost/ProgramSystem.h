@@ -38,8 +38,9 @@ bool InspectFile(const std::string& path, FileFacts& facts, std::string& error);
 // chain of symbolic links that path names (a dangling link's target too).
 bool ResolveLinks(const std::string& path, std::string& resolved, std::string& error);
 
-// Creates a new empty file with a name of its own in the folder of beside,
-// readable and writable by its owner only; its name goes to created.
+// Creates a new empty file with a name of its own (plain letters) in the
+// folder of beside, readable and writable by its owner only; its name goes to
+// created.
 bool CreateFileBeside(const std::string& beside, std::string& created, std::string& error);
 // Creates a new empty private file in the system's folder for temporary files.
 bool CreateTemporaryFile(std::string& created, std::string& error);
