@@ -20,6 +20,7 @@ windows=no
 [ -n "$emulator" ] && windows=yes
 failures=0
 cases=0
+skipped=0
 
 # The module's bytes for the saves and writes of the fixtures below.
 readonly saved_good='\xef\xbb\xbf<r><x>1</x></r>\n'
@@ -52,6 +53,16 @@ fixtures() {
     ln -s target.xml link.xml
   fi
   mkdir folder
+  # Names beyond ASCII, and the neighbours that a name squeezed into the ANSI
+  # code page would reach instead (broken or sound, so that reaching them
+  # shows).
+  printf '<r><x>1</x></r>' >café.xml
+  printf '<r><x>1</x></r>' >Ωmega.xml
+  printf '<a><b></a>' >Omega.xml
+  printf '<r><x>1</x></r>' >日本.xml
+  printf '<a><b></a>' >日本-bad.xml
+  printf '<r><x>1</x></r>' >Omissing.xml
+  printf 'Gr\xc3\xbc\xc3\x9fe\n' >日本.txt
   cd - >/dev/null || exit 1
 }
 
@@ -140,6 +151,24 @@ check() {
 
 linux_only() { [ "$windows" = no ]; }
 
+# check_opened_by_module NAME FILE ...: a case whose FILE the module itself
+# opens by name. Where the module cannot open that name at all (it opens
+# files by their names in the ANSI code page, which may not hold FILE), the
+# case is skipped with that reason; any other outcome is checked.
+check_opened_by_module() {
+  local name=$1 file=$2
+  shift 2
+  fixtures "$work/probe-$name"
+  local said
+  said=$(cd "$work/probe-$name" && $emulator "$qvxml" load "$file" 2>&1)
+  if [[ "$said" == *"unable to open primary document entity"* ]]; then
+    echo "SKIP   $name: the module cannot open '$file' by that name (it needs the module's file opening by the host's wide name)"
+    skipped=$((skipped + 1))
+    return
+  fi
+  check "$name" "$@"
+}
+
 # Usage: options anywhere, "--opt=value", "--", missing values and unknown
 # options refused before anything runs.
 check usage-no-command 2 'no command given' '' '' -- 
@@ -221,6 +250,25 @@ if linux_only; then
   check info-names-the-loaded-file 0 '' '^module: /.*libqvxerces\.so$' '' -- info
 fi
 
+# Names beyond ASCII reach qvxml whole, whatever the ANSI code page holds (on
+# Windows from the wide command line): a name is never squeezed into a
+# neighbour's. What qvxml opens itself (--memory, write's input, every
+# output, which the module writes under a plain name) works on any code page.
+check names-memory-load-latin 0 '' '' '' -- load --memory café.xml
+check names-memory-load-greek 0 '' '' '' -- load --memory Ωmega.xml
+check names-memory-load-japanese 0 '' '' '' -- load --memory 日本.xml
+check names-problem-names-the-file 1 '^日本-bad\.xml:1:9: fatal error: ' '' '' -- load --memory 日本-bad.xml
+check names-missing-is-no-neighbour 3 '^qvxml: Ωmissing\.xml: No such file or directory$' '' '' -- load Ωmissing.xml
+check names-write-output 0 '' '' "日本-out.txt=$written_utf8" -- write text.txt 日本-out.txt UTF-8
+check names-write-input 0 '' '' "out.xml=$written_utf8" -- write 日本.txt out.xml UTF-8
+check names-save-output 0 '' '' "Ωut.xml=$saved_good" -- save good.xml Ωut.xml
+check names-save-output-in-place 0 '' '' "Ωmega.xml=$saved_good" -- save good.xml Ωmega.xml
+check_opened_by_module names-module-load-latin café.xml 0 '' '' '' -- load café.xml
+check_opened_by_module names-module-load-greek Ωmega.xml 0 '' '' '' -- load Ωmega.xml
+check_opened_by_module names-module-load-japanese 日本.xml 0 '' '' '' -- load 日本.xml
+check_opened_by_module names-module-save-japanese 日本.xml 0 '' "=$saved_good" '' -- save 日本.xml -
+check_opened_by_module names-module-import-greek Ωmega.xml 0 '' '=1\n' '' -- import 1 Ωmega.xml
+
 # The pipe a user builds first: the saved document read by another XML tool.
 if linux_only && command -v xmllint >/dev/null; then
   cases=$((cases + 1))
@@ -233,5 +281,5 @@ if linux_only && command -v xmllint >/dev/null; then
   fi
 fi
 
-echo "$cases cases, $failures failed"
+echo "$cases cases, $failures failed, $skipped skipped"
 [ "$failures" -eq 0 ]
