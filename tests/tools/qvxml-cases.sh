@@ -12,7 +12,7 @@
 set -uo pipefail
 
 qvxml=$(realpath -- "${1:?usage: qvxml-cases.sh QVXML [EMULATOR]}")
-emulator=${2:-}
+emulator=${2:+$(realpath -- "$2")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 umask 022
@@ -123,6 +123,8 @@ check() {
     actual_status=$?
   fi
   after=$(listing "$dir")
+  # Windows writes its messages with CR LF.
+  [ "$windows" = yes ] && sed -i 's/\r$//' "$work/stderr"
   local problems=""
   [ "$actual_status" = "$status" ] || problems+="  exit status $actual_status, not $status"$'\n'
   if [ -z "$stderr_pattern" ]; then
@@ -278,6 +280,31 @@ if linux_only && command -v xmllint >/dev/null; then
   else
     failures=$((failures + 1))
     echo "FAILED pipe-into-xmllint: xmllint refused what qvxml save wrote to the pipe"
+  fi
+fi
+
+# Progress on long work: on a terminal only, erased when done.
+if linux_only; then
+  fixtures "$work/progress"
+  (cd "$work/progress" && awk 'BEGIN { printf "<rows>"; for (i = 0; i < 120000; i++) printf "<row><a>%d</a><b>text %d</b></row>", i, i; printf "</rows>" }' >big.xml)
+  cases=$((cases + 1))
+  if (cd "$work/progress" && "$qvxml" load big.xml 2>"$work/stderr") && [ ! -s "$work/stderr" ]; then
+    echo "ok     progress-not-on-a-file"
+  else
+    failures=$((failures + 1))
+    echo "FAILED progress-not-on-a-file: a load with standard error into a file wrote to it"
+  fi
+  if command -v script >/dev/null; then
+    cases=$((cases + 1))
+    # script gives the jobs a terminal.
+    drawn=$(cd "$work/progress" && script -qec "$qvxml save big.xml big-out.xml && $qvxml --quiet load big.xml" /dev/null | od -c)
+    quiet=$(cd "$work/progress" && script -qec "$qvxml --quiet save big.xml big-out.xml" /dev/null)
+    if [[ "$drawn" == *"q   v   x   m   l   :       l   o   a   d   i   n   g"* || "$drawn" == *"w   r   i   t   i   n   g"* ]] && [ -z "$quiet" ]; then
+      echo "ok     progress-on-a-terminal"
+    else
+      failures=$((failures + 1))
+      echo "FAILED progress-on-a-terminal: no progress line on a terminal, or one despite --quiet"
+    fi
   fi
 fi
 

@@ -109,6 +109,14 @@ std::nullopt_t UsageError(const std::string& message)
     return std::nullopt;
 }
 
+bool TakesValue(int id)
+{
+    for (const option& entry : kLongOptions)
+        if (entry.val == id)
+            return entry.has_arg != no_argument;
+    return false;
+}
+
 std::string OptionName(int id)
 {
     for (const option& entry : kLongOptions)
@@ -149,7 +157,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& argum
             break;
         // The option just read (getopt_long has moved it before the operands).
         const std::string seen = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-        if (id == '?' && optopt >= kModule)
+        // A value given to a flag: '?' from glibc, ':' from some others.
+        if ((id == '?' || id == ':') && optopt >= kModule && !TakesValue(optopt))
             return UsageError("option " + OptionName(optopt) + " takes no value");
         if (id == '?')
             return UsageError("unknown option: " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : seen));

@@ -11,8 +11,11 @@ Progress::Progress(bool enabled, std::string label, std::string shown, std::stri
                    std::uint64_t total)
     : m_label(std::move(label)), m_shown(std::move(shown)), m_file(std::move(file)), m_watch(watch), m_total(total)
 {
-    if (enabled && total >= kThreshold && qvhost::IsTerminal(stderr))
-        m_thread = std::thread([this] { Run(); });
+    if (!enabled || total < kThreshold || !qvhost::IsTerminal(stderr))
+        return;
+    // Drawn at once, so that even work that ends quickly shows what it was.
+    Draw(watch == Watch::Reading ? 0 : UINT64_MAX);
+    m_thread = std::thread([this] { Run(); });
 }
 
 Progress::~Progress()
@@ -35,10 +38,7 @@ Progress::~Progress()
 void Progress::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    // Quick work ends before anything is drawn.
-    if (m_stop.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_stopping; }))
-        return;
-    do {
+    while (!m_stop.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_stopping; })) {
         std::uint64_t done = 0;
         bool known = false;
         if (m_watch == Watch::Reading) {
@@ -50,7 +50,7 @@ void Progress::Run()
             done = facts.size;
         }
         Draw(known ? done : UINT64_MAX);
-    } while (!m_stop.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_stopping; }));
+    }
 }
 
 void Progress::Draw(std::uint64_t done)

@@ -1,6 +1,6 @@
 // A one-line progress indicator on standard error for long work: how much of
-// a file the module has read (or written) of its total, redrawn a few times a
-// second and erased when the work is done. Shown only when standard error is
+// a file the module has read (or written) of its total, drawn at the start,
+// redrawn a few times a second and erased when the work is done. Shown only when standard error is
 // a terminal and the file is large enough for the wait to be noticed.
 #pragma once
 
