@@ -36,7 +36,7 @@ std::string DescribeResult(HRESULT hr)
         meaning = "not implemented";
         break;
     case E_UNEXPECTED:
-        meaning = "the module is in no state for it";
+        meaning = "an unexpected failure in the module";
         break;
     case E_ACCESSDENIED:
         meaning = "access denied";
