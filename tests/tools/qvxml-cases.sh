@@ -249,6 +249,8 @@ if linux_only; then
   check new-into-full-device 3 '^qvxml: standard output: No space left on device$' full '' -- new
   check import-into-full-device 3 '^qvxml: standard output: No space left on device$' full '' -- import 2 rows.xml
   check save-into-full-device 3 '^qvxml: standard output: No space left on device$' full '' -- save good.xml
+  check load-pipe-by-name 1 '^/dev/fd/[0-9]+:1:9: fatal error: ' '' '' -- load <(printf '<a><b></a>')
+  check save-pipe-by-name 0 '' '' "out.xml=$saved_good" -- save <(printf '<r><x>1</x></r>') out.xml
   check info-names-the-loaded-file 0 '' '^module: /.*libqvxerces\.so$' '' -- info
 fi
 

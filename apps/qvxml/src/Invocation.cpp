@@ -44,6 +44,8 @@ const char* const kUsage =
     "  --indent                 save: indented\n"
     "  --encoding ENC           save: in ENC rather than the document's own\n"
     "  --string                 import: the file's UTF-8 text as a host string\n"
+    "                           (read as UTF-8 or UTF-16 when its declaration\n"
+    "                           names them, else through the ANSI code page)\n"
     "  --trace LOG              import: writes the import's trace to LOG\n"
     "  --template TEMPLATE      import: by the XML template TEMPLATE\n"
     "  -q, --quiet              no progress indicator\n"
