@@ -103,11 +103,14 @@ fi
 tsan_programs=(threads_tests core_tests platform_tests host_tests module_tests services_tests sax_tests)
 
 # locales: the sources from which the platform tests make single-byte locales.
+# libxml2-utils: xmllint, which reads what qvxml saves into a pipe in its tests.
 packages=(build-essential cmake ninja-build pkg-config libxerces-c-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  locales)
+  locales libxml2-utils)
+# locales: Wine takes the ANSI code page and the encoding of the command line
+# from the locale, which must exist (made by make_locales).
 if [ "$windows" = ON ]; then
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    wine64 dpkg-dev googletest)
+    wine64 dpkg-dev googletest locales)
 fi
 if [ "$mode" = package ]; then
   packages+=(debhelper dpkg-dev lintian binutils)
@@ -152,11 +155,23 @@ run_tsan_programs() {
   done
 }
 
+# The locales that the Windows run's tests name (code pages 1252 and 932),
+# made when the system lacks them.
+make_locales() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  local locale
+  for locale in en_US ja_JP; do
+    locale -a 2>/dev/null | grep -qx "$locale.utf8" || $sudo localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+  done
+}
+
 # The Windows build: Xerces-C and GoogleTest built once per build folder, the
 # tree cross-built, and the suite run under Wine in a new prefix.
 test_windows() {
   local dir=$windows_dir
   local jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+  make_locales
   bash "$top/tools/windows/build-dependencies.sh" "$dir/dependencies"
   cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DQVX_WINDOWS_PREFIX="$dir/dependencies" -DQVX_WARNINGS_AS_ERRORS=ON -DQVX_BUILD_BENCHMARKS=OFF >/dev/null
@@ -255,10 +270,10 @@ case "$mode" in
   run)
     install_missing
     build "$plain_dir"
-    "$plain_dir/standin/qvxml/qvxml" info
-    "$plain_dir/standin/qvxml/qvxml" encodings
+    "$plain_dir/apps/qvxml/qvxml" info
+    "$plain_dir/apps/qvxml/qvxml" encodings
     out=$(mktemp -d)
-    "$plain_dir/standin/qvxml/qvxml" write "$top/samples/greeting.txt" "$out/greeting.utf8.txt" UTF-8
+    "$plain_dir/apps/qvxml/qvxml" write "$top/samples/greeting.txt" "$out/greeting.utf8.txt" UTF-8
     echo "qvxml wrote $out/greeting.utf8.txt"
     ;;
   test)

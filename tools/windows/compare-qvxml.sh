@@ -2,7 +2,8 @@
 # Runs each of qvxml's jobs with the Linux build and with the Windows build
 # (under Wine) on the same small inputs, and shows where their output bytes
 # differ: standard output, exit status and the files written. "CRLF" marks
-# standard output that differs only in its line ends.
+# standard output that differs only in its line ends, which is a fault:
+# qvxml.exe writes standard output in binary mode.
 #   tools/windows/compare-qvxml.sh LINUX_BUILD WINDOWS_BUILD
 set -uo pipefail
 
@@ -30,9 +31,9 @@ run() {
   inputs "$dir"
   if [ "$side" = linux ]; then
     (cd "$dir" && QVX_REGISTRY_FILE="$dir/registry.txt" QVX_WINDOWS_DIR="$dir/windows" \
-      "$linux_build/standin/qvxml/qvxml" "$@" >stdout 2>stderr; echo $? >status)
+      "$linux_build/apps/qvxml/qvxml" "$@" >stdout 2>stderr; echo $? >status)
   else
-    (cd "$dir" && "$windows_build/wine-run.sh" "$windows_build/standin/qvxml/qvxml.exe" "$@" >stdout 2>stderr
+    (cd "$dir" && "$windows_build/wine-run.sh" "$windows_build/apps/qvxml/qvxml.exe" "$@" >stdout 2>stderr
       echo $? >status)
   fi
 }
@@ -69,7 +70,6 @@ for job in "${jobs[@]}"; do
     if cmp -s "$left" "$right"; then
       echo "same      $name $file"
     elif [ "$file" = stdout ] && cmp -s "$left" <(tr -d '\r' <"$right"); then
-      # The Windows runtime writes standard output in text mode.
       echo "CRLF      $name $file (the same but for CR LF line ends)"
     else
       echo "DIFFERENT $name $file"

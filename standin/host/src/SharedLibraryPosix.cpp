@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace qvhost {
 
@@ -21,10 +22,22 @@ bool IsLibraryResident(const std::string& path)
     return true;
 }
 
-WideString LibraryFileName(void*, const std::string& path)
+WideString LibraryFileName(void* handle, const std::string& path)
 {
-    return std::filesystem::canonical(path).string<WCHAR>();
+    // The loader's own record names the file it found, also for a bare name
+    // taken from a run path.
+    std::string found = path;
+    link_map* map = nullptr;
+    if (handle != nullptr && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
+        *map->l_name != '\0')
+        found = map->l_name;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(found, error);
+    return (error ? std::filesystem::path(found) : canonical).string<WCHAR>();
 }
+
+// An ELF library carries no version resource.
+std::string LibraryVersion(void*, const std::string&) { return {}; }
 
 std::string LibraryError()
 {

@@ -19,6 +19,9 @@ bool CloseLibrary(void* handle);
 bool IsLibraryResident(const std::string& path);
 // The full file name of the library loaded from path through handle.
 WideString LibraryFileName(void* handle, const std::string& path);
+// The file version that the library's version information names
+// ("1.0.0.0"); empty when there is none or the system cannot read it.
+std::string LibraryVersion(void* handle, const std::string& path);
 // Why the last open or close failed.
 std::string LibraryError();
 

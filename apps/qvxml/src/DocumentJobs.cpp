@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Diagnostics.h"
+#include "Files.h"
 #include "TextConversions.h"
 #include "qvcore/qvcore.h"
 #include "qvxerces/ComPtr.h"
@@ -18,13 +20,6 @@ namespace qvxml {
 
 namespace {
 
-std::string HResultText(HRESULT hr)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
-}
-
 std::string ClassIdText()
 {
     WCHAR text[39] = {};
@@ -32,29 +27,25 @@ std::string ClassIdText()
     return Utf16ToUtf8(text);
 }
 
-// Reports a failed call; false.
-bool Failed(const char* call, HRESULT hr)
-{
-    std::fprintf(stderr, "qvxml: %s failed: %s\n", call, HResultText(hr).c_str());
-    return false;
-}
+// Reports a failed call; answers the exit status.
+int Failed(const char* call, HRESULT hr) { return Fail(StatusOf(hr), std::string(call) + ": " + DescribeResult(hr)); }
 
-bool RunRegister(const LoadedModule& module)
+int RunRegister(const LoadedModule& module)
 {
     const HRESULT hr = module.DllRegisterServer();
     if (FAILED(hr))
         return Failed("DllRegisterServer", hr);
-    std::printf("registered QVXMLDOM.QVXMLDOMDocument %s for %s\n", ClassIdText().c_str(), module.Path().c_str());
-    return true;
+    PrintOut("registered QVXMLDOM.QVXMLDOMDocument %s for %s\n", ClassIdText().c_str(), module.FileName().c_str());
+    return kExitOk;
 }
 
-bool RunUnregister(const LoadedModule& module)
+int RunUnregister(const LoadedModule& module)
 {
     const HRESULT hr = module.DllUnregisterServer();
     if (FAILED(hr))
         return Failed("DllUnregisterServer", hr);
-    std::printf("unregistered QVXMLDOM.QVXMLDOMDocument %s\n", ClassIdText().c_str());
-    return true;
+    PrintOut("unregistered QVXMLDOM.QVXMLDOMDocument %s\n", ClassIdText().c_str());
+    return kExitOk;
 }
 
 ComPtr<IQV_HostString> HostString(const WCHAR* text)
@@ -120,7 +111,7 @@ void PrintTree(IQV_XMLDOMNode* node, int depth)
         line = name;
         break;
     }
-    std::printf("%*s%s\n", depth * 2, "", line.c_str());
+    PrintOut("%*s%s\n", depth * 2, "", line.c_str());
 
     ComPtr<IQV_XMLDOMNode> child;
     node->GetFirstChild(child.Receive());
@@ -136,12 +127,12 @@ void PrintTree(IQV_XMLDOMNode* node, int depth)
 bool Append(IQV_XMLDOMNode* parent, IQV_XMLDOMNode* node)
 {
     if (!node)
-        return Failed("creating a node", E_FAIL);
+        return Failed("creating a node", E_OUTOFMEMORY) == kExitOk;
     const HRESULT hr = parent->AppendChild(node, nullptr);
-    return SUCCEEDED(hr) || Failed("AppendChild", hr);
+    return SUCCEEDED(hr) || Failed("AppendChild", hr) == kExitOk;
 }
 
-bool BuildAndPrint(const LoadedModule& module)
+int BuildAndPrint(const LoadedModule& module)
 {
     ComPtr<IQV_XMLDOMDocument> document;
     HRESULT hr = module.QV_CreateXMLDOMDocument(document.Receive());
@@ -170,20 +161,18 @@ bool BuildAndPrint(const LoadedModule& module)
     document->CreateCDATASection(HostString(QV_TEXT("<raw> & ready")).Get(), section.Receive());
     if (!Append(root.Get(), comment.Get()) || !Append(root.Get(), to.Get()) || !Append(to.Get(), text.Get()) ||
         !Append(root.Get(), instruction.Get()) || !Append(root.Get(), section.Get()))
-        return false;
+        return kExitOutOfMemory;
 
     PrintTree(document.Get(), 0);
-    return true;
+    return kExitOk;
 }
 
-bool RunNew(const LoadedModule& module)
+int RunNew(const LoadedModule& module)
 {
-    const bool built = BuildAndPrint(module);
+    const int built = BuildAndPrint(module);
     // Every object went with its last reference.
-    if (module.DllCanUnloadNow() != S_OK) {
-        std::fprintf(stderr, "qvxml: objects of the module are still alive\n");
-        return false;
-    }
+    if (module.DllCanUnloadNow() != S_OK)
+        return Fail(kExitFileFailure, "new: objects of the module are still alive");
     return built;
 }
 
@@ -194,7 +183,7 @@ bool IsDocumentJob(const std::string& command)
     return command == "register" || command == "unregister" || command == "new";
 }
 
-bool RunDocumentJob(const LoadedModule& module, const std::string& command)
+int RunDocumentJob(const LoadedModule& module, const std::string& command)
 {
     if (command == "register")
         return RunRegister(module);

@@ -20,7 +20,13 @@ public:
     bool Load(const std::string& path, std::string& error);
     void Unload();
 
+    // The path as given to the loader.
     const std::string& Path() const { return m_path; }
+    // The full name of the file that the loader loaded, as UTF-8.
+    std::string FileName() const;
+    // The version that the module's version information names ("1.0.0.0"),
+    // or empty when the system gives no way to read it.
+    std::string Version() const;
 
     // Every export of the module's list, each a pointer named like the export;
     // all null while not loaded.

@@ -1,5 +1,6 @@
 #include "LoadedModule.h"
 
+#include "TextConversions.h"
 #include "qvhost/SharedLibrary.h"
 
 namespace qvxml {
@@ -38,6 +39,14 @@ bool LoadedModule::Load(const std::string& path, std::string& error)
         Unload();
     return resolved;
 }
+
+std::string LoadedModule::FileName() const
+{
+    const WideString name = qvhost::LibraryFileName(m_handle, m_path);
+    return name.empty() ? m_path : Utf16ToUtf8(name.c_str());
+}
+
+std::string LoadedModule::Version() const { return qvhost::LibraryVersion(m_handle, m_path); }
 
 void LoadedModule::Unload()
 {
