@@ -251,7 +251,7 @@ if linux_only; then
   check save-into-full-device 3 '^qvxml: standard output: No space left on device$' full '' -- save good.xml
   check load-pipe-by-name 1 '^/dev/fd/[0-9]+:1:9: fatal error: ' '' '' -- load <(printf '<a><b></a>')
   check save-pipe-by-name 0 '' '' "out.xml=$saved_good" -- save <(printf '<r><x>1</x></r>') out.xml
-  check info-names-the-loaded-file 0 '' '^module: /.*libqvxerces\.so$' '' -- info
+  check info-names-the-loaded-file 0 '' '^module: /.*libqvxerces\.so(\.[0-9]+)*$' '' -- info
 fi
 
 # Names beyond ASCII reach qvxml whole, whatever the ANSI code page holds (on
