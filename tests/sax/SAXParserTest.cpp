@@ -365,7 +365,6 @@ TEST_F(SAXParserTest, AFileIsParsedByItsName)
 
 TEST_F(SAXParserTest, AFileThatCannotBeOpenedFailsTheParse)
 {
-    QVX_SKIP_ON_WINDOWS("which names cannot be opened");
     IQV_XMLSAXHandler* import = MakeImport(1);
     EXPECT_HR(E_FAIL, ParseFileAt(TempPath("missing.xml")));
     const auto missing = Problem();
@@ -375,7 +374,7 @@ TEST_F(SAXParserTest, AFileThatCannotBeOpenedFailsTheParse)
 
     // A name that code page 1252 cannot hold exactly is not opened, though
     // the file is there: it fails as a missing file does.
-    const auto unreachable = TempPath("\xCE\xA9.xml");
+    const auto unreachable = Folder() / WideString(QV_TEXT("\u03A9.xml"));
     ASSERT_TRUE(WriteFileBytes(unreachable, "<r><a>1</a></r>"));
     EXPECT_HR(E_FAIL, ParseFileAt(unreachable));
     const auto refused = Problem();

@@ -43,7 +43,7 @@ TEST_F(LocaleExportsTest, SetThenGet)
 
 TEST_F(LocaleExportsTest, BadCategoriesFail)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime's answer to a bad category");
+    const WideString before = Locale(CRT_LC_ALL);
     for (const LONG category : {LONG{6}, LONG{-1}, LONG{100}, static_cast<LONG>(0x80000000u)}) {
         SCOPED_TRACE("category " + std::to_string(category));
         HostStringPtr name;
@@ -51,8 +51,8 @@ TEST_F(LocaleExportsTest, BadCategoriesFail)
         EXPECT_FALSE(name);
         EXPECT_HR(E_FAIL, module->QV_SetLocale(category, MakeHostString(QV_TEXT("C")).Get()));
     }
-    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
-    EXPECT_EQ(1u, factory.CreateStringCalls());
+    EXPECT_U16_EQ(before, Locale(CRT_LC_ALL));
+    EXPECT_EQ(2u, factory.CreateStringCalls()) << "a host string for each read of the locale alone";
 }
 
 TEST_F(LocaleExportsTest, RefusedNameChangesNothing)

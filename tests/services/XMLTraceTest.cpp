@@ -270,11 +270,12 @@ TEST_F(XMLTraceTest, OpenOnAnotherFileLeavesTheFirst)
 
 TEST_F(XMLTraceTest, FileThatCannotBeOpenedFailsOpenAndWrite)
 {
-    QVX_SKIP_ON_WINDOWS("which names cannot be opened");
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, TempPath("missing") / "trace.log"));
     EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
     EXPECT_FALSE(std::filesystem::exists(TempPath("missing")));
 
+    if (!qvx::test::kFileAndRegistryFaults)
+        return;
     PlatformInjectFault(PlatformFault::FileOpen, 0);
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
     PlatformClearFaults();
