@@ -26,22 +26,30 @@ linux_times=$("$linux/bench/crosstime/qvx_crosstime" "$linux/Runtime/shared/qvxe
 windows_times=$("$windows/wine-run.sh" "$windows/bench/crosstime/qvx_crosstime.exe" qvxerces.dll "Z:$data" "${inputs[@]}" |
   tr -d '\r')
 
+# One row of the table: both builds' milliseconds and their ratio.
+row() {
+  awk -v op="$1" -v input="$2" '
+    FNR == 1 { side++ }
+    $1 == op && $2 == input { ms[side] = $3 }
+    END { printf "| %s | %s | %.1f ms | %.1f ms | %.2f |\n", op, input, ms[1], ms[2], ms[2] / ms[1] }' \
+    <(echo "$linux_times") <(echo "$windows_times")
+}
+
 out="$top/bench/results/windows-beside-linux.md"
 {
   echo "The Windows build under Wine beside the Linux build (\`bench/windows-beside-linux.sh\`; one run of each,"
   echo "timed inside the process; load: \`LoadDocumentFromMemory\` without validation; import: the default import"
-  echo "through \`ParseFile\`); load average $(cut -d' ' -f1 /proc/loadavg) at the end:"
+  echo "through \`ParseFile\`; xerces-dom and xerces-sax: raw Xerces parses of the same bytes from memory, without"
+  echo "the module; heap: eight million small blocks made and freed); load average"
+  echo "$(cut -d' ' -f1 /proc/loadavg) at the end:"
   echo
   echo "| operation | input | Linux | Windows (Wine) | Windows / Linux |"
   echo "|---|---|---:|---:|---:|"
   for input in "${inputs[@]}"; do
-    for operation in load import; do
-      awk -v op="$operation" -v input="$input" '
-        FNR == 1 { side++ }
-        $1 == op && $2 == input { ms[side] = $3 }
-        END { printf "| %s | %s | %.1f ms | %.1f ms | %.2f |\n", op, input, ms[1], ms[2], ms[2] / ms[1] }' \
-        <(echo "$linux_times") <(echo "$windows_times")
+    for operation in load import xerces-dom xerces-sax; do
+      row "$operation" "$input"
     done
   done
+  row heap -
 } >"$out"
 cat "$out"

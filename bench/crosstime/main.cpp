@@ -8,12 +8,21 @@
 // benchmark's options (no validation); the import is the default import of
 // the file by its name through ParseFile, as the benchmark runs it (a host
 // string's text is parsed in the ANSI code page, which does not hold the
-// inputs' non-ASCII text). Exit status 1 when anything fails.
+// inputs' non-ASCII text). Beside them, what tells a gap's cause: a raw
+// Xerces DOM parse and SAX parse of the file's bytes from memory (the same
+// Xerces library as the module's, without the module) and a loop of small
+// heap blocks ("heap -"). Exit status 1 when anything fails.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "LoadedModule.h"
 #include "TextConversions.h"
@@ -72,6 +81,37 @@ bool Import(const qvxml::LoadedModule& module, IQV_HostString* path)
     return parser->ParseFile(path) == S_OK;
 }
 
+bool RawXercesParse(const std::string& bytes, bool intoTree)
+{
+    using namespace XERCES_CPP_NAMESPACE;
+    try {
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "input");
+        if (intoTree) {
+            XercesDOMParser parser;
+            parser.parse(source);
+            return parser.getErrorCount() == 0 && parser.getDocument() != nullptr;
+        }
+        SAXParser parser;
+        parser.parse(source);
+        return parser.getErrorCount() == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Eight rounds of a million blocks of 16 to 135 bytes, made and freed.
+bool HeapRounds()
+{
+    std::vector<void*> blocks(std::size_t{1} << 20);
+    for (int round = 0; round < 8; ++round) {
+        for (std::size_t index = 0; index < blocks.size(); ++index)
+            blocks[index] = ::operator new(16 + (index * 7) % 120);
+        for (void* block : blocks)
+            ::operator delete(block);
+    }
+    return true;
+}
+
 bool Report(const char* operation, const std::string& input, std::optional<double> milliseconds)
 {
     if (!milliseconds) {
@@ -97,6 +137,8 @@ int main(int argc, char** argv)
         return 2;
     }
     bool ok = true;
+    // Xerces as the raw parses use it, besides the module's own use.
+    XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
     {
         qvhost::HostObjectFactory factory;
         module.QV_SetObjectFactory(&factory);
@@ -116,9 +158,13 @@ int main(int argc, char** argv)
             }
             ok = Report("load", input, Timed([&] { return Load(module, hostText.Get()); })) && ok;
             ok = Report("import", input, Timed([&] { return Import(module, hostPath.Get()); })) && ok;
+            ok = Report("xerces-dom", input, Timed([&] { return RawXercesParse(*bytes, true); })) && ok;
+            ok = Report("xerces-sax", input, Timed([&] { return RawXercesParse(*bytes, false); })) && ok;
         }
+        ok = Report("heap", "-", Timed(HeapRounds)) && ok;
         module.QV_SetObjectFactory(nullptr);
     }
     module.Unload();
+    XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
     return ok ? 0 : 1;
 }
