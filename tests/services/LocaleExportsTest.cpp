@@ -30,14 +30,16 @@ TEST_F(LocaleExportsTest, IsTheAnsiCodePageAfterLoad)
 
 TEST_F(LocaleExportsTest, SetThenGet)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime names its locale");
+    // The runtime's name for ".1252", which the load set (the Linux layer
+    // keeps the name; Windows' runtime says "English_United States.1252").
+    const WideString loadLocale = Locale(CRT_LC_TIME);
     EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(QV_TEXT("C")).Get()));
     EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_ALL));
     EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_NUMERIC));
 
     // One category alone.
     EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_TIME, MakeHostString(QV_TEXT(".1252")).Get()));
-    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_TIME));
+    EXPECT_U16_EQ(loadLocale, Locale(CRT_LC_TIME));
     EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_COLLATE));
 }
 
@@ -57,22 +59,22 @@ TEST_F(LocaleExportsTest, BadCategoriesFail)
 
 TEST_F(LocaleExportsTest, RefusedNameChangesNothing)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime names its locale");
+    const WideString before = Locale(CRT_LC_ALL);
     for (const WideStringView name : {QV_TEXT("Klingon_Qo'noS.1252"), QV_TEXT(".99999"), QV_TEXT("xx")}) {
         SCOPED_TRACE(qvx::test::Utf8(name));
         EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(name).Get()));
         EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_CTYPE, MakeHostString(name).Get()));
-        EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
+        EXPECT_U16_EQ(before, Locale(CRT_LC_ALL));
     }
 }
 
 TEST_F(LocaleExportsTest, MissingNameFails)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime names its locale");
+    const WideString before = Locale(CRT_LC_ALL);
     EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, nullptr));
     NullTextHostString nullText;
     EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, &nullText));
-    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(before, Locale(CRT_LC_ALL));
 }
 
 TEST_F(LocaleExportsTest, PassesTheFactoryFailureOn)
