@@ -307,7 +307,7 @@ TEST_F(DocumentSaveTest, FailedSaves)
     EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "a").string<WCHAR>() + QV_TEXT("\u4E2D.xml")).Get(), nullptr, 0));
     EXPECT_FALSE(std::filesystem::exists(folder / "a?.xml"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / QV_TEXT("a\u4E2D.xml")));
-    if (qvx::test::kFileAndRegistryFaults) {
+    if (qvx::test::kSystemCallFaults) {
         ScopedFault fault(PlatformFault::FileOpen, 1);
         EXPECT_HR(E_FAIL, Save(made.Get(), 0));
     }

@@ -291,7 +291,7 @@ TEST_F(XMLTraceTest, FileThatCannotBeOpenedFailsOpenAndWrite)
     EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
     EXPECT_FALSE(std::filesystem::exists(TempPath("missing")));
 
-    if (!qvx::test::kFileAndRegistryFaults)
+    if (!qvx::test::kSystemCallFaults)
         return;
     PlatformInjectFault(PlatformFault::FileOpen, 0);
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));

@@ -107,14 +107,14 @@ template <class Object>
 
 namespace qvx::test {
 
-// Whether the layer's fault points reach the file and registry calls: on
-// Linux only, where the layer makes those calls; on Windows they are the
-// system's own. A test keeps its other checks and leaves out those that
-// inject such a fault when this is false.
+// Whether the layer's fault points reach the system's calls (files, the
+// registry, _wcsdup): on Linux only, where the layer makes those calls; on
+// Windows they are the system's own. A test keeps its other checks and leaves
+// out those that inject such a fault when this is false.
 #ifdef _WIN32
-inline constexpr bool kFileAndRegistryFaults = false;
+inline constexpr bool kSystemCallFaults = false;
 #else
-inline constexpr bool kFileAndRegistryFaults = true;
+inline constexpr bool kSystemCallFaults = true;
 #endif
 
 // Whether what a test wrote for this ANSI code page can run here: always on
