@@ -212,6 +212,10 @@ def main():
     peaks, kept = read_memory(memory)
     labels = input_order(sizes)
     table = markdown(medians, sizes, peaks, kept, labels)
+    # The Windows build's figures, from bench/windows-beside-linux.sh, when made.
+    windows = results / "windows-beside-linux.md"
+    if windows.exists():
+        table += "\n" + windows.read_text()
     (results / "benchmark.md").write_text(table)
     write_csv(results / "benchmark.csv", medians, sizes, peaks, labels)
     plot(results / "time-per-mb.png", medians, sizes)

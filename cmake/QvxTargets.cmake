@@ -60,3 +60,16 @@ function(qvx_hide_symbols target)
   # makes them (clang, for the fuzz build, neither does nor knows the flag).
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
+
+# qvx_add_wine_run(<name> <target> <filter> <environment>): under Wine only,
+# the tests of <target> that <filter> picks, run once more in a setting of
+# their own (a system code page, a file-size limit: see wine-run.sh). Each is
+# there to run in that setting, so one that skips fails the run.
+function(qvx_add_wine_run name target filter environment)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${environment}" FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 120)
+endfunction()

@@ -187,11 +187,28 @@ test_windows() {
   /usr/lib/wine/wineserver64 -p
   trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
   "$dir/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
-  # A program that fails under Wine is run once more and fails the run only if
-  # it fails again: Wine now and then fails to start a program at all (no
-  # output, a non-zero status within milliseconds). The same tests run natively
-  # in the other builds, where there is no second try.
-  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
+  # The tests write their MIME database entries to keys of their own: the
+  # prefix's database must come out of the run as it went in.
+  local mime_before mime_after
+  mime_before=$(mime_database "$dir")
+  grep -q 'Codepage' <<<"$mime_before" || { echo "The prefix has no MIME database to compare" >&2; return 1; }
+  # A program that Wine failed to start is started again by wine-run.sh;
+  # a test that fails is never run twice.
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300 || status=$?
+  mime_after=$(mime_database "$dir")
+  if [ "$mime_before" != "$mime_after" ]; then
+    echo "The run changed the prefix's MIME database:" >&2
+    diff <(echo "$mime_before") <(echo "$mime_after") >&2 || true
+    return 1
+  fi
+  echo "The prefix's MIME database is as before the run ($(grep -c . <<<"$mime_before") lines)."
+  return "$status"
+}
+
+# The prefix's MIME database (HKEY_CLASSES_ROOT\MIME\Database), every key and value.
+mime_database() {
+  "$1/wine-run.sh" reg query 'HKEY_CLASSES_ROOT\MIME\Database' /s | tr -d '\r'
 }
 
 # Each target runs on its own core, all at once, over a copy of its seeds: the

@@ -77,7 +77,6 @@ TEST_F(CreateHostStringTest, ANullTextBecomesAnEmptyHostString)
 
 TEST_F(CreateHostStringTest, ReportsEachFailureWithItsCode)
 {
-    QVX_SKIP_ON_WINDOWS("an allocation fault injected into the layer's _wcsdup");
     IQV_HostString* out = nullptr;
     EXPECT_EQ(ThrownCode([] { CreateHostString(QV_TEXT("abc"), nullptr); }), QVXML_ERR_INVALID_HOST_STRING);
 
@@ -87,11 +86,14 @@ TEST_F(CreateHostStringTest, ReportsEachFailureWithItsCode)
     EXPECT_EQ(out, nullptr);  // what the failing factory left
     factory.FailCreateStringAfter(-1);
 
-    const ULONG callsBefore = factory.CreateStringCalls();
-    PlatformInjectFault(PlatformFault::Allocation, 0);
-    EXPECT_EQ(ThrownCode([&] { CreateHostString(QV_TEXT("abc"), &out); }), QVXML_ERR_OUT_OF_MEMORY);
-    PlatformClearFaults();
-    EXPECT_EQ(factory.CreateStringCalls(), callsBefore);
+    // The layer's _wcsdup under an allocation fault.
+    if (qvx::test::kSystemCallFaults) {
+        const ULONG callsBefore = factory.CreateStringCalls();
+        PlatformInjectFault(PlatformFault::Allocation, 0);
+        EXPECT_EQ(ThrownCode([&] { CreateHostString(QV_TEXT("abc"), &out); }), QVXML_ERR_OUT_OF_MEMORY);
+        PlatformClearFaults();
+        EXPECT_EQ(factory.CreateStringCalls(), callsBefore);
+    }
 
     QV_SetObjectFactory(nullptr);
     EXPECT_EQ(ThrownCode([&] { CreateHostString(QV_TEXT("abc"), &out); }), QVXML_ERR_NO_OBJECT_FACTORY);

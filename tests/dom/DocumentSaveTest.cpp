@@ -287,7 +287,6 @@ TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
 
 TEST_F(DocumentSaveTest, FailedSaves)
 {
-    QVX_SKIP_ON_WINDOWS("a file fault injected into the layer");
     const auto made = Loaded("<r>\xE4\xB8\x80</r>");
     // Xerces knows no such encoding: the file is there and empty.
     ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
@@ -308,16 +307,20 @@ TEST_F(DocumentSaveTest, FailedSaves)
     EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "a").string<WCHAR>() + QV_TEXT("\u4E2D.xml")).Get(), nullptr, 0));
     EXPECT_FALSE(std::filesystem::exists(folder / "a?.xml"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / QV_TEXT("a\u4E2D.xml")));
-    ScopedFault fault(PlatformFault::FileOpen, 1);
-    EXPECT_HR(E_FAIL, Save(made.Get(), 0));
+    if (qvx::test::kSystemCallFaults) {
+        ScopedFault fault(PlatformFault::FileOpen, 1);
+        EXPECT_HR(E_FAIL, Save(made.Get(), 0));
+    }
 }
 
 TEST_F(DocumentSaveTest, AFailedWriteIsAFailedSave)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    const auto made = Loaded("<r/>");
-    EXPECT_HR(E_FAIL, made->SaveDocument(Text(QV_TEXT("/dev/full")).Get(), nullptr, 0));
+    const auto full = qvx::test::FindFullFile(folder.Path());
+    if (!full)
+        GTEST_SKIP() << "no file without room here: no /dev/full, or on Windows no QVX_FILE_SIZE_LIMIT";
+    // A document that does not fit.
+    const auto made = Loaded("<r>" + std::string(full->failsAt, 'x') + "</r>");
+    EXPECT_HR(E_FAIL, made->SaveDocument(Text(full->path.string<WCHAR>()).Get(), nullptr, 0));
 }
 
 TEST_F(DocumentSaveTest, UnpairedSurrogatesFailOutsideUtf16)

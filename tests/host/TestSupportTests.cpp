@@ -212,20 +212,58 @@ TEST(ScopedEnvironmentTest, PutsBackWhatEachVariableWasWhenFirstTouched)
 
 TEST(TemporaryFolderTest, IsOwnerOnlyAndGoesWithEverythingInIt)
 {
-    QVX_SKIP_ON_WINDOWS("POSIX permission bits");
     std::filesystem::path path;
     {
         const qvx::test::TemporaryFolder folder;
         path = folder.Path();
         ASSERT_FALSE(path.empty());
         EXPECT_TRUE(path.is_absolute()) << path;
+#ifndef _WIN32
+        // Windows keeps a user's temporary folder to the user by its own rights.
         EXPECT_EQ(qvx::test::FileMode(path), 0700);
+#endif
         EXPECT_NE(qvx::test::TemporaryFolder().Path(), path) << "each folder is new";
         std::filesystem::create_directories(folder / "inner" / "deeper");
         EXPECT_TRUE(qvx::test::WriteFileBytes(folder / "inner" / "deeper" / "file", "bytes"));
     }
     EXPECT_FALSE(qvx::test::FileExists(path));
 }
+
+#ifdef _WIN32
+// Whatever goes under HKEY_CLASSES_ROOT while the owner lives goes to its key,
+// which starts with the system's charsets alone, and leaves with it; the
+// system's own classes are back afterwards.
+TEST(PrivateClassesRootTest, TakesEveryWriteAndLeavesNothing)
+{
+    constexpr wchar_t kEntry[] = L"MIME\\Database\\Codepage\\932";
+    constexpr wchar_t kOwnEntry[] = L"QvxPrivateClassesRootTest\\Entry";
+    const auto exists = [](HKEY root, const std::wstring& path) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    };
+    ASSERT_TRUE(exists(HKEY_CLASSES_ROOT, kEntry)) << "the system's database";
+    ASSERT_FALSE(exists(HKEY_CLASSES_ROOT, kOwnEntry));
+    std::wstring keyPath;
+    {
+        const qvx::test::PrivateClassesRoot classesRoot;
+        keyPath = classesRoot.KeyPath();
+        ASSERT_FALSE(keyPath.empty());
+        EXPECT_FALSE(exists(HKEY_CLASSES_ROOT, kEntry)) << "no code page entries";
+        EXPECT_TRUE(exists(HKEY_CLASSES_ROOT, L"MIME\\Database\\Charset\\windows-1252"));
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, kOwnEntry, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                 KEY_WRITE, nullptr, &key, nullptr));
+        RegCloseKey(key);
+        EXPECT_TRUE(exists(HKEY_CURRENT_USER, keyPath + L"\\" + kOwnEntry));
+    }
+    EXPECT_FALSE(exists(HKEY_CURRENT_USER, keyPath));
+    EXPECT_FALSE(exists(HKEY_CLASSES_ROOT, kOwnEntry));
+    EXPECT_TRUE(exists(HKEY_CLASSES_ROOT, kEntry));
+}
+#endif
 
 // No module is loaded between tests here, so Xerces is not running.
 TEST(InlineDocumentTest, FailsClearlyWhenXercesIsNotRunning)

@@ -1,6 +1,6 @@
 # Fails unless the DLLs that the module needs, followed through every DLL it
-# needs in turn, are the system's and exactly those that the README says a
-# host ships (its list between "<!-- host-ships:start -->" and
+# needs in turn, are the system's and exactly those that the Windows page says a
+# host ships (docs/windows.md, its list between "<!-- host-ships:start -->" and
 # "<!-- host-ships:end -->"). A DLL that is not the system's is looked up in
 # FOLDERS (the build's Xerces-C, the MinGW runtime, the stand-in QVCORE).
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<qvxerces.dll> -DREADME=<README.md>

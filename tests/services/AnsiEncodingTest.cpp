@@ -36,7 +36,13 @@ void SeedCharset(UINT codePage, WideStringView valueName, WideStringView charset
     SeedValueBytes(codePage, valueName, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
 }
 
-class AnsiEncodingSingleByteTest : public qvx::test::ModuleTest {};
+// The database entries the tests write go to a key of their own.
+class AnsiEncodingTest : public qvx::test::ModuleTest {
+private:
+    qvx::test::PrivateClassesRoot m_classesRoot;
+};
+
+class AnsiEncodingSingleByteTest : public AnsiEncodingTest {};
 
 TEST_F(AnsiEncodingSingleByteTest, IsUtf8WithoutReadingTheRegistry)
 {
@@ -52,14 +58,14 @@ TEST_F(AnsiEncodingSingleByteTest, IsUtf8WithoutReadingTheRegistry)
     EXPECT_REF(encoding, 1u);
 }
 
-class AnsiEncodingMultiByteTest : public qvx::test::ModuleTest {
+class AnsiEncodingMultiByteTest : public AnsiEncodingTest {
 protected:
     UINT CodePage() const override { return 932; }
 };
 
 TEST_F(AnsiEncodingMultiByteTest, TakesBodyCharsetFirst)
 {
-    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
+    QVX_SKIP_UNLESS_ANSI_CODE_PAGE(CodePage());
     SeedCharset(932, QV_TEXT("BodyCharset"), QV_TEXT("shift_jis"));
     SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("iso-2022-jp"));
     HostStringPtr encoding;
@@ -70,7 +76,7 @@ TEST_F(AnsiEncodingMultiByteTest, TakesBodyCharsetFirst)
 
 TEST_F(AnsiEncodingMultiByteTest, TakesWebCharsetWithoutBodyCharset)
 {
-    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
+    QVX_SKIP_UNLESS_ANSI_CODE_PAGE(CodePage());
     SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("iso-2022-jp"));
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
@@ -92,10 +98,13 @@ TEST_F(AnsiEncodingMultiByteTest, IsUtf8WithoutTheKeyOrItsValues)
 
 TEST_F(AnsiEncodingMultiByteTest, ReadsTheLongestValueThatFitsAndStaysTerminated)
 {
-    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
-    // 512 characters with no terminator fill the 1024 bytes exactly.
+    QVX_SKIP_UNLESS_ANSI_CODE_PAGE(CodePage());
+    // 512 characters with no terminator fill the 1024 bytes exactly. They are
+    // seeded from a longer text: Windows stores the terminator too of a
+    // string value whose given bytes are followed by one.
     const WideString longest(512, QV_TEXT('x'));
-    SeedValueBytes(932, QV_TEXT("BodyCharset"), longest.data(), static_cast<DWORD>(longest.size() * sizeof(WCHAR)));
+    const WideString seeded = longest + QV_TEXT('y');
+    SeedValueBytes(932, QV_TEXT("BodyCharset"), seeded.data(), static_cast<DWORD>(longest.size() * sizeof(WCHAR)));
 
     HostStringPtr encoding;
     EXPECT_HR(S_OK, module->QV_GetAnsiEncoding(encoding.Receive()));
@@ -104,7 +113,7 @@ TEST_F(AnsiEncodingMultiByteTest, ReadsTheLongestValueThatFitsAndStaysTerminated
 
 TEST_F(AnsiEncodingMultiByteTest, ValueTooLongForTheBufferFallsBackToWebCharset)
 {
-    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
+    QVX_SKIP_UNLESS_ANSI_CODE_PAGE(CodePage());
     SeedCharset(932, QV_TEXT("BodyCharset"), WideString(600, QV_TEXT('x')));
     SeedCharset(932, QV_TEXT("WebCharset"), QV_TEXT("shift_jis"));
     HostStringPtr encoding;
@@ -123,7 +132,7 @@ TEST_F(AnsiEncodingMultiByteTest, PassesTheFactoryFailureOn)
 
 TEST_F(AnsiEncodingMultiByteTest, EmptyValueCountsAsMissing)
 {
-    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
+    QVX_SKIP_UNLESS_ANSI_CODE_PAGE(CodePage());
     // How a value may hold no text: no bytes at all, or a terminator alone.
     enum class Value { Absent, NoBytes, NulOnly, Named };
     struct Case {

@@ -30,20 +30,22 @@ TEST_F(LocaleExportsTest, IsTheAnsiCodePageAfterLoad)
 
 TEST_F(LocaleExportsTest, SetThenGet)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime names its locale");
+    // The runtime's name for ".1252", which the load set (the Linux layer
+    // keeps the name; Windows' runtime says "English_United States.1252").
+    const WideString loadLocale = Locale(CRT_LC_TIME);
     EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(QV_TEXT("C")).Get()));
     EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_ALL));
     EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_NUMERIC));
 
     // One category alone.
     EXPECT_HR(S_OK, module->QV_SetLocale(CRT_LC_TIME, MakeHostString(QV_TEXT(".1252")).Get()));
-    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_TIME));
+    EXPECT_U16_EQ(loadLocale, Locale(CRT_LC_TIME));
     EXPECT_U16_EQ(QV_TEXT("C"), Locale(CRT_LC_COLLATE));
 }
 
 TEST_F(LocaleExportsTest, BadCategoriesFail)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime's answer to a bad category");
+    const WideString before = Locale(CRT_LC_ALL);
     for (const LONG category : {LONG{6}, LONG{-1}, LONG{100}, static_cast<LONG>(0x80000000u)}) {
         SCOPED_TRACE("category " + std::to_string(category));
         HostStringPtr name;
@@ -51,28 +53,28 @@ TEST_F(LocaleExportsTest, BadCategoriesFail)
         EXPECT_FALSE(name);
         EXPECT_HR(E_FAIL, module->QV_SetLocale(category, MakeHostString(QV_TEXT("C")).Get()));
     }
-    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
-    EXPECT_EQ(1u, factory.CreateStringCalls());
+    EXPECT_U16_EQ(before, Locale(CRT_LC_ALL));
+    EXPECT_EQ(2u, factory.CreateStringCalls()) << "a host string for each read of the locale alone";
 }
 
 TEST_F(LocaleExportsTest, RefusedNameChangesNothing)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime names its locale");
+    const WideString before = Locale(CRT_LC_ALL);
     for (const WideStringView name : {QV_TEXT("Klingon_Qo'noS.1252"), QV_TEXT(".99999"), QV_TEXT("xx")}) {
         SCOPED_TRACE(qvx::test::Utf8(name));
         EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, MakeHostString(name).Get()));
         EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_CTYPE, MakeHostString(name).Get()));
-        EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
+        EXPECT_U16_EQ(before, Locale(CRT_LC_ALL));
     }
 }
 
 TEST_F(LocaleExportsTest, MissingNameFails)
 {
-    QVX_SKIP_ON_WINDOWS("the runtime names its locale");
+    const WideString before = Locale(CRT_LC_ALL);
     EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, nullptr));
     NullTextHostString nullText;
     EXPECT_HR(E_FAIL, module->QV_SetLocale(CRT_LC_ALL, &nullText));
-    EXPECT_U16_EQ(QV_TEXT(".1252"), Locale(CRT_LC_ALL));
+    EXPECT_U16_EQ(before, Locale(CRT_LC_ALL));
 }
 
 TEST_F(LocaleExportsTest, PassesTheFactoryFailureOn)

@@ -170,7 +170,6 @@ TEST_F(StringToFileEncodedTest, FileThatCannotBeOpenedFails)
 // host asked for.
 TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
 {
-    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     struct Case {
         UINT codePage;
         WideString name;
@@ -180,6 +179,8 @@ TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
         {932, QV_TEXT("\u65E5\u672C.txt")},
     };
     for (const Case& each : cases) {
+        if (!qvx::test::AnsiCodePageIs(each.codePage))
+            continue;
         SCOPED_TRACE(each.codePage);
         ReloadModule(each.codePage);
         const std::filesystem::path expected = Folder() / each.name;
@@ -195,7 +196,6 @@ TEST_F(StringToFileEncodedTest, NonAsciiFileNameNamesTheSameFile)
 // created anywhere.
 TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
 {
-    QVX_SKIP_ON_WINDOWS("the ANSI code page of QVX_ANSI_CODEPAGE");
     std::filesystem::create_directory(Folder() / "inner");
     struct Case {
         UINT codePage;
@@ -216,6 +216,8 @@ TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
         {1252, QV_TEXT("a:b.txt")},
     };
     for (const Case& each : cases) {
+        if (!qvx::test::AnsiCodePageIs(each.codePage))
+            continue;
         SCOPED_TRACE(::testing::Message() << each.codePage << " " << qvx::test::Utf8(each.name));
         ReloadModule(each.codePage);
         const HostStringPtr name = MakeHostString((Folder() / "inner").string<WCHAR>() + QV_TEXT("/") + each.name);
@@ -225,6 +227,8 @@ TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
         EXPECT_FALSE(std::filesystem::exists(Folder() / "esc.txt"));
     }
     // With the UTF-8 code page, every name converts exactly.
+    if (!qvx::test::AnsiCodePageIs(65001))
+        return;
     ReloadModule(65001);
     const HostStringPtr name = MakeHostString((Folder() / "inner").string<WCHAR>() + QV_TEXT("/\u4E2D.txt"));
     EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("x")).Get(), name.Get(),
@@ -234,10 +238,12 @@ TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
 
 TEST_F(StringToFileEncodedTest, FailedWriteIsReported)
 {
-    // Every write to this device fails for want of space.
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    EXPECT_HR(E_FAIL, WriteFile("/dev/full", QV_TEXT("text"), QV_TEXT("UTF-8")));
+    const auto full = qvx::test::FindFullFile(Folder());
+    if (!full)
+        GTEST_SKIP() << "no file without room here: no /dev/full, or on Windows no QVX_FILE_SIZE_LIMIT";
+    // A text that does not fit.
+    const WideString text(full->failsAt, QV_TEXT('x'));
+    EXPECT_HR(E_FAIL, WriteFile(full->path, text.c_str(), QV_TEXT("UTF-8")));
 }
 
 TEST_F(StringToFileEncodedTest, UnknownEncodingFailsAndLeavesTheFileEmptied)

@@ -20,6 +20,20 @@ using TracePtr = ComPtr<IQV_XMLTrace>;
 const std::string kMark = "\xFF\xFE"s;
 
 // The file descriptors this process holds open.
+// Whether a file the module opened is closed again. On Linux no more
+// descriptors are open than `openBefore` (OpenFileCount()); on Windows, where
+// Wine's own handles would be counted too, the file can be removed, which a
+// file that the module holds open (never shared for deletion) cannot: it is
+// removed then.
+#ifdef _WIN32
+std::size_t OpenFileCount() { return 0; }
+
+bool IsClosed(const std::filesystem::path& path, std::size_t /*openBefore*/)
+{
+    std::error_code error;
+    return std::filesystem::remove(path, error);
+}
+#else
 std::size_t OpenFileCount()
 {
     std::size_t count = 0;
@@ -27,6 +41,9 @@ std::size_t OpenFileCount()
         ++count;
     return count;
 }
+
+bool IsClosed(const std::filesystem::path& /*path*/, std::size_t openBefore) { return OpenFileCount() == openBefore; }
+#endif
 
 // The banner for the date and time that the tests fix.
 WideString Banner(WideStringView dateLine)
@@ -100,7 +117,6 @@ TEST_F(XMLTraceTest, NewLogHoldsTheMarkAndTheBanner)
 
 TEST_F(XMLTraceTest, BannerFieldsAreCutAndAligned)
 {
-    QVX_SKIP_ON_WINDOWS("removing a log that is still open");
     struct Case {
         const WCHAR* date;
         const WCHAR* time;
@@ -117,23 +133,25 @@ TEST_F(XMLTraceTest, BannerFieldsAreCutAndAligned)
     for (const Case& each : cases) {
         SCOPED_TRACE(qvx::test::Utf8(each.date) + " " + qvx::test::Utf8(each.time));
         QVCORE_TestSetDateTime(each.date, each.time);
-        std::filesystem::remove(log);
-        EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, log));
+        // A new log for each case.
+        const std::filesystem::path caseLog = TempPath("banner-" + std::to_string(&each - cases) + ".log");
+        EXPECT_HR(S_OK, Open(QVXML_TRACE_ON, caseLog));
         EXPECT_EQ(55u, each.line.size());
-        EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(Banner(each.line))), HexBytes(Bytes(log)));
+        EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(Banner(each.line))), HexBytes(Bytes(caseLog)));
     }
 }
 
 TEST_F(XMLTraceTest, NullOrEmptyNameIsTheDefaultLogInTheCurrentFolder)
 {
-    QVX_SKIP_ON_WINDOWS("removing a log that is still open");
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(Folder());
+    // A current folder of its own for each, so that each log is new.
     for (const WCHAR* name : {static_cast<const WCHAR*>(nullptr), QV_TEXT("")}) {
         SCOPED_TRACE(name ? "empty name" : "null name");
-        std::filesystem::remove(Folder() / "qvxmltrc.log");
+        const std::filesystem::path current = Folder() / (name ? "empty" : "null");
+        std::filesystem::create_directory(current);
+        std::filesystem::current_path(current);
         EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, name));
-        EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(Folder() / "qvxmltrc.log")));
+        EXPECT_EQ(HexBytes(kMark + Utf16LeBytes(banner)), HexBytes(Bytes(current / "qvxmltrc.log")));
     }
     // Written at Open's time, so the file ends with the banner whatever the
     // current folder is now.
@@ -189,7 +207,6 @@ TEST_F(XMLTraceTest, TracingOffOnAnExistingLogWritesNothingUntilSwitchedOn)
 
 TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
 {
-    QVX_SKIP_ON_WINDOWS("the count of open descriptors");
     const std::size_t openBefore = OpenFileCount();
     for (const std::string& start : {"\xFF\x00"s, "\x00\xFE"s, "\xFE\xFF"s, "\xFF"s, "ab"s}) {
         SCOPED_TRACE(HexBytes(start));
@@ -202,7 +219,7 @@ TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
         EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
         EXPECT_EQ(HexBytes(content), HexBytes(Bytes(log)));
         // The refused file is closed again.
-        EXPECT_EQ(openBefore, OpenFileCount());
+        EXPECT_TRUE(IsClosed(log, openBefore));
     }
     // A file of one byte is no log either.
     ASSERT_TRUE(qvx::test::WriteFileBytes(log, "\xFF"s));
@@ -271,11 +288,12 @@ TEST_F(XMLTraceTest, OpenOnAnotherFileLeavesTheFirst)
 
 TEST_F(XMLTraceTest, FileThatCannotBeOpenedFailsOpenAndWrite)
 {
-    QVX_SKIP_ON_WINDOWS("which names cannot be opened");
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, TempPath("missing") / "trace.log"));
     EXPECT_HR(E_FAIL, trace->Write(QV_TEXT("abc")));
     EXPECT_FALSE(std::filesystem::exists(TempPath("missing")));
 
+    if (!qvx::test::kSystemCallFaults)
+        return;
     PlatformInjectFault(PlatformFault::FileOpen, 0);
     EXPECT_HR(E_FAIL, Open(QVXML_TRACE_ON, log));
     PlatformClearFaults();
@@ -385,15 +403,14 @@ TEST_F(CreateXMLTraceTest, FirstReleaseDestroys)
 
 TEST_F(CreateXMLTraceTest, DestroyingAnOpenLogClosesItsFile)
 {
-    QVX_SKIP_ON_WINDOWS("the count of open descriptors");
     IQV_XMLTrace* trace = nullptr;
     ASSERT_HR(S_OK, module->QV_CreateXMLTrace(&trace));
     const std::size_t openBefore = OpenFileCount();
     const std::string path = TempPath("closed.log").string();
     EXPECT_HR(S_OK, trace->Open(QVXML_TRACE_ON, WideString(path.begin(), path.end()).c_str()));
-    EXPECT_EQ(openBefore + 1, OpenFileCount());
+    EXPECT_FALSE(IsClosed(path, openBefore));
     EXPECT_EQ(0u, trace->Release());
-    EXPECT_EQ(openBefore, OpenFileCount());
+    EXPECT_TRUE(IsClosed(path, openBefore));
 }
 
 TEST_F(CreateXMLTraceTest, NullOutPointer)

@@ -119,6 +119,8 @@ protected:
         return report;
     }
 
+    // The database entry and the registrations go to a key of the test's own.
+    qvx::test::PrivateClassesRoot classesRoot;
     // The module is unloaded at TearDown, before the fixture's members go.
     qvhost::HostObjectFactory otherFactory;
     std::vector<std::unique_ptr<Worker>> workers;

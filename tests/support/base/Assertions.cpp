@@ -100,4 +100,14 @@ std::string DescribeGuid(REFGUID guid)
     return failure << " (expected E_NOINTERFACE and a null pointer)";
 }
 
+bool AnsiCodePageIs(UINT codePage)
+{
+#ifdef _WIN32
+    return GetACP() == codePage;
+#else
+    static_cast<void>(codePage);
+    return true;
+#endif
+}
+
 }  // namespace qvx::test

@@ -104,3 +104,29 @@ template <class Object>
 #else
 #define QVX_SKIP_ON_WINDOWS(reason) static_cast<void>(0)
 #endif
+
+namespace qvx::test {
+
+// Whether the layer's fault points reach the system's calls (files, the
+// registry, _wcsdup): on Linux only, where the layer makes those calls; on
+// Windows they are the system's own. A test keeps its other checks and leaves
+// out those that inject such a fault when this is false.
+#ifdef _WIN32
+inline constexpr bool kSystemCallFaults = false;
+#else
+inline constexpr bool kSystemCallFaults = true;
+#endif
+
+// Whether what a test wrote for this ANSI code page can run here: always on
+// Linux, where the layer takes the test's QVX_ANSI_CODEPAGE; on Windows only
+// where the system's code page is that one (CTest runs the tests of code page
+// 932 once more on it).
+bool AnsiCodePageIs(UINT codePage);
+
+}  // namespace qvx::test
+
+// Skips a test written for another ANSI code page than the system's (Windows).
+#define QVX_SKIP_UNLESS_ANSI_CODE_PAGE(codePage)                                                   \
+    if (::qvx::test::AnsiCodePageIs(codePage)) {                                                   \
+    } else                                                                                         \
+        GTEST_SKIP() << "on Windows the system decides this: the ANSI code page is not " << (codePage)

@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -71,6 +72,21 @@ std::string Utf16LeBytes(WideStringView text)
         bytes += static_cast<char>(unit >> 8);
     }
     return bytes;
+}
+
+std::optional<FullFile> FindFullFile(const std::filesystem::path& folder)
+{
+#ifdef _WIN32
+    const char* limit = std::getenv("QVX_FILE_SIZE_LIMIT");
+    if (limit == nullptr || std::atoll(limit) <= 0)
+        return std::nullopt;
+    return FullFile{folder / "full.out", static_cast<std::size_t>(std::atoll(limit))};
+#else
+    static_cast<void>(folder);
+    if (!std::filesystem::exists("/dev/full"))
+        return std::nullopt;
+    return FullFile{"/dev/full", 1};
+#endif
 }
 
 }  // namespace qvx::test

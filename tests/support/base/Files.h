@@ -4,6 +4,7 @@
 //   EXPECT_EQ(FileMode(path), 0600);
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,5 +29,16 @@ bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string HexBytes(std::string_view bytes);
 // The bytes of a UTF-16LE text (no mark), for building expected file contents.
 std::string Utf16LeBytes(WideStringView text);
+
+// A file whose writes fail for want of room once it would grow to `failsAt`
+// bytes: /dev/full (at 1 byte) on Linux; on Windows a file in `folder` when
+// the run limits the size of files (QVX_FILE_SIZE_LIMIT, in bytes, which
+// wine-run.sh sets for the program), at that limit. Nothing when there is
+// neither.
+struct FullFile {
+    std::filesystem::path path;
+    std::size_t failsAt;
+};
+std::optional<FullFile> FindFullFile(const std::filesystem::path& folder);
 
 }  // namespace qvx::test

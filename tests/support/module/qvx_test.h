@@ -9,6 +9,7 @@
 #include "LeakGate.h"
 #include "ModuleLibrary.h"
 #include "ModuleTest.h"
+#include "PrivateClassesRoot.h"
 #include "ScopedEnvironment.h"
 #include "Slots.h"
 #include "TemporaryFolder.h"
