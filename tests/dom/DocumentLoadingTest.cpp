@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DocumentTest.h"
+#include "Files.h"
 #include "HostileDocuments.h"
 #include "TemporaryFolder.h"
 #include "qvhost/HostCollection.h"
@@ -246,10 +247,12 @@ TEST_F(DocumentLoadingTest, DocumentsThatExpandWithoutBoundStopWithAFatalProblem
 TEST_F(DocumentLoadingTest, AFileLoadsByItsNameWhateverTheCodePageHolds)
 {
     // On 1252, "\u4E2D.xml" would become "?.xml": the load reads its own file.
+    // (Windows allows no "?" in a name.)
     WriteFile("?.xml", "<decoy/>");
-    WriteFile("\xE4\xB8\xAD.xml", "<real/>");
+    const auto path = folder.Path() / QV_TEXT("\u4E2D.xml");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(path, "<real/>"));
     made->SetParseErrorListener(&listener, QVXML_SEVERITY_FATALERROR);
-    EXPECT_HR(S_OK, made->LoadDocument(Text((folder.Path() / QV_TEXT("\u4E2D.xml")).string<WCHAR>()).Get()));
+    EXPECT_HR(S_OK, made->LoadDocument(Text(path.string<WCHAR>()).Get()));
     DOMDocument* const tree = TreeOf(made.Get());
     ASSERT_TRUE(tree && tree->getDocumentElement());
     EXPECT_U16_EQ(QV_TEXT("real"), WideString(tree->getDocumentElement()->getTagName()));

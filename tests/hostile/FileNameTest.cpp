@@ -7,6 +7,7 @@
 // writers, which keep to the ANSI name.
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ const NamesOutsideACodePage kNamesOutside[] = {
     {1252, {QV_TEXT("\u65E5\u672C #1.xml"), QV_TEXT("\u03B1\u03B2% \u03B3.xml"), QV_TEXT("\U0001F600 smile.xml")}},
     {932, {QV_TEXT("caf\u00E9 cr\u00E8me.xml"), QV_TEXT("\u20ACuro %.xml"), QV_TEXT("\U0001F600 smile.xml")}},
 };
+
+void PrintTo(const NamesOutsideACodePage& names, std::ostream* out) { *out << "names outside " << names.codePage; }
 
 class NameOutsideTheCodePageTest : public FileNameTest, public ::testing::WithParamInterface<NamesOutsideACodePage> {
 protected:

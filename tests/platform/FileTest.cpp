@@ -1,5 +1,6 @@
 // Directories, temporary file names, CreateFileW, the HFILE calls, the
-// runtime library's file functions, and opens of what is not a regular file.
+// runtime library's file functions, files read by wide names, and opens of
+// what is not a regular file.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "PlatformTestSupport.h"
 #include "qvplatform/faults.h"
 #include "qvplatform/filestream.h"
+#include "qvplatform/readfiles.h"
 
 using namespace platform_test;
 
@@ -299,6 +301,16 @@ bool CreateFileFails(const std::string& path, DWORD access, DWORD disposition)
     return true;
 }
 
+bool OpenFileToReadFails(const std::string& path)
+{
+    const HANDLE handle = OpenFileToRead(Widen(path).c_str());
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    return true;
+}
+
 bool WfopenFails(const std::string& path, const char16_t* mode)
 {
     std::FILE* stream = _wfopen(Widen(path).c_str(), mode);
@@ -327,6 +339,7 @@ const std::vector<OpenCall>& OpenCalls()
          [](const std::string& path) { return CreateFileFails(path, GENERIC_WRITE, CREATE_ALWAYS); }},
         {"CreateFileW to read",
          [](const std::string& path) { return CreateFileFails(path, GENERIC_READ, OPEN_EXISTING); }},
+        {"OpenFileToRead", [](const std::string& path) { return OpenFileToReadFails(path); }},
         {"_wfopen to write", [](const std::string& path) { return WfopenFails(path, u"wb"); }},
         {"_wfopen to append", [](const std::string& path) { return WfopenFails(path, u"ab"); }},
         {"_wfopen to read", [](const std::string& path) { return WfopenFails(path, u"rb"); }},
@@ -338,6 +351,35 @@ const std::vector<OpenCall>& OpenCalls()
          [](const std::string& path) { return FileStreamFails(path, std::ios::out | std::ios::app); }},
     };
     return calls;
+}
+
+TEST_F(FileTest, FilesOpenedToReadByWideNamesReadWholeWithTheirSize)
+{
+    // A name that code page 1252 cannot hold: a wide name reaches the system
+    // as UTF-8 all the same.
+    const std::string path = m_folder.File("\xE6\x97\xA5\xE6\x9C\xAC.txt");
+    const std::string bytes(100'000, 'x');
+    WriteWholeFile(path, bytes + "end");
+    const HANDLE file = OpenFileToRead(Widen(m_folder.Path() + "/").append(u"\u65E5\u672C.txt").c_str());
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    ASSERT_TRUE(GetFileSizeEx(file, &size));
+    EXPECT_EQ(size.QuadPart, 100'003);
+    std::string read(100'010, '\0');
+    DWORD done = 0;
+    ASSERT_TRUE(ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &done, nullptr));
+    EXPECT_EQ(done, 100'003u);
+    EXPECT_EQ(read.substr(0, done), bytes + "end");
+    ASSERT_TRUE(ReadFile(file, read.data(), 10, &done, nullptr));
+    EXPECT_EQ(done, 0u);  // the end of the file
+    EXPECT_FALSE(ReadFile(file, read.data(), 10, &done, &size));  // no overlapped reads
+    ASSERT_TRUE(CloseHandle(file));
+    // A closed handle is refused, not followed.
+    EXPECT_FALSE(ReadFile(file, read.data(), 10, &done, nullptr));
+    EXPECT_EQ(done, 0u);
+    EXPECT_FALSE(GetFileSizeEx(file, &size));
+    EXPECT_EQ(OpenFileToRead(WideFile("missing.txt").c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenFileToRead(nullptr), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(FileTest, OpensRefuseWhatIsNotARegularFileWithoutBlocking)

@@ -365,7 +365,6 @@ TEST_F(SAXParserTest, AFileIsParsedByItsName)
 
 TEST_F(SAXParserTest, AFileThatCannotBeOpenedFailsTheParse)
 {
-    QVX_SKIP_ON_WINDOWS("which names cannot be opened");
     IQV_XMLSAXHandler* import = MakeImport(1);
     EXPECT_HR(E_FAIL, ParseFileAt(TempPath("missing.xml")));
     const auto missing = Problem();

@@ -30,7 +30,8 @@ run() {
   mkdir -p "$dir"
   inputs "$dir"
   if [ "$side" = linux ]; then
-    (cd "$dir" && QVX_REGISTRY_FILE="$dir/registry.txt" QVX_WINDOWS_DIR="$dir/windows" \
+    # The code page of Wine's new prefix, whatever the locale here.
+    (cd "$dir" && QVX_REGISTRY_FILE="$dir/registry.txt" QVX_WINDOWS_DIR="$dir/windows" QVX_ANSI_CODEPAGE=1252 \
       "$linux_build/apps/qvxml/qvxml" "$@" >stdout 2>stderr; echo $? >status)
   else
     (cd "$dir" && "$windows_build/wine-run.sh" "$windows_build/apps/qvxml/qvxml.exe" "$@" >stdout 2>stderr

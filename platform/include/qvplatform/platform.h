@@ -6,9 +6,11 @@
 // modules.h, codepages.h, registry.h, files.h, format.h, crt.h); nothing else
 // in the module includes system headers or ICU. The one file
 // stream call has a header of its own, qvplatform/filestream.h, so that
-// <fstream> reaches only the code that uses it. The names and signatures
-// follow the Windows API closely, so that a Windows build replaces this layer
-// with <windows.h> and the C runtime without touching the module's code.
+// <fstream> reaches only the code that uses it; so do the reads of files by
+// wide names that the parsers make, qvplatform/readfiles.h. The names and
+// signatures follow the Windows API closely, so that a Windows build replaces
+// this layer with <windows.h> and the C runtime without touching the module's
+// code.
 //
 // Deliberate differences from Windows:
 //  * WCHAR is char16_t (the same unit as Xerces' XMLCh).
