@@ -4,6 +4,7 @@
 // declaration's setter and getter.
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -428,6 +429,34 @@ TEST_F(SaveIntoStringTest, RecordsTheMissingTreeFactoryAndOutPointer)
     EXPECT_TRUE(NoFileLeft());
 }
 
+TEST_F(SaveIntoStringTest, RecordsItsOwnFailuresUnderNoFunctionName)
+{
+    QVX_SKIP_ON_WINDOWS("a file fault injected into the layer");
+    const auto made = Loaded("<r/>");
+    HostStringPtr text;
+    // No factory: the record is read once one is back.
+    QV_SetObjectFactory(nullptr);
+    EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+    ASSERT_HR(S_OK, QV_SetObjectFactory(&factory));
+    EXPECT_EQ(2011u, made->GetLastErrorCode());
+    EXPECT_U16_EQ(QV_TEXT("NO INTERFACE POINTER TO A QUORVANE OBJECT FACTORY."), LastMessage(made.Get()));
+    // No temporary file.
+    {
+        ScopedFault fault(PlatformFault::TemporaryFile, 0);
+        EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+    }
+    EXPECT_U16_EQ(QV_TEXT("TEMPORARY FILE CREATION FAILURE."), LastMessage(made.Get()));
+    // The host cannot make the path's string, then the result's.
+    for (const int successes : {0, 2}) {
+        SCOPED_TRACE(successes);
+        factory.FailCreateStringAfter(successes);
+        EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+        factory.FailCreateStringAfter(-1);
+        EXPECT_U16_EQ(QV_TEXT("FAILED TO CREATE STRING."), LastMessage(made.Get()));
+    }
+    EXPECT_TRUE(NoFileLeft());
+}
+
 // The declaration as GetXMLDecl gives it; "(null)" for a part not given.
 struct Declaration {
     WideString version, encoding, standalone;
@@ -492,6 +521,17 @@ TEST_F(DocumentSaveTest, DeclarationRefusals)
 
     EXPECT_HR(QVXML_E_DECL_DOM_EXCEPTION, made->SetXMLDecl(Text(QV_TEXT("2.0")).Get(), nullptr, nullptr));
     EXPECT_EQ(9u, made->GetLastErrorCode());
+    // Xerces' refusal comes with its own message as the extra text.
+    WideString refusal;
+    try {
+        TreeOf(made.Get())->setXmlVersion(QV_TEXT("2.0"));
+    } catch (const DOMException& exception) {
+        refusal = exception.getMessage();
+    }
+    ASSERT_FALSE(refusal.empty());
+    EXPECT_U16_EQ(QV_TEXT("THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: ")
+                  QV_TEXT("CQV_XMLDOMDocument::SetXMLDecl. EXTRA INFORMATION: ") + refusal + QV_TEXT("."),
+                  LastMessage(made.Get()));
 
     const auto empty = NewDocument();
     EXPECT_HR(QVXML_E_NO_DOCUMENT, empty->SetXMLDecl(nullptr, nullptr, nullptr));
@@ -500,6 +540,43 @@ TEST_F(DocumentSaveTest, DeclarationRefusals)
     EXPECT_HR(E_UNEXPECTED, empty->GetXMLDecl(&version, nullptr, nullptr));
     EXPECT_EQ(nullptr, version);
     EXPECT_EQ(2006u, empty->GetLastErrorCode());
+}
+
+// A host's factory that throws instead of answering.
+class ThrowingFactory final : public IQV_ObjectFactory {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT CreateString(const WCHAR*, IQV_HostString**) override { throw std::runtime_error("host failure"); }
+    HRESULT CreateCollection(IQV_HostCollection**) override { throw std::runtime_error("host failure"); }
+};
+
+TEST_F(DocumentSaveTest, GetDeclarationRecordsOnlyTheModulesOwnFailures)
+{
+    // Its own failures are recorded as raised, under no function name.
+    const auto empty = NewDocument();
+    EXPECT_RECORDED(empty.Get(), empty->GetXMLDecl(nullptr, nullptr, nullptr), 2006, qvx::test::kNoXercesObject);
+    const auto made = BuiltDocument();
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.0")).Get(), nullptr, nullptr));
+    factory.FailCreateStringAfter(0);
+    HostStringPtr version;
+    EXPECT_HR(E_UNEXPECTED, made->GetXMLDecl(version.Receive(), nullptr, nullptr));
+    factory.FailCreateStringAfter(-1);
+    EXPECT_U16_EQ(QV_TEXT("FAILED TO CREATE STRING."), LastMessage(made.Get()));
+
+    // Anything else is only kept from leaving the module: nothing recorded.
+    ThrowingFactory throwing;
+    ASSERT_HR(S_OK, QV_SetObjectFactory(&throwing));
+    EXPECT_HR(E_UNEXPECTED, made->GetXMLDecl(version.Receive(), nullptr, nullptr));
+    ASSERT_HR(S_OK, QV_SetObjectFactory(&factory));
+    EXPECT_FALSE(version);
+    EXPECT_EQ(2002u, made->GetLastErrorCode());
+    EXPECT_U16_EQ(QV_TEXT("FAILED TO CREATE STRING."), LastMessage(made.Get()));
 }
 
 }  // namespace
