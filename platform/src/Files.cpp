@@ -156,6 +156,13 @@ void RouteWritesThroughFaultCheck(std::ofstream& stream)
 
 }  // namespace
 
+void OpenStreamOnDescriptor(std::ofstream& stream, int fd, std::ios::openmode mode)
+{
+    stream.open("/proc/self/fd/" + std::to_string(fd), mode);
+    if (stream.is_open() && PlatformFaultArmed(PlatformFault::FileWrite))
+        RouteWritesThroughFaultCheck(stream);
+}
+
 FileDescriptor::~FileDescriptor()
 {
     if (m_fd >= 0) {
@@ -364,9 +371,7 @@ void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::o
         stream.setstate(std::ios::failbit);
         return;
     }
-    stream.open("/proc/self/fd/" + std::to_string(checked.Get()), mode);
-    if (stream.is_open() && PlatformFaultArmed(PlatformFault::FileWrite))
-        RouteWritesThroughFaultCheck(stream);
+    OpenStreamOnDescriptor(stream, checked.Get(), mode);
 }
 
 std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode)

@@ -2,6 +2,8 @@
 // exported.
 #pragma once
 
+#include <ios>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -119,6 +121,10 @@ private:
 // descriptor returned blocks as usual. On failure none, with errno set (EISDIR
 // for a folder, EACCES for anything else that is not a regular file).
 FileDescriptor OpenRegularFile(const std::string& path, int flags, unsigned permissions = 0666);
+// Opens the stream on the file that fd is open on, through its entry in
+// /proc, never by its path; while a FileWrite fault is armed, its writes ask
+// the fault.
+void OpenStreamOnDescriptor(std::ofstream& stream, int fd, std::ios::openmode mode);
 
 // ---- Code pages (CodePages.cpp) ------------------------------------------------
 struct ConverterCloser {

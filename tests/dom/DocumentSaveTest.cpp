@@ -2,20 +2,27 @@
 // indented under the options word, the encodings and byte-order marks of a
 // save, the save into a host string with its temporary file, and the XML
 // declaration's setter and getter.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 
+#include "ChildProcess.h"
 #include "DocumentTest.h"
 #include "Files.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "dom/CQV_XMLDOMDocument.h"
 #include "qvplatform/faults.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -82,6 +89,15 @@ protected:
     }
 
     std::filesystem::path SavedPath() const { return folder / "saved.xml"; }
+
+    std::vector<std::string> NamesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     qvx::test::TemporaryFolder folder;
 };
@@ -290,12 +306,15 @@ TEST_F(DocumentSaveTest, FailedSaves)
 {
     QVX_SKIP_ON_WINDOWS("a file fault injected into the layer");
     const auto made = Loaded("<r>\xE4\xB8\x80</r>");
-    // Xerces knows no such encoding: the file is there and empty.
+    // Xerces knows no such encoding, or the encoding cannot hold a character:
+    // the old file stays as it was, with nothing beside it.
     ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
-    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, QV_TEXT("no-such-encoding")));
-    EXPECT_EQ("", SavedBytes());
-    // A character the encoding cannot hold stops the save.
-    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, QV_TEXT("ISO-8859-1")));
+    for (const WCHAR* encoding : {QV_TEXT("no-such-encoding"), QV_TEXT("ISO-8859-1")}) {
+        SCOPED_TRACE(qvx::test::Utf8(encoding));
+        EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, encoding));
+        EXPECT_EQ("old", SavedBytes());
+        EXPECT_EQ(std::vector<std::string>{"saved.xml"}, NamesInFolder());
+    }
 
     // A missing folder: E_FAIL with nothing recorded.
     ASSERT_HR(S_OK, made->SetDOMOptions(kDefault));
@@ -311,6 +330,50 @@ TEST_F(DocumentSaveTest, FailedSaves)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / QV_TEXT("a\u4E2D.xml")));
     ScopedFault fault(PlatformFault::FileOpen, 1);
     EXPECT_HR(E_FAIL, Save(made.Get(), 0));
+}
+
+#ifndef _WIN32
+TEST_F(DocumentSaveTest, ASaveStoppedByAFileSizeLimitLeavesTheOldFile)
+{
+    // Long enough to pass the limit, and the write then fails with EFBIG,
+    // as on a full disk.
+    DOMDocument* const tree = Implementation()->createDocument();
+    DOMElement* const root = tree->createElement(QV_TEXT("r"));
+    tree->appendChild(root);
+    root->appendChild(tree->createTextNode(WideString(200000, QV_TEXT('x')).c_str()));
+    const auto made = Over(tree);
+    ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
+    qvx::test::ChildLimits limits;
+    limits.fileSizeLimit = 65536;
+    EXPECT_EQ(0, qvx::test::InChildProcess([&] { return Save(made.Get(), 0) == E_FAIL ? 0 : 1; }, limits));
+    EXPECT_EQ("old", SavedBytes());
+    EXPECT_EQ(std::vector<std::string>{"saved.xml"}, NamesInFolder());
+}
+
+TEST_F(DocumentSaveTest, ASaveKeepsThePermissionBitsAndFollowsASymbolicLink)
+{
+    const auto made = Loaded("<r/>");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
+    ASSERT_EQ(0, ::chmod(SavedPath().c_str(), 0640));
+    const auto link = folder / "link.xml";
+    std::filesystem::create_symlink("saved.xml", link);
+    EXPECT_HR(S_OK, made->SaveDocument(Text(link.string<WCHAR>()).Get(), Text(QV_TEXT("UTF-8")).Get(), 0));
+    EXPECT_EQ(kUtf8Mark + "<r/>\n", SavedBytes());
+    EXPECT_EQ(0640, qvx::test::FileMode(SavedPath()));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ((std::vector<std::string>{"link.xml", "saved.xml"}), NamesInFolder());
+}
+#endif
+
+TEST_F(DocumentSaveTest, ASaveWritesInPlaceWhereNoFileCanBeMadeBesideIt)
+{
+    QVX_SKIP_ON_WINDOWS("a temporary-file fault injected into the layer");
+    const auto made = Loaded("<r/>");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
+    const ScopedFault fault(PlatformFault::TemporaryFile, 0);
+    EXPECT_HR(S_OK, Save(made.Get(), 0));
+    EXPECT_EQ(kUtf8Mark + "<r/>\n", SavedBytes());
+    EXPECT_EQ(std::vector<std::string>{"saved.xml"}, NamesInFolder());
 }
 
 TEST_F(DocumentSaveTest, AFailedWriteIsAFailedSave)
