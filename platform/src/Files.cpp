@@ -407,10 +407,12 @@ int _fileno(std::FILE* stream) { return stream != nullptr ? ::fileno(stream) : -
 
 int _wremove(const WCHAR* fileName)
 {
-    const std::optional<std::string> path = WideToNativePath(fileName);
-    if (!path) {
+    // Removing is what cleanup paths do (a temporary file in a destructor):
+    // it must not allocate.
+    char path[PATH_MAX];
+    if (!WideToNativePath(fileName, path, sizeof path)) {
         errno = EINVAL;
         return -1;
     }
-    return ::unlink(path->c_str());
+    return ::unlink(path);
 }

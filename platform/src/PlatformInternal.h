@@ -84,6 +84,10 @@ std::optional<std::string> WideToUtf8(std::u16string_view text);
 std::u16string Utf8ToWide(std::string_view text);
 // A wide path for the operating system: '\' and '/' both become '/'.
 std::optional<std::string> WideToNativePath(const WCHAR* path);
+// The same into a buffer of `size` bytes, for paths that must be handed over
+// without allocating (cleanup paths); false when the path is null, empty, not
+// valid UTF-16 or longer than the buffer holds.
+bool WideToNativePath(const WCHAR* path, char* buffer, std::size_t size) noexcept;
 // A narrow name in the ANSI code page, as every narrow name on Windows, as a
 // path for the operating system.
 std::optional<std::string> AnsiToNativePath(const char* path);
