@@ -174,7 +174,7 @@ TEST_F(StringToFileEncodedTest, EmptyOrNullTextGivesTheMarkAlone)
     EXPECT_EQ("", HexBytes(Bytes(path)));
 }
 
-TEST_F(StringToFileEncodedTest, EmptiesAndRewritesAnExistingFile)
+TEST_F(StringToFileEncodedTest, ReplacesAnExistingFileWhole)
 {
     const auto path = TempPath("existing.txt");
     ASSERT_TRUE(qvx::test::WriteFileBytes(path, std::string(1000, 'z')));
