@@ -235,8 +235,11 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, void*
     auto* handle = new (std::nothrow) FileHandle{fd.Get()};
     if (handle == nullptr)
         return INVALID_HANDLE_VALUE;
+    if (!FileHandles().Add(handle)) {
+        delete handle;
+        return INVALID_HANDLE_VALUE;
+    }
     fd.Release();
-    FileHandles().Add(handle);
     return handle;
 }
 

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,17 @@ namespace qvplatform {
 template <class Handle>
 class LiveHandles {
 public:
-    void Add(const Handle* handle)
+    // False when there is no memory to keep it: the caller frees the handle
+    // and answers a failure, as the calls it stands for never throw.
+    bool Add(const Handle* handle) noexcept
     {
         std::lock_guard guard(m_lock);
-        m_handles.insert(handle);
+        try {
+            m_handles.insert(handle);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     // False when the handle was not open.
     bool Remove(const Handle* handle)
