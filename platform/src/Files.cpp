@@ -152,6 +152,13 @@ LiveHandles<FileHandle>& FileHandles()
     return handles;
 }
 
+void OpenStreamOnDescriptor(std::ofstream& stream, int fd, std::ios::openmode mode)
+{
+    stream.open("/proc/self/fd/" + std::to_string(fd), mode);
+    if (stream.is_open() && PlatformFaultArmed(PlatformFault::FileWrite))
+        RouteWritesThroughFaultCheck(stream);
+}
+
 FileDescriptor::~FileDescriptor()
 {
     if (m_fd >= 0) {
@@ -224,8 +231,11 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, void*
     auto* handle = new (std::nothrow) FileHandle{fd.Get()};
     if (handle == nullptr)
         return INVALID_HANDLE_VALUE;
+    if (!FileHandles().Add(handle)) {
+        delete handle;
+        return INVALID_HANDLE_VALUE;
+    }
     fd.Release();
-    FileHandles().Add(handle);
     return handle;
 }
 
@@ -360,9 +370,7 @@ void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::o
         stream.setstate(std::ios::failbit);
         return;
     }
-    stream.open("/proc/self/fd/" + std::to_string(checked.Get()), mode);
-    if (stream.is_open() && PlatformFaultArmed(PlatformFault::FileWrite))
-        RouteWritesThroughFaultCheck(stream);
+    OpenStreamOnDescriptor(stream, checked.Get(), mode);
 }
 
 std::FILE* _wfopen(const WCHAR* fileName, const WCHAR* mode)
@@ -398,10 +406,12 @@ int _fileno(std::FILE* stream) { return stream != nullptr ? ::fileno(stream) : -
 
 int _wremove(const WCHAR* fileName)
 {
-    const std::optional<std::string> path = WideToNativePath(fileName);
-    if (!path) {
+    // Removing is what cleanup paths do (a temporary file in a destructor):
+    // it must not allocate.
+    char path[PATH_MAX];
+    if (!WideToNativePath(fileName, path, sizeof path)) {
         errno = EINVAL;
         return -1;
     }
-    return ::unlink(path->c_str());
+    return ::unlink(path);
 }

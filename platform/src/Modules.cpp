@@ -66,7 +66,10 @@ HMODULE PlatformAttachModule(const void* addressInModule, const MODULE_RESOURCES
     auto* module = new (std::nothrow) PLATFORM_MODULE{Utf8ToWide(path), resources};
     if (module == nullptr)
         return nullptr;
-    Modules().Add(module);
+    if (!Modules().Add(module)) {
+        delete module;
+        return nullptr;
+    }
     return module;
 }
 

@@ -2,8 +2,11 @@
 // exported.
 #pragma once
 
+#include <ios>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +25,17 @@ namespace qvplatform {
 template <class Handle>
 class LiveHandles {
 public:
-    void Add(const Handle* handle)
+    // False when there is no memory to keep it: the caller frees the handle
+    // and answers a failure, as the calls it stands for never throw.
+    bool Add(const Handle* handle) noexcept
     {
         std::lock_guard guard(m_lock);
-        m_handles.insert(handle);
+        try {
+            m_handles.insert(handle);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     // False when the handle was not open.
     bool Remove(const Handle* handle)
@@ -92,6 +102,10 @@ std::optional<std::string> WideToUtf8(std::u16string_view text);
 std::u16string Utf8ToWide(std::string_view text);
 // A wide path for the operating system: '\' and '/' both become '/'.
 std::optional<std::string> WideToNativePath(const WCHAR* path);
+// The same into a buffer of `size` bytes, for paths that must be handed over
+// without allocating (cleanup paths); false when the path is null, empty, not
+// valid UTF-16 or longer than the buffer holds.
+bool WideToNativePath(const WCHAR* path, char* buffer, std::size_t size) noexcept;
 // A narrow name in the ANSI code page, as every narrow name on Windows, as a
 // path for the operating system.
 std::optional<std::string> AnsiToNativePath(const char* path);
@@ -129,6 +143,10 @@ private:
 // descriptor returned blocks as usual. On failure none, with errno set (EISDIR
 // for a folder, EACCES for anything else that is not a regular file).
 FileDescriptor OpenRegularFile(const std::string& path, int flags, unsigned permissions = 0666);
+// Opens the stream on the file that fd is open on, through its entry in
+// /proc, never by its path; while a FileWrite fault is armed, its writes ask
+// the fault.
+void OpenStreamOnDescriptor(std::ofstream& stream, int fd, std::ios::openmode mode);
 
 // What a CreateFileW handle points to; the handles open now.
 struct FileHandle {

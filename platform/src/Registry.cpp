@@ -40,7 +40,10 @@ HKEY NewHandle(RegistryPath path, REGSAM access)
     auto* key = new (std::nothrow) PLATFORM_REGISTRY_KEY{std::move(path), access};
     if (key == nullptr)
         return nullptr;
-    Handles().Add(key);
+    if (!Handles().Add(key)) {
+        delete key;
+        return nullptr;
+    }
     return key;
 }
 

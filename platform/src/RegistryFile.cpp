@@ -104,6 +104,10 @@ std::string FolderOf(const std::string& file)
 // store is never seen half-written. A damaged file is kept aside.
 bool ReplaceFile(const std::string& file, std::string_view text, bool keepOldAside)
 {
+    // Every name is made before the new file, so that no allocation can fail
+    // and leave it behind.
+    const std::string aside = file + ".damaged";
+    const std::string folder = FolderOf(file);
     std::string temporary = file + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // owner-only
     if (fd < 0)
@@ -114,15 +118,15 @@ bool ReplaceFile(const std::string& file, std::string_view text, bool keepOldAsi
         return false;
     }
     if (keepOldAside)
-        ::rename(file.c_str(), (file + ".damaged").c_str());
+        ::rename(file.c_str(), aside.c_str());
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    const int folder = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
     }
     return true;
 }

@@ -31,13 +31,24 @@ std::u16string FoldedName(std::u16string_view name)
 
 RegistryKey::~RegistryKey()
 {
-    std::vector<std::unique_ptr<RegistryKey>> pending = subkeys.TakeAll();
-    while (!pending.empty()) {
-        std::unique_ptr<RegistryKey> key = std::move(pending.back());
-        pending.pop_back();
-        for (std::unique_ptr<RegistryKey>& subkey : key->subkeys.TakeAll())
-            pending.push_back(std::move(subkey));
-        // key, now without subkeys, goes here without recursing.
+    // A destructor runs also while an exception for want of memory unwinds:
+    // the keys still to go are linked through themselves, never collected in
+    // a container that would have to grow.
+    RegistryKey* pending = nullptr;
+    const auto takeSubkeys = [&pending](RegistryKey& key) noexcept {
+        for (std::unique_ptr<RegistryKey>& subkey : key.subkeys.TakeAll()) {
+            RegistryKey* const taken = subkey.release();
+            taken->m_nextToTakeApart = pending;
+            pending = taken;
+        }
+    };
+    takeSubkeys(*this);
+    while (pending != nullptr) {
+        RegistryKey* const key = pending;
+        pending = key->m_nextToTakeApart;
+        takeSubkeys(*key);
+        // Without subkeys now, so it goes without recursing.
+        delete key;
     }
 }
 

@@ -50,7 +50,7 @@ public:
     }
     bool Empty() const { return m_entries.empty(); }
     const std::vector<std::unique_ptr<Entry>>& InOrder() const { return m_entries; }
-    std::vector<std::unique_ptr<Entry>> TakeAll()
+    std::vector<std::unique_ptr<Entry>> TakeAll() noexcept
     {
         m_byFoldedName.clear();
         return std::exchange(m_entries, {});
@@ -81,6 +81,11 @@ struct RegistryKey {
     std::u16string name;
     NamedEntries<RegistryKey> subkeys;
     NamedEntries<RegistryValue> values;
+
+private:
+    // While a tree is taken apart: the next key still to go. The keys link
+    // themselves, so that taking a tree apart needs no memory of its own.
+    RegistryKey* m_nextToTakeApart = nullptr;
 };
 
 }  // namespace qvplatform

@@ -70,6 +70,38 @@ std::optional<std::string> WideToNativePath(const WCHAR* path)
     return native;
 }
 
+bool WideToNativePath(const WCHAR* path, char* buffer, std::size_t size) noexcept
+{
+    if (path == nullptr || path[0] == u'\0' || size == 0)
+        return false;
+    std::size_t used = 0;
+    const auto put = [&](char32_t c, int bytes) {
+        if (used + static_cast<std::size_t>(bytes) >= size)
+            return false;
+        static constexpr unsigned char kLead[] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
+        for (int i = bytes - 1; i > 0; --i, c >>= 6)
+            buffer[used + static_cast<std::size_t>(i)] = static_cast<char>(0x80 | (c & 0x3F));
+        buffer[used] = static_cast<char>(bytes == 1 ? c : (kLead[bytes] | c));
+        used += static_cast<std::size_t>(bytes);
+        return true;
+    };
+    for (const WCHAR* unit = path; *unit != u'\0'; ++unit) {
+        char32_t c = *unit;
+        if (U16_IS_SURROGATE(c)) {
+            if (!U16_IS_SURROGATE_LEAD(c) || !U16_IS_TRAIL(unit[1]))
+                return false;
+            c = U16_GET_SUPPLEMENTARY(c, unit[1]);
+            ++unit;
+        }
+        if (c == u'\\')
+            c = u'/';
+        if (!put(c, c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4))
+            return false;
+    }
+    buffer[used] = '\0';
+    return true;
+}
+
 std::optional<std::string> AnsiToNativePath(const char* path)
 {
     if (path == nullptr)

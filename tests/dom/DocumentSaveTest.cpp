@@ -2,19 +2,27 @@
 // indented under the options word, the encodings and byte-order marks of a
 // save, the save into a host string with its temporary file, and the XML
 // declaration's setter and getter.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 
+#include "ChildProcess.h"
 #include "DocumentTest.h"
 #include "Files.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "dom/CQV_XMLDOMDocument.h"
 #include "qvplatform/faults.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -81,6 +89,15 @@ protected:
     }
 
     std::filesystem::path SavedPath() const { return folder / "saved.xml"; }
+
+    std::vector<std::string> NamesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     qvx::test::TemporaryFolder folder;
 };
@@ -288,12 +305,15 @@ TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
 TEST_F(DocumentSaveTest, FailedSaves)
 {
     const auto made = Loaded("<r>\xE4\xB8\x80</r>");
-    // Xerces knows no such encoding: the file is there and empty.
+    // Xerces knows no such encoding, or the encoding cannot hold a character:
+    // the old file stays as it was, with nothing beside it.
     ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
-    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, QV_TEXT("no-such-encoding")));
-    EXPECT_EQ("", SavedBytes());
-    // A character the encoding cannot hold stops the save.
-    EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, QV_TEXT("ISO-8859-1")));
+    for (const WCHAR* encoding : {QV_TEXT("no-such-encoding"), QV_TEXT("ISO-8859-1")}) {
+        SCOPED_TRACE(qvx::test::Utf8(encoding));
+        EXPECT_HR(E_UNEXPECTED, Save(made.Get(), 0, encoding));
+        EXPECT_EQ("old", SavedBytes());
+        EXPECT_EQ(std::vector<std::string>{"saved.xml"}, NamesInFolder());
+    }
 
     // A missing folder: E_FAIL with nothing recorded.
     ASSERT_HR(S_OK, made->SetDOMOptions(kDefault));
@@ -311,6 +331,50 @@ TEST_F(DocumentSaveTest, FailedSaves)
         ScopedFault fault(PlatformFault::FileOpen, 1);
         EXPECT_HR(E_FAIL, Save(made.Get(), 0));
     }
+}
+
+#ifndef _WIN32
+TEST_F(DocumentSaveTest, ASaveStoppedByAFileSizeLimitLeavesTheOldFile)
+{
+    // Long enough to pass the limit, and the write then fails with EFBIG,
+    // as on a full disk.
+    DOMDocument* const tree = Implementation()->createDocument();
+    DOMElement* const root = tree->createElement(QV_TEXT("r"));
+    tree->appendChild(root);
+    root->appendChild(tree->createTextNode(WideString(200000, QV_TEXT('x')).c_str()));
+    const auto made = Over(tree);
+    ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
+    qvx::test::ChildLimits limits;
+    limits.fileSizeLimit = 65536;
+    EXPECT_EQ(0, qvx::test::InChildProcess([&] { return Save(made.Get(), 0) == E_FAIL ? 0 : 1; }, limits));
+    EXPECT_EQ("old", SavedBytes());
+    EXPECT_EQ(std::vector<std::string>{"saved.xml"}, NamesInFolder());
+}
+
+TEST_F(DocumentSaveTest, ASaveKeepsThePermissionBitsAndFollowsASymbolicLink)
+{
+    const auto made = Loaded("<r/>");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
+    ASSERT_EQ(0, ::chmod(SavedPath().c_str(), 0640));
+    const auto link = folder / "link.xml";
+    std::filesystem::create_symlink("saved.xml", link);
+    EXPECT_HR(S_OK, made->SaveDocument(Text(link.string<WCHAR>()).Get(), Text(QV_TEXT("UTF-8")).Get(), 0));
+    EXPECT_EQ(kUtf8Mark + "<r/>\n", SavedBytes());
+    EXPECT_EQ(0640, qvx::test::FileMode(SavedPath()));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ((std::vector<std::string>{"link.xml", "saved.xml"}), NamesInFolder());
+}
+#endif
+
+TEST_F(DocumentSaveTest, ASaveWritesInPlaceWhereNoFileCanBeMadeBesideIt)
+{
+    QVX_SKIP_ON_WINDOWS("a temporary-file fault injected into the layer");
+    const auto made = Loaded("<r/>");
+    ASSERT_TRUE(qvx::test::WriteFileBytes(SavedPath(), "old"));
+    const ScopedFault fault(PlatformFault::TemporaryFile, 0);
+    EXPECT_HR(S_OK, Save(made.Get(), 0));
+    EXPECT_EQ(kUtf8Mark + "<r/>\n", SavedBytes());
+    EXPECT_EQ(std::vector<std::string>{"saved.xml"}, NamesInFolder());
 }
 
 TEST_F(DocumentSaveTest, AFailedWriteIsAFailedSave)
@@ -431,6 +495,34 @@ TEST_F(SaveIntoStringTest, RecordsTheMissingTreeFactoryAndOutPointer)
     EXPECT_TRUE(NoFileLeft());
 }
 
+TEST_F(SaveIntoStringTest, RecordsItsOwnFailuresUnderNoFunctionName)
+{
+    QVX_SKIP_ON_WINDOWS("a file fault injected into the layer");
+    const auto made = Loaded("<r/>");
+    HostStringPtr text;
+    // No factory: the record is read once one is back.
+    QV_SetObjectFactory(nullptr);
+    EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+    ASSERT_HR(S_OK, QV_SetObjectFactory(&factory));
+    EXPECT_EQ(2011u, made->GetLastErrorCode());
+    EXPECT_U16_EQ(QV_TEXT("NO INTERFACE POINTER TO A QUORVANE OBJECT FACTORY."), LastMessage(made.Get()));
+    // No temporary file.
+    {
+        ScopedFault fault(PlatformFault::TemporaryFile, 0);
+        EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+    }
+    EXPECT_U16_EQ(QV_TEXT("TEMPORARY FILE CREATION FAILURE."), LastMessage(made.Get()));
+    // The host cannot make the path's string, then the result's.
+    for (const int successes : {0, 2}) {
+        SCOPED_TRACE(successes);
+        factory.FailCreateStringAfter(successes);
+        EXPECT_HR(E_UNEXPECTED, made->SaveDocumentIntoString(0, nullptr, text.Receive()));
+        factory.FailCreateStringAfter(-1);
+        EXPECT_U16_EQ(QV_TEXT("FAILED TO CREATE STRING."), LastMessage(made.Get()));
+    }
+    EXPECT_TRUE(NoFileLeft());
+}
+
 // The declaration as GetXMLDecl gives it; "(null)" for a part not given.
 struct Declaration {
     WideString version, encoding, standalone;
@@ -495,6 +587,17 @@ TEST_F(DocumentSaveTest, DeclarationRefusals)
 
     EXPECT_HR(QVXML_E_DECL_DOM_EXCEPTION, made->SetXMLDecl(Text(QV_TEXT("2.0")).Get(), nullptr, nullptr));
     EXPECT_EQ(9u, made->GetLastErrorCode());
+    // Xerces' refusal comes with its own message as the extra text.
+    WideString refusal;
+    try {
+        TreeOf(made.Get())->setXmlVersion(QV_TEXT("2.0"));
+    } catch (const DOMException& exception) {
+        refusal = exception.getMessage();
+    }
+    ASSERT_FALSE(refusal.empty());
+    EXPECT_U16_EQ(QV_TEXT("THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: ")
+                  QV_TEXT("CQV_XMLDOMDocument::SetXMLDecl. EXTRA INFORMATION: ") + refusal + QV_TEXT("."),
+                  LastMessage(made.Get()));
 
     const auto empty = NewDocument();
     EXPECT_HR(QVXML_E_NO_DOCUMENT, empty->SetXMLDecl(nullptr, nullptr, nullptr));
@@ -503,6 +606,43 @@ TEST_F(DocumentSaveTest, DeclarationRefusals)
     EXPECT_HR(E_UNEXPECTED, empty->GetXMLDecl(&version, nullptr, nullptr));
     EXPECT_EQ(nullptr, version);
     EXPECT_EQ(2006u, empty->GetLastErrorCode());
+}
+
+// A host's factory that throws instead of answering.
+class ThrowingFactory final : public IQV_ObjectFactory {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT CreateString(const WCHAR*, IQV_HostString**) override { throw std::runtime_error("host failure"); }
+    HRESULT CreateCollection(IQV_HostCollection**) override { throw std::runtime_error("host failure"); }
+};
+
+TEST_F(DocumentSaveTest, GetDeclarationRecordsOnlyTheModulesOwnFailures)
+{
+    // Its own failures are recorded as raised, under no function name.
+    const auto empty = NewDocument();
+    EXPECT_RECORDED(empty.Get(), empty->GetXMLDecl(nullptr, nullptr, nullptr), 2006, qvx::test::kNoXercesObject);
+    const auto made = BuiltDocument();
+    ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.0")).Get(), nullptr, nullptr));
+    factory.FailCreateStringAfter(0);
+    HostStringPtr version;
+    EXPECT_HR(E_UNEXPECTED, made->GetXMLDecl(version.Receive(), nullptr, nullptr));
+    factory.FailCreateStringAfter(-1);
+    EXPECT_U16_EQ(QV_TEXT("FAILED TO CREATE STRING."), LastMessage(made.Get()));
+
+    // Anything else is only kept from leaving the module: nothing recorded.
+    ThrowingFactory throwing;
+    ASSERT_HR(S_OK, QV_SetObjectFactory(&throwing));
+    EXPECT_HR(E_UNEXPECTED, made->GetXMLDecl(version.Receive(), nullptr, nullptr));
+    ASSERT_HR(S_OK, QV_SetObjectFactory(&factory));
+    EXPECT_FALSE(version);
+    EXPECT_EQ(2002u, made->GetLastErrorCode());
+    EXPECT_U16_EQ(QV_TEXT("FAILED TO CREATE STRING."), LastMessage(made.Get()));
 }
 
 }  // namespace

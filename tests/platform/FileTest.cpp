@@ -1,8 +1,11 @@
 // Directories, temporary file names, CreateFileW, the HFILE calls, the
-// runtime library's file functions, files read by wide names, and opens of
-// what is not a regular file.
+// runtime library's file functions, files read by wide names, files replaced
+// whole, and opens of what is not a regular file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -432,6 +435,89 @@ TEST_F(FileTest, OpensOfRegularFilesStillBlockingFreeAndWhole)
     ASSERT_NE(hfile, HFILE_ERROR);
     EXPECT_EQ(::fcntl(hfile, F_GETFL) & O_NONBLOCK, 0);
     _lclose(hfile);
+}
+
+}  // namespace
+
+namespace {
+
+class FileReplacementTest : public FileTest {
+protected:
+    std::vector<std::string> NamesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Writes bytes through a replacement of name; the result of putting it in
+    // place.
+    bool Replace(const std::string& name, const std::string& bytes)
+    {
+        FILE_REPLACEMENT replacement;
+        if (!BeginFileReplacement(WideFile(name).c_str(), &replacement))
+            return false;
+        std::ofstream stream;
+        OpenReplacementStream(stream, replacement, std::ios::out | std::ios::binary | std::ios::trunc);
+        stream << bytes;
+        stream.close();
+        return CommitFileReplacement(&replacement) != FALSE;
+    }
+};
+
+TEST_F(FileReplacementTest, TheNewFileTakesTheTargetsPlaceWhole)
+{
+    WriteWholeFile(m_folder.File("target"), "old");
+    ASSERT_EQ(0, ::chmod(m_folder.File("target").c_str(), 0604));
+    EXPECT_TRUE(Replace("target", "new"));
+    EXPECT_EQ(ReadWholeFile(m_folder.File("target")), "new");
+    EXPECT_EQ(FileMode(m_folder.File("target")), 0604);
+    // A missing target is made, with a plain create's permission bits.
+    const mode_t mask = ::umask(0022);
+    EXPECT_TRUE(Replace("made", "text"));
+    ::umask(mask);
+    EXPECT_EQ(FileMode(m_folder.File("made")), 0644);
+    EXPECT_EQ(NamesInFolder(), (std::vector<std::string>{"made", "target"}));
+}
+
+TEST_F(FileReplacementTest, AnAbandonedReplacementLeavesTheTargetAndNoFile)
+{
+    WriteWholeFile(m_folder.File("target"), "old");
+    FILE_REPLACEMENT replacement;
+    ASSERT_TRUE(BeginFileReplacement(WideFile("target").c_str(), &replacement));
+    EXPECT_EQ(NamesInFolder().size(), 2u);
+    AbandonFileReplacement(&replacement);
+    AbandonFileReplacement(&replacement);  // once is enough; again does nothing
+    EXPECT_FALSE(CommitFileReplacement(&replacement));
+    EXPECT_EQ(ReadWholeFile(m_folder.File("target")), "old");
+    EXPECT_EQ(NamesInFolder(), std::vector<std::string>{"target"});
+}
+
+TEST_F(FileReplacementTest, WhatCannotBeReplacedIsLeftToAWriteInPlace)
+{
+    ASSERT_EQ(0, ::mkfifo(m_folder.File("fifo").c_str(), 0600));
+    ASSERT_EQ(0, ::mkdir(m_folder.File("folder").c_str(), 0700));
+    ASSERT_EQ(0, ::symlink("nowhere", m_folder.File("dangling").c_str()));
+    WriteWholeFile(m_folder.File("linked"), "old");
+    ASSERT_EQ(0, ::link(m_folder.File("linked").c_str(), m_folder.File("second name").c_str()));
+    WriteWholeFile(m_folder.File("read-only"), "old");
+    ASSERT_EQ(0, ::chmod(m_folder.File("read-only").c_str(), 0400));
+    const bool root = ::geteuid() == 0;
+    for (const char* name : {"fifo", "folder", "dangling", "linked", "missing folder/file", "read-only"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "read-only" && root)
+            continue;  // root writes any file
+        FILE_REPLACEMENT replacement;
+        EXPECT_FALSE(BeginFileReplacement(WideFile(name).c_str(), &replacement));
+    }
+    // And under a temporary-file fault.
+    PlatformInjectFault(PlatformFault::TemporaryFile, 0);
+    FILE_REPLACEMENT replacement;
+    EXPECT_FALSE(BeginFileReplacement(WideFile("linked").c_str(), &replacement));
+    EXPECT_EQ(NamesInFolder(),
+              (std::vector<std::string>{"dangling", "fifo", "folder", "linked", "read-only", "second name"}));
 }
 
 }  // namespace

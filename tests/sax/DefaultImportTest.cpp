@@ -200,4 +200,17 @@ TEST_F(DefaultImportTest, RecordsLiveInTheHostsPoolUntilTheHandlerGoes)
     QVCORE_PoolDestroy(pool);
 }
 
+TEST_F(DefaultImportTest, RecordsWithoutAValueAreFreedWithoutAskingThePoolToFreeNull)
+{
+    ASSERT_TRUE(MakeImport(2));
+    QVCORE_TestResetCounters();
+    // The second parse clears the first one's records, empty values included;
+    // so does the handler's end.
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><a/><b>1</b></r>")));
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><a/><b>2</b></r>")));
+    ASSERT_TRUE(MakeImport(2));
+    EXPECT_EQ(0u, QVCORE_TestNullFrees());
+    EXPECT_EQ(0u, QVCORE_TestMisuses());
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(FuzzFindingsTest, NonAsciiEncodingNameFailsAsAnUnknownOne)
         SCOPED_TRACE(each.what);
         ASSERT_TRUE(qvx::test::WriteFileBytes(path, "old content"));
         EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(text.Get(), fileName.Get(), MakeHostString(each.name).Get()));
-        EXPECT_EQ("", qvx::test::ReadFileBytes(path).value_or("unreadable"));
+        EXPECT_EQ("old content", qvx::test::ReadFileBytes(path).value_or("unreadable"));
     }
 }
 

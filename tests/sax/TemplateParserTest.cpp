@@ -120,6 +120,24 @@ TEST_F(TemplateParserTest, TheRestartFreesTheHostsEarlierItemsAsWell)
     EXPECT_EQ(0u, QVCORE_TestMisuses());
 }
 
+TEST_F(TemplateParserTest, TheRestartFreesOnlyTheHostsTextsThatAreNeitherNullNorEmpty)
+{
+    // A host item whose empty value is a text of the host's own, no block of
+    // the pool, and an item without a value.
+    static WCHAR hostsEmptyText[] = QV_TEXT("");
+    AddItem(kText, QV_TEXT("old"), QV_TEXT("/old"), 3);
+    static_cast<QVXML_SAXTEMPLATEITEM*>(QVCORE_ListFirst(list))->pszValue = hostsEmptyText;
+    AddItem(kAttribute, QV_TEXT("older"), QV_TEXT("/old"), 4);
+    ASSERT_TRUE(MakeTemplateParser());
+    const std::uint32_t before = QVCORE_TestLiveBlocks();
+    QVCORE_TestResetCounters();
+    ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><row __qvband=\"detail\"/></r>")));
+    EXPECT_EQ((Items{{kAttribute, QV_TEXT("__qvband"), QV_TEXT("/r/row"), QV_TEXT("detail"), 0}}), ItemsInList());
+    EXPECT_EQ(0u, QVCORE_TestMisuses());
+    EXPECT_EQ(0u, QVCORE_TestNullFrees());
+    EXPECT_EQ(before - 6 + 4 + 1, QVCORE_TestLiveBlocks());
+}
+
 TEST_F(TemplateParserTest, AStoppedParseLeavesTheItemsMadeSoFar)
 {
     ASSERT_TRUE(MakeTemplateParser());

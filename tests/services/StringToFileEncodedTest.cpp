@@ -1,5 +1,6 @@
 // QV_StringToFileEncoded: the files it writes, byte for byte, and its answers
 // when a file or an encoding fails.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +8,15 @@
 #include <future>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ChildProcess.h"
+#include "Files.h"
 #include "qvx_test.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -80,6 +88,35 @@ protected:
         return bytes.value_or("");
     }
 
+    // A file of its own folder holding "old content", so that a test can see
+    // that nothing else is left beside it.
+    std::filesystem::path OldFile(std::string_view name)
+    {
+        std::filesystem::create_directories(Folder() / "out");
+        const auto path = Folder() / "out" / name;
+        EXPECT_TRUE(qvx::test::WriteFileBytes(path, kOldContent));
+        return path;
+    }
+
+    // The names in the folder of path.
+    static std::vector<std::string> NamesBeside(const std::filesystem::path& path)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A failed write left the old file byte for byte and nothing beside it.
+    void ExpectOldFileAlone(const std::filesystem::path& path)
+    {
+        EXPECT_EQ(HexBytes(kOldContent), HexBytes(Bytes(path)));
+        EXPECT_EQ(std::vector<std::string>{path.filename().string()}, NamesBeside(path));
+    }
+
+    static constexpr std::string_view kOldContent = "old content";
+
     const WideString markup{kMarkup};
 };
 
@@ -137,7 +174,7 @@ TEST_F(StringToFileEncodedTest, EmptyOrNullTextGivesTheMarkAlone)
     EXPECT_EQ("", HexBytes(Bytes(path)));
 }
 
-TEST_F(StringToFileEncodedTest, EmptiesAndRewritesAnExistingFile)
+TEST_F(StringToFileEncodedTest, ReplacesAnExistingFileWhole)
 {
     const auto path = TempPath("existing.txt");
     ASSERT_TRUE(qvx::test::WriteFileBytes(path, std::string(1000, 'z')));
@@ -246,24 +283,26 @@ TEST_F(StringToFileEncodedTest, FailedWriteIsReported)
     EXPECT_HR(E_FAIL, WriteFile(full->path, text.c_str(), QV_TEXT("UTF-8")));
 }
 
-TEST_F(StringToFileEncodedTest, UnknownEncodingFailsAndLeavesTheFileEmptied)
+TEST_F(StringToFileEncodedTest, UnknownEncodingFailsAndLeavesTheOldFile)
 {
-    const auto path = TempPath("unknown.txt");
-    ASSERT_TRUE(qvx::test::WriteFileBytes(path, "old content"));
+    const auto path = OldFile("unknown.txt");
     for (const WCHAR* encoding : {QV_TEXT("no-such-encoding"), QV_TEXT(""), QV_TEXT("UTF-9")}) {
         SCOPED_TRACE(qvx::test::Utf8(encoding));
         EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("text"), encoding));
-        EXPECT_EQ("", HexBytes(Bytes(path)));
+        ExpectOldFileAlone(path);
     }
+    // A file that was not there is not made.
+    EXPECT_HR(E_FAIL, WriteFile(Folder() / "out" / "new.txt", QV_TEXT("text"), QV_TEXT("no-such-encoding")));
+    ExpectOldFileAlone(path);
 }
 
 TEST_F(StringToFileEncodedTest, EncodingNameThatCannotBeNarrowedFails)
 {
     // In the module's locale (code page 1252) U+4E00 has no byte; a part of
     // the name must not select an encoding.
-    const auto path = TempPath("narrow.txt");
+    const auto path = OldFile("narrow.txt");
     EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("text"), QV_TEXT("UTF-8\u4E00")));
-    EXPECT_EQ("", HexBytes(Bytes(path)));
+    ExpectOldFileAlone(path);
 }
 
 TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
@@ -286,7 +325,7 @@ TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
     const WideString spoiled = QV_TEXT("UTF-8") + WideString(43, QV_TEXT('-')) + QV_TEXT("X") + WideString(11, QV_TEXT('-'));
     ASSERT_EQ(60u, spoiled.size());
     EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("a"), spoiled.c_str()));
-    EXPECT_EQ("", HexBytes(Bytes(path)));
+    EXPECT_EQ(HexBytes("a\xC3\xA9"s), HexBytes(Bytes(path)));
 }
 
 TEST_F(StringToFileEncodedTest, LongEncodingNamesDoNotOverflow)
@@ -298,28 +337,92 @@ TEST_F(StringToFileEncodedTest, LongEncodingNamesDoNotOverflow)
     }
 }
 
-TEST_F(StringToFileEncodedTest, UnrepresentableCharacterFails)
+TEST_F(StringToFileEncodedTest, UnrepresentableCharacterFailsAndLeavesTheOldFile)
 {
-    const auto path = TempPath("unrepresentable.txt");
+    const auto path = OldFile("unrepresentable.txt");
     for (const WCHAR* encoding : {QV_TEXT("US-ASCII"), QV_TEXT("ISO-8859-1"), QV_TEXT("windows-1252")}) {
         SCOPED_TRACE(qvx::test::Utf8(encoding));
         EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("ab\u4E00cd"), encoding));
-        EXPECT_EQ("", HexBytes(Bytes(path)));
+        ExpectOldFileAlone(path);
     }
 }
 
-TEST_F(StringToFileEncodedTest, FileKeepsWhatWasWrittenBeforeTheFailure)
+TEST_F(StringToFileEncodedTest, AFailureLateInALongTextLeavesTheOldFile)
 {
-    // Xerces transcodes in pieces: the pieces before the unrepresentable
-    // character reach the file, nothing after it does.
+    // Xerces transcodes in pieces: those before the unrepresentable character
+    // were written, but only to the new file, which goes.
     const WideString text = WideString(40000, QV_TEXT('a')) + QV_TEXT("\u4E00") + QV_TEXT("tail");
-    const auto path = TempPath("partial.txt");
+    const auto path = OldFile("partial.txt");
     EXPECT_HR(E_FAIL, WriteFile(path, text.c_str(), QV_TEXT("US-ASCII")));
-    const std::string written = Bytes(path);
-    EXPECT_GT(written.size(), 0u);
-    EXPECT_LT(written.size(), 40000u + 1);
-    EXPECT_EQ(std::string(written.size(), 'a'), written);
+    ExpectOldFileAlone(path);
 }
+
+#ifndef _WIN32
+TEST_F(StringToFileEncodedTest, AFileSizeLimitLeavesTheOldFile)
+{
+    // The write stops at the limit with EFBIG, as on a full disk.
+    const auto path = OldFile("limited.txt");
+    const WideString text(200000, QV_TEXT('x'));
+    qvx::test::ChildLimits limits;
+    limits.fileSizeLimit = 65536;
+    EXPECT_EQ(0, qvx::test::InChildProcess(
+                     [&] { return WriteFile(path, text.c_str(), QV_TEXT("UTF-8")) == E_FAIL ? 0 : 1; }, limits));
+    ExpectOldFileAlone(path);
+}
+
+TEST_F(StringToFileEncodedTest, TheNewFileKeepsTheOldOnesPermissionBits)
+{
+    const auto path = OldFile("mode.txt");
+    for (const auto mode : {0640, 0604, 0600}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(0, ::chmod(path.c_str(), static_cast<mode_t>(mode)));
+        EXPECT_HR(S_OK, WriteFile(path, QV_TEXT("new"), QV_TEXT("UTF-8")));
+        EXPECT_EQ(HexBytes(kUtf8Mark + "new"), HexBytes(Bytes(path)));
+        EXPECT_EQ(mode, qvx::test::FileMode(path));
+    }
+}
+
+TEST_F(StringToFileEncodedTest, ASymbolicLinksFileIsReplacedAndTheLinkStays)
+{
+    const auto path = OldFile("target.txt");
+    const auto link = Folder() / "out" / "link.txt";
+    std::filesystem::create_symlink("target.txt", link);
+    EXPECT_HR(S_OK, WriteFile(link, QV_TEXT("new"), QV_TEXT("UTF-8")));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(HexBytes(kUtf8Mark + "new"), HexBytes(Bytes(path)));
+    // A failed write through the link leaves the file it names.
+    EXPECT_HR(E_FAIL, WriteFile(link, QV_TEXT("\u4E00"), QV_TEXT("US-ASCII")));
+    EXPECT_EQ(HexBytes(kUtf8Mark + "new"), HexBytes(Bytes(path)));
+    EXPECT_EQ((std::vector<std::string>{"link.txt", "target.txt"}), NamesBeside(path));
+}
+
+TEST_F(StringToFileEncodedTest, WritesInPlaceWhereNoFileCanBeMadeBesideIt)
+{
+    // A writable file in a folder that is not: written in place, as a file
+    // of several names is, so that every name keeps naming it.
+    const auto path = OldFile("in-place.txt");
+    const auto folder = path.parent_path();
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0666));
+    ASSERT_EQ(0, ::chmod(Folder().c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0555));
+    const auto write = [&] { return WriteFile(path, QV_TEXT("new"), QV_TEXT("UTF-8")) == S_OK ? 0 : 1; };
+    // Root makes files in any folder: the write then runs as nobody.
+    qvx::test::ChildLimits nobody;
+    if (::geteuid() == 0) {
+        nobody.user = 65534;
+        nobody.group = 65534;
+    }
+    EXPECT_EQ(0, qvx::test::InChildProcess(write, nobody));
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(HexBytes(kUtf8Mark + "new"), HexBytes(Bytes(path)));
+    EXPECT_EQ(std::vector<std::string>{"in-place.txt"}, NamesBeside(path));
+
+    const auto other = folder / "other-name.txt";
+    std::filesystem::create_hard_link(path, other);
+    EXPECT_HR(S_OK, WriteFile(path, QV_TEXT("again"), QV_TEXT("UTF-8")));
+    EXPECT_EQ(HexBytes(kUtf8Mark + "again"), HexBytes(Bytes(other)));
+}
+#endif
 
 // Texts with a surrogate that is half of no pair. Xerces' transcoders other
 // than UTF-16 write such a unit wrongly, drop it, or never return when it
@@ -334,32 +437,19 @@ const WideString kUnpairedSurrogateTexts[] = {
 
 TEST_F(StringToFileEncodedTest, UnpairedSurrogateFailsOutsideUtf16)
 {
-    // Like an unrepresentable character: the file keeps what was written
-    // before the text, which is the mark alone, or nothing.
-    struct Case {
-        const WCHAR* encoding;
-        std::string mark;
-    };
-    const Case cases[] = {
-        {QV_TEXT("UTF-8"), kUtf8Mark},
-        {QV_TEXT("utf-8"), kUtf8Mark},
-        {QV_TEXT("UTF8"), ""},
-        {QV_TEXT("UCS-4"), ""},
-        {QV_TEXT("UTF-32"), ""},
-        {QV_TEXT("UCS-4BE"), ""},
-        {QV_TEXT("ISO-8859-1"), ""},
-        {QV_TEXT("windows-1252"), ""},
-        {QV_TEXT("Shift_JIS"), ""},
+    // Like an unrepresentable character: the old file stays as it was.
+    const WCHAR* const encodings[] = {
+        QV_TEXT("UTF-8"), QV_TEXT("utf-8"), QV_TEXT("UTF8"), QV_TEXT("UCS-4"), QV_TEXT("UTF-32"), QV_TEXT("UCS-4BE"),
+        QV_TEXT("ISO-8859-1"), QV_TEXT("windows-1252"), QV_TEXT("Shift_JIS"),
         // A name that Xerces hands on to ICU is none of its own UTF-16 names.
-        {QV_TEXT("utf-16-le"), ""},
+        QV_TEXT("utf-16-le"),
     };
-    const auto path = TempPath("unpaired.txt");
-    for (const Case& each : cases) {
+    const auto path = OldFile("unpaired.txt");
+    for (const WCHAR* encoding : encodings) {
         for (const WideString& text : kUnpairedSurrogateTexts) {
-            SCOPED_TRACE(qvx::test::Utf8(each.encoding) + " " + HexBytes(Utf16LeBytes(text)));
-            ASSERT_TRUE(qvx::test::WriteFileBytes(path, "old content"));
-            EXPECT_HR(E_FAIL, WriteFileOrEndOnHang(path, text.c_str(), each.encoding));
-            EXPECT_EQ(HexBytes(each.mark), HexBytes(Bytes(path)));
+            SCOPED_TRACE(qvx::test::Utf8(encoding) + " " + HexBytes(Utf16LeBytes(text)));
+            EXPECT_HR(E_FAIL, WriteFileOrEndOnHang(path, text.c_str(), encoding));
+            ExpectOldFileAlone(path);
         }
     }
 }

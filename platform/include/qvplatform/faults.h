@@ -7,11 +7,12 @@
 
 enum class PlatformFault {
     Allocation,     // the module's allocator asks before each allocation; _wcsdup too
-    FileOpen,       // OpenFile, CreateFileW, _wfopen, OpenAnsiFileStream, GetTempFileNameW (unique 0)
+    FileOpen,       // OpenFile, CreateFileW, _wfopen, OpenAnsiFileStream, GetTempFileNameW (unique 0),
+                    // BeginFileReplacement
     FileWrite,      // _lwrite (writes nothing and returns 0); each write into a stream that
                     // OpenAnsiFileStream opened while this fault was armed (writes nothing)
     RegistryWrite,  // RegCreateKeyExW, RegSetValueExW, RegDeleteKeyW
-    TemporaryFile,  // GetTempFileNameW (unique 0), asked before FileOpen
+    TemporaryFile,  // GetTempFileNameW (unique 0) and BeginFileReplacement, asked before FileOpen
     Count
 };
 

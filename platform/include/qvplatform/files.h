@@ -68,3 +68,27 @@ QVPLATFORM_API UINT _lread(HFILE file, void* buffer, UINT bytes);
 QVPLATFORM_API UINT _lwrite(HFILE file, const char* buffer, UINT bytes);
 QVPLATFORM_API LONG _llseek(HFILE file, LONG offset, int origin);
 QVPLATFORM_API HFILE _lclose(HFILE file);
+
+// ---- Replacing a file whole ---------------------------------------------------
+// A write that must leave either the whole new text or the old file: the text
+// goes to a new file beside the target, which takes the target's place only
+// once it is complete. Beginning follows a symbolic link to the file it names
+// and gives the new file that file's permission bits, owner and group.
+struct FILE_REPLACEMENT {
+    char target[4096];       // the file replaced, a symbolic link followed
+    char replacement[4096];  // the new file beside it; empty once used or removed
+    int descriptor;          // open on the new file until it is used or removed
+};
+// TRUE with a new empty file beside fileName's file. FALSE, with nothing made,
+// when fileName names something other than a regular file that can be
+// written, a symbolic link that leads nowhere, a file of several names (hard
+// links, which must all keep naming it) or a file whose owner the new file
+// cannot take, or when no file can be made in its folder: the caller then
+// writes in place. Asks the TemporaryFile fault, then FileOpen.
+QVPLATFORM_API BOOL BeginFileReplacement(LPCWSTR fileName, FILE_REPLACEMENT* replacement);
+// Puts the new file in the target's place in one step. FALSE when it cannot:
+// the target stays as it was and the new file is removed.
+QVPLATFORM_API BOOL CommitFileReplacement(FILE_REPLACEMENT* replacement);
+// Removes the new file when it was not put in place; never allocates or
+// throws, so that a cleanup path may call it.
+QVPLATFORM_API void AbandonFileReplacement(FILE_REPLACEMENT* replacement) noexcept;

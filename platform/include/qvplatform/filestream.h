@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "qvplatform/files.h"
 #include "qvplatform/types.h"
 
 // Opens the stream on a name in the ANSI code page, the way the Windows
@@ -15,3 +16,8 @@
 // (/proc/self/fd), never the path again. On failure (a folder, a FIFO, a
 // device) the stream is left closed, with its failure bit set.
 QVPLATFORM_API void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std::ios::openmode mode);
+
+// Opens the stream on the new file of a replacement (qvplatform/files.h), as
+// OpenAnsiFileStream opens a file, without opening anything by its path.
+QVPLATFORM_API void OpenReplacementStream(std::ofstream& stream, const FILE_REPLACEMENT& replacement,
+                                          std::ios::openmode mode);

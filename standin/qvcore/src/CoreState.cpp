@@ -76,12 +76,18 @@ QVCORE_API std::uint32_t QVCORE_TestMisuses()
     return ReadLocked([](auto& s) { return s.misuses; });
 }
 
+QVCORE_API std::uint32_t QVCORE_TestNullFrees()
+{
+    return ReadLocked([](auto& s) { return s.nullFrees; });
+}
+
 QVCORE_API void QVCORE_TestResetCounters()
 {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.blocksLeftAtDestroy = 0;
     state.misuses = 0;
+    state.nullFrees = 0;
 }
 
 QVCORE_API void QVCORE_TestFailAllocationsAfter(int successes)

@@ -21,6 +21,7 @@ struct CoreState {
     std::uint32_t liveHostStrings = 0;
     std::uint32_t blocksLeftAtDestroy = 0;
     std::uint32_t misuses = 0;
+    std::uint32_t nullFrees = 0;
     // Allocations that may still succeed; negative means no limit.
     int allocationsBeforeFailure = -1;
     // Allocations refused since the limit was last set.

@@ -132,10 +132,12 @@ QVCORE_API void* QVCORE_PoolAlloc(QVCORE_POOL pool, std::uint32_t bytes, std::ui
 
 QVCORE_API void QVCORE_PoolFree(QVCORE_POOL pool, void* block)
 {
-    if (block == nullptr)
-        return;
     auto& state = State();
     std::lock_guard lock(state.mutex);
+    if (block == nullptr) {
+        ++state.nullFrees;
+        return;
+    }
     if (FindBlock(state, pool, block, "QVCORE_PoolFree") == nullptr)
         return;
     pool->blocks.Erase(block);

@@ -48,6 +48,10 @@ inline constexpr GuardPolicy kErrorAccessorPolicy{true, QVXML_ERR_NESTED_EXCEPTI
 // The document's loads: no clause of their own for the module's exception;
 // any other exception leaves the record and says so in the message text.
 inline constexpr GuardPolicy kLoadPolicy{false, QVXML_ERR_NONE, QV_TEXT("An error occured during parsing.")};
+// A method that raises only the module's exception (GetXMLDecl): it is
+// copied as thrown, under no method name; anything else (what a host's
+// factory might throw) is only kept from leaving the module.
+inline constexpr GuardPolicy kModuleExceptionPolicy{true, QVXML_ERR_NONE};
 // The plain C exports and the objects that keep no error record: nothing is
 // recorded (there is no object), only the result answers.
 inline constexpr GuardPolicy kExportPolicy{false, QVXML_ERR_NONE};

@@ -95,7 +95,7 @@ public:
             made = tempLength != 0 && tempLength < MAX_PATH && GetTempFileNameW(folder, QV_TEXT("TMP"), 0, m_path) != 0;
         }
         if (!made)
-            throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+            throw CQVXML_Exception(QVXML_ERR_TEMP_FILE);
     }
     ~TemporaryFile() { _wremove(m_path); }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -117,16 +117,16 @@ std::unique_ptr<WCHAR[]> ReadSavedText(const WCHAR* path, std::size_t& bytes)
 {
     const std::unique_ptr<std::FILE, CloseFile> file(_wfopen(path, QV_TEXT("rb")));
     if (!file)
-        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE);
     const long length = _filelength(_fileno(file.get()));
     if (length < 0)
-        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE);
     bytes = static_cast<std::size_t>(length);
     const std::size_t units = bytes / 2 + 2;
     auto text = qvx::MakeArray<WCHAR>(units);
     std::fill_n(text.get(), units, WCHAR{0});
     if (std::fread(text.get(), 1, bytes, file.get()) != bytes)
-        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+        throw CQVXML_Exception(QVXML_ERR_TEMP_FILE);
     return text;
 }
 
@@ -135,6 +135,40 @@ const WCHAR* WithoutMark(const WCHAR* text, std::size_t bytes) noexcept
 {
     const bool marked = bytes > 2 && (text[0] == 0xFEFF || text[0] == 0xFFFE);
     return marked ? text + 1 : text;
+}
+
+// The declaration's parts set from the host's texts; a refusal of the
+// module's own is recorded in record.
+HRESULT SetDeclaration(DOMDocumentImpl& tree, CQVXML_Exception& record, IQV_HostString* version,
+                       IQV_HostString* encoding, IQV_HostString* standalone)
+{
+    // A part of one character counts as not given.
+    const auto given = [](IQV_HostString* part) { return part && LengthOf(part) - 1 != 0; };
+    if (!given(version)) {
+        if (given(encoding) || given(standalone)) {
+            record.SetError(9, kSetXMLDeclName, QV_TEXT("Well-formed declaration expecting version"));
+            return QVXML_E_DECL_NO_VERSION;
+        }
+        tree.setXmlVersion(nullptr);
+        tree.setXmlEncoding(nullptr);
+        tree.setXmlStandalone(false);
+        return S_OK;
+    }
+    tree.setXmlVersion(TextOf(version));
+    if (given(encoding))
+        tree.setXmlEncoding(TextOf(encoding));
+    if (given(standalone)) {
+        const CQVXML_String value = TextOf(standalone);
+        if (_wcsicmp(value, QV_TEXT("yes")) == 0) {
+            tree.setXmlStandalone(true);
+        } else if (_wcsicmp(value, QV_TEXT("no")) == 0) {
+            tree.setXmlStandalone(false);
+        } else {
+            record.SetError(9, kSetXMLDeclName, QV_TEXT("standalone accepts only yes or no"));
+            return QVXML_E_DECL_STANDALONE;
+        }
+    }
+    return S_OK;
 }
 
 }  // namespace
@@ -169,25 +203,25 @@ HRESULT CQV_XMLDOMDocument::SaveDocumentIntoString(ULONG indent, void*, IQV_Host
         *Required(text) = nullptr;
         const ComPtr<IQV_ObjectFactory> factory = ObjectFactoryReference();
         if (!factory)
-            throw CQVXML_Exception(QVXML_ERR_NO_OBJECT_FACTORY, kSaveIntoStringName, nullptr);
+            throw CQVXML_Exception(QVXML_ERR_NO_OBJECT_FACTORY);
 
         const TemporaryFile file;
         {
             ComPtr<IQV_HostString> path;
             if (factory->CreateString(file.Path(), path.Receive()) < 0)
-                throw CQVXML_Exception(QVXML_ERR_STRING_CREATION, kSaveIntoStringName, nullptr);
+                throw CQVXML_Exception(QVXML_ERR_STRING_CREATION);
             ComPtr<IQV_HostString> encoding;
             if (QV_GetDefaultEncoding(encoding.Receive()) != S_OK)
-                throw CQVXML_Exception(QVXML_ERR_STRING_CREATION, kSaveIntoStringName, nullptr);
+                throw CQVXML_Exception(QVXML_ERR_STRING_CREATION);
             IQV_XMLDOMDocument& self = *this;
             if (self.SaveDocument(path.Get(), encoding.Get(), indent) != S_OK)
-                throw CQVXML_Exception(QVXML_ERR_TEMP_FILE, kSaveIntoStringName, nullptr);
+                throw CQVXML_Exception(QVXML_ERR_TEMP_FILE);
         }
         std::size_t bytes = 0;
         const std::unique_ptr<WCHAR[]> saved = ReadSavedText(file.Path(), bytes);
         if (factory->CreateString(WithoutMark(saved.get(), bytes), text) != S_OK) {
             *text = nullptr;
-            throw CQVXML_Exception(QVXML_ERR_STRING_CREATION, kSaveIntoStringName, nullptr);
+            throw CQVXML_Exception(QVXML_ERR_STRING_CREATION);
         }
         return S_OK;
     });
@@ -199,37 +233,18 @@ HRESULT CQV_XMLDOMDocument::SetXMLDecl(IQV_HostString* version, IQV_HostString* 
         LastError().SetError(QVXML_ERR_NO_XERCES_OBJECT, kSetXMLDeclName, nullptr);
         return QVXML_E_NO_DOCUMENT;
     }
-    // Xerces' refusal (a version it does not know) and anything else that
-    // leaves the body answer the same result, with what was set so far kept.
+    // Xerces' refusal (a version it does not know) is recorded with its
+    // message; anything else that leaves the body (a host string that cannot
+    // be read, memory) must not leave the module and answers the same result
+    // through the guard. What was set so far stays set.
     return RunGuarded(kMethodPolicy, this, kSetXMLDeclName, QVXML_E_DECL_DOM_EXCEPTION, [&] {
-        // A part of one character counts as not given.
-        const auto given = [](IQV_HostString* part) { return part && LengthOf(part) - 1 != 0; };
-        auto& tree = static_cast<DOMDocumentImpl&>(*m_pDocument);
-        if (!given(version)) {
-            if (given(encoding) || given(standalone)) {
-                LastError().SetError(9, kSetXMLDeclName, QV_TEXT("Well-formed declaration expecting version"));
-                return QVXML_E_DECL_NO_VERSION;
-            }
-            tree.setXmlVersion(nullptr);
-            tree.setXmlEncoding(nullptr);
-            tree.setXmlStandalone(false);
-            return S_OK;
+        try {
+            return SetDeclaration(static_cast<DOMDocumentImpl&>(*m_pDocument), LastError(), version, encoding,
+                                  standalone);
+        } catch (const DOMException& exception) {
+            LastError().SetError(static_cast<std::int16_t>(exception.code), kSetXMLDeclName, exception.getMessage());
+            return QVXML_E_DECL_DOM_EXCEPTION;
         }
-        tree.setXmlVersion(TextOf(version));
-        if (given(encoding))
-            tree.setXmlEncoding(TextOf(encoding));
-        if (given(standalone)) {
-            const CQVXML_String value = TextOf(standalone);
-            if (_wcsicmp(value, QV_TEXT("yes")) == 0) {
-                tree.setXmlStandalone(true);
-            } else if (_wcsicmp(value, QV_TEXT("no")) == 0) {
-                tree.setXmlStandalone(false);
-            } else {
-                LastError().SetError(9, kSetXMLDeclName, QV_TEXT("standalone accepts only yes or no"));
-                return QVXML_E_DECL_STANDALONE;
-            }
-        }
-        return S_OK;
     });
 }
 
@@ -239,7 +254,7 @@ HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString** version, IQV_HostString*
     for (IQV_HostString** out : {version, encoding, standalone})
         if (out)
             *out = nullptr;
-    return GuardMethod(*this, QV_TEXT("CQV_XMLDOMDocument::GetXMLDecl()"), [&] {
+    return RunGuarded(kModuleExceptionPolicy, this, nullptr, E_UNEXPECTED, [&] {
         const DOMDocument& tree = *Tree();
         if (version && !CQVXML_String::IsEmpty(tree.getXmlVersion()))
             CreateHostString(tree.getXmlVersion(), version);

@@ -134,7 +134,9 @@ void CQV_XMLSAXHandler::ClearRecords() noexcept
         return;
     for (void* element = QVCORE_ListFirst(m_records); element; element = QVCORE_ListNext(m_records)) {
         auto* const record = static_cast<QVXML_SAXRECORD*>(element);
-        QVCORE_PoolFree(m_pool, record->pszValue);
+        // A host's pool may refuse a null block: an empty value has none.
+        if (record->pszValue)
+            QVCORE_PoolFree(m_pool, record->pszValue);
         QVCORE_PoolFree(m_pool, record);
     }
     QVCORE_ListDestroy(std::exchange(m_records, nullptr));

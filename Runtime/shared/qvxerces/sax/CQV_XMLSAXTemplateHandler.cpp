@@ -9,7 +9,11 @@ CQV_XMLSAXTemplateHandler::CQV_XMLSAXTemplateHandler(QVCORE_POOL pool, std::uint
 {
 }
 
-CQV_XMLSAXTemplateHandler::~CQV_XMLSAXTemplateHandler() { QVCORE_PoolFree(Pool(), m_path); }
+CQV_XMLSAXTemplateHandler::~CQV_XMLSAXTemplateHandler()
+{
+    if (m_path)
+        QVCORE_PoolFree(Pool(), m_path);
+}
 
 WCHAR* CQV_XMLSAXTemplateHandler::CopyText(const WCHAR* text) const
 {
@@ -49,12 +53,18 @@ void CQV_XMLSAXTemplateHandler::ForgetOpenElements() noexcept
         m_path[0] = 0;
 }
 
-void CQV_XMLSAXTemplateHandler::FreeItem(QVXML_SAXTEMPLATEITEM* item) const noexcept
+void CQV_XMLSAXTemplateHandler::FreeItem(QVXML_SAXTEMPLATEITEM* item, ItemTexts texts) const noexcept
 {
     if (!item)
         return;
-    QVCORE_PoolFree(Pool(), item->pszValue);
-    QVCORE_PoolFree(Pool(), item->pszName);
-    QVCORE_PoolFree(Pool(), item->pszPath);
+    // A host's pool may refuse a null block; a host's own item may hold an
+    // empty text that is no block of the pool at all.
+    const auto freeText = [&](WCHAR* text) {
+        if (text && (texts == ItemTexts::AllPoolCopies || text[0] != 0))
+            QVCORE_PoolFree(Pool(), text);
+    };
+    freeText(item->pszValue);
+    freeText(item->pszName);
+    freeText(item->pszPath);
     QVCORE_PoolFree(Pool(), item);
 }

@@ -38,8 +38,12 @@ protected:
     // start tag.
     std::size_t PathLength() const noexcept { return m_pathLength; }
 
+    // Which texts of an item are pool blocks to free: all that are not null
+    // (an item this handler is making), or only those that are neither null
+    // nor empty (an item of the host's list).
+    enum class ItemTexts { AllPoolCopies, NonEmptyOnly };
     // Frees an item with its texts.
-    void FreeItem(QVXML_SAXTEMPLATEITEM* item) const noexcept;
+    void FreeItem(QVXML_SAXTEMPLATEITEM* item, ItemTexts texts) const noexcept;
 
 private:
     void AppendToPath(const WCHAR* text);

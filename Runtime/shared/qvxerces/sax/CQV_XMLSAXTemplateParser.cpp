@@ -71,7 +71,7 @@ void CQV_XMLSAXTemplateParser::AppendItem(std::uint16_t kind, const XMLCh* name,
         item->pszPath = CopyText(Path());
         item->pszValue = CopyText(value);
     } catch (...) {
-        FreeItem(item);
+        FreeItem(item, ItemTexts::AllPoolCopies);
         throw;
     }
     QVCORE_ListAppend(TemplateList(), item);
@@ -83,7 +83,7 @@ void CQV_XMLSAXTemplateParser::EmptyTemplateList() noexcept
     if (!list)
         return;
     for (void* item = QVCORE_ListFirst(list); item; item = QVCORE_ListCurrent(list)) {
-        FreeItem(static_cast<QVXML_SAXTEMPLATEITEM*>(item));
+        FreeItem(static_cast<QVXML_SAXTEMPLATEITEM*>(item), ItemTexts::NonEmptyOnly);
         QVCORE_ListRemoveCurrent(list);
     }
 }

@@ -69,11 +69,35 @@ void CQV_FileFormatter::Close() noexcept
     m_target.reset();
 }
 
-bool OpenEncodedOutput(const WCHAR* fileName, std::ofstream& stream)
+EncodedOutput::~EncodedOutput()
 {
+    // Closed first: a file still open cannot be removed on every system.
+    m_stream.close();
+    if (m_replacing)
+        AbandonFileReplacement(&m_replacement);
+}
+
+bool EncodedOutput::Open(const WCHAR* fileName)
+{
+    constexpr std::ios::openmode kMode = std::ios::out | std::ios::binary | std::ios::trunc;
     const auto narrowName = WideToAnsiFileName(fileName);
     if (!narrowName)
         return false;
-    OpenAnsiFileStream(stream, narrowName.get(), std::ios::out | std::ios::binary | std::ios::trunc);
-    return stream.is_open();
+    m_replacing = BeginFileReplacement(fileName, &m_replacement) != FALSE;
+    if (m_replacing)
+        OpenReplacementStream(m_stream, m_replacement, kMode);
+    else
+        OpenAnsiFileStream(m_stream, narrowName.get(), kMode);
+    return m_stream.is_open();
+}
+
+bool EncodedOutput::Finish()
+{
+    m_stream.close();
+    if (m_stream.fail())
+        return false;
+    if (!m_replacing)
+        return true;
+    m_replacing = false;
+    return CommitFileReplacement(&m_replacement) != FALSE;
 }

@@ -9,6 +9,7 @@
 
 #include "core/XMLFormatTargetFile.h"
 #include "qvxerces/Owners.h"
+#include "qvplatform/filestream.h"
 #include "qvxerces/QVHostInterfaces.h"
 
 class CQV_FileFormatter {
@@ -36,27 +37,46 @@ private:
     XercesOwner<XERCES_CPP_NAMESPACE::XMLFormatter> m_formatter;
 };
 
-// Opens the file for binary output, emptying it when it exists; false when
-// the name does not survive the conversion to the ANSI code page exactly or
-// the file cannot be opened.
-bool OpenEncodedOutput(const WCHAR* fileName, std::ofstream& stream);
+// The file that one encoded write makes. The text goes to a new file beside
+// the target, which takes the target's place only once the whole text reached
+// it, so that a failed write leaves the old file as it was. Where no file can
+// be made beside the target (a writable file in a folder that is not), the
+// target itself is emptied and written in place.
+class EncodedOutput {
+public:
+    EncodedOutput() noexcept = default;
+    // Removes the new file unless Finish put it in place; never throws.
+    ~EncodedOutput();
+    EncodedOutput(const EncodedOutput&) = delete;
+    EncodedOutput& operator=(const EncodedOutput&) = delete;
 
-// One file written in a named encoding: opened by OpenEncodedOutput, the
-// formatter made over it, write(stream, formatter) run, the stream closed.
-// E_FAIL when the file cannot be opened, or a write or the close fails, so
-// that no caller takes a file for written that is not; S_OK otherwise.
-// Throws what the formatter and write throw; the stream then closes as it
-// unwinds, so the file keeps what reached it.
+    // False when the name does not survive the conversion to the ANSI code
+    // page exactly or no file can be opened; nothing is changed then.
+    bool Open(const WCHAR* fileName);
+    std::ofstream& Stream() noexcept { return m_stream; }
+    // Closes the stream and, when every byte was written, puts the new file
+    // in place. False when the text did not all reach the file.
+    bool Finish();
+
+private:
+    std::ofstream m_stream;
+    FILE_REPLACEMENT m_replacement{};
+    bool m_replacing = false;
+};
+
+// One file written in a named encoding: opened as an EncodedOutput, the
+// formatter made over it, write(stream, formatter) run, the file finished.
+// E_FAIL when the file cannot be opened, or a write, the close or putting it
+// in place fails, so that no caller takes a file for written that is not;
+// S_OK otherwise. Throws what the formatter and write throw; the new file is
+// then removed as the output unwinds, and the old one stays as it was.
 template <class Write>
 HRESULT WriteEncodedFile(const WCHAR* fileName, const WCHAR* encodingName, Write&& write)
 {
-    std::ofstream stream;
-    if (!OpenEncodedOutput(fileName, stream))
+    EncodedOutput output;
+    if (!output.Open(fileName))
         return E_FAIL;
-    {
-        const CQV_FileFormatter output(stream, encodingName);
-        write(static_cast<std::ostream&>(stream), output.Formatter());
-        stream.close();
-    }
-    return stream.fail() ? E_FAIL : S_OK;
+    const CQV_FileFormatter formatter(output.Stream(), encodingName);
+    write(static_cast<std::ostream&>(output.Stream()), formatter.Formatter());
+    return output.Finish() ? S_OK : E_FAIL;
 }

@@ -63,3 +63,17 @@ inline char* mkdtemp(char* pattern)
     }
     return nullptr;
 }
+
+// ---- Replacing a file whole ---------------------------------------------------
+// As in the Linux layer (qvplatform/files.h there): the new text goes to a new
+// file beside the target (a symbolic link followed), which ReplaceFileW (the
+// target's attributes and security kept) or MoveFileExW puts in its place only
+// once complete. FALSE from the beginning: the caller writes in place.
+struct FILE_REPLACEMENT {
+    WCHAR target[MAX_PATH];
+    WCHAR replacement[MAX_PATH];  // empty once used or removed
+    BOOL targetExists;
+};
+BOOL BeginFileReplacement(LPCWSTR fileName, FILE_REPLACEMENT* replacement);
+BOOL CommitFileReplacement(FILE_REPLACEMENT* replacement);
+void AbandonFileReplacement(FILE_REPLACEMENT* replacement) noexcept;

@@ -15,7 +15,10 @@ QVCORE_API std::uint32_t QVCORE_TestBlocksLeftAtDestroy();
 // Calls with a wrong handle since the last reset: a null or destroyed pool or
 // list, a block freed or reallocated through a pool that does not own it.
 QVCORE_API std::uint32_t QVCORE_TestMisuses();
-// Resets the two event counts above; the live counts always tell the truth.
+// QVCORE_PoolFree calls with a null block since the last reset. This QVCORE
+// takes them as doing nothing; a host's pool may refuse them.
+QVCORE_API std::uint32_t QVCORE_TestNullFrees();
+// Resets the three event counts above; the live counts always tell the truth.
 QVCORE_API void QVCORE_TestResetCounters();
 
 // After `successes` more successful allocations (pool blocks, reallocations,
