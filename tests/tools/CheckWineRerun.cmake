@@ -1,7 +1,7 @@
-# wine-run.sh starts a program again only when it did not start: no output on
-# either stream and the status of a process that never reached its main. A
-# program that wrote anything, or ended with another status (a test that
-# failed its assertions gives 1), gives its status at once.
+# wine-run.sh starts a program again only when it did not start: a failure
+# status with no output on either stream. A program that wrote anything (a
+# test that failed its assertions says so), or ended well, gives its status at
+# once.
 #   cmake -DEMULATOR=<build>/wine-run.sh -P CheckWineRerun.cmake
 if(NOT EMULATOR)
   message(FATAL_ERROR "EMULATOR is not set")
@@ -14,7 +14,7 @@ set(cases
   "exit 66|66|2"
   "echo started& exit 53|53|0"
   "echo failed 1>&2& exit 66|66|0"
-  "exit 1|1|0"
+  "exit 1|1|2"
   "echo a failed assertion& exit 1|1|0"
   "exit 0|0|0")
 foreach(each IN LISTS cases)
