@@ -6,10 +6,16 @@
 // host strings, open files), and leave no file half-made: a file is as it
 // was before the run or a beginning of what the run without faults wrote.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <tuple>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,19 @@ std::size_t OpenDescriptors()
 #endif
 }
 
+// What the open descriptors name, one a line, for a message.
+std::string DescriptorTargets()
+{
+    std::string targets;
+#ifndef _WIN32
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+        targets += "\n  " + entry.path().filename().string() + " -> " +
+                   std::filesystem::read_symlink(entry.path(), error).string();
+#endif
+    return targets;
+}
+
 std::string Describe(const std::optional<std::string>& value)
 {
     return value ? "\"" + *value + "\"" : std::string("(no file)");
@@ -66,8 +85,7 @@ void ExpectWholeProduct(const Product& made, const Product& reference, FaultKind
             ADD_FAILURE() << "the run completed without " << expected.name;
             continue;
         }
-        const bool absorbed = std::find(expected.absorbedUnder.begin(), expected.absorbedUnder.end(), kind) !=
-                              expected.absorbedUnder.end();
+        const bool absorbed = KindsInclude(expected.absorbedUnder, kind);
         if (absorbed && expected.anyValue)
             continue;
         if (absorbed)
@@ -128,18 +146,20 @@ protected:
         EXPECT_EQ(QVCORE_TestBlocksLeftAtDestroy(), 0u) << "QVCORE blocks left in a destroyed pool";
         EXPECT_EQ(QVCORE_TestMisuses(), 0u) << "QVCORE calls with a wrong pool, list or block";
         EXPECT_EQ(qvhost::HostObjectDiagnostics::OverReleases(), 0u) << "host objects released too often";
-        EXPECT_EQ(OpenDescriptors(), descriptors) << "files left open";
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "files left open:" << DescriptorTargets();
     }
+
+    void ScanEveryRun(const Scenario& scenario, FaultKind kind);
 
 private:
     ScopedEnvironment m_environment;
 };
 
-TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
+// Runs the scenario with the fault armed after 0, 1, 2, ... successes until
+// a run no longer meets it, then once more without faults: the module works
+// as before.
+void FaultInjectionTest::ScanEveryRun(const Scenario& scenario, FaultKind kind)
 {
-    const auto& [scenario, kind] = GetParam();
-    if (kind != FaultKind::ModuleAllocation && kind != FaultKind::HostAllocation)
-        QVX_SKIP_ON_WINDOWS("fault points in the system's file, temporary-file and registry calls");
     const LeakSnapshot atStart = LeakGate::Snapshot();
     const std::size_t descriptors = OpenDescriptors();
 
@@ -179,10 +199,79 @@ TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
         if (HasFailure() || !reached)
             break;
     }
+    {
+        ScenarioRun run(module.Exports(), Folders(), kind, std::nullopt);
+        scenario.run(run);
+        EXPECT_TRUE(run.Completed()) << "after the faults the scenario fails at " << run.FailedStep();
+        ExpectWholeProduct(run.MadeProduct(), reference, kind);
+    }
+    ExpectNothingLeft(atStart, descriptors);
     RecordProperty("fault_sites", sites);
     RecordProperty("absorbed_runs", absorbed);
     std::cout << "[ SITES    ] " << scenario.name << " " << NameOf(kind) << ": " << sites << " fault sites, "
               << absorbed << " absorbed\n";
+}
+
+// The scenarios that every allocation's refusal does not yet run through
+// cleanly, each with where and why. The list is exact: a listed scenario
+// runs in a child process that must still fail, and once it runs cleanly the
+// test fails until it is taken off the list.
+struct AwaitingMend {
+    std::string_view scenario;
+    const char* why;
+};
+constexpr AwaitingMend kAllocationFaultsAwaitingMends[] = {
+    {"CreateAndEditDocument",
+     "aborts: Xerces' DOMDocument::release allocates (callUserDataHandlers) and throws OutOfMemoryException "
+     "out of the tree's deleter, which runs in a noexcept destructor (a failed CreateDocument releases its new "
+     "tree); the same abort ends LoadMemoryWalkAndSaveIntoString and ReportParseProblems"},
+    {"LoadMemoryWalkAndSaveIntoString",
+     "aborts: the tree release above, and ~TemporaryFile, whose _wremove builds a std::string in the Linux "
+     "layer during SaveDocumentIntoString"},
+    {"ReportParseProblems", "aborts: the tree release above"},
+    {"LoadFileWalkAndSave",
+     "a load from a file that is refused an allocation after the file was opened leaves its descriptor open"},
+    {"TemplateParseAndImportWithTrace",
+     "the template import of a file, refused an allocation after the file was opened, leaves its descriptor "
+     "open"},
+    {"Registration",
+     "aborts: RegistryKey's destructor pushes onto a std::vector while the registry store unwinds"},
+};
+
+const AwaitingMend* AwaitedMendOf(std::string_view scenario)
+{
+    for (const AwaitingMend& entry : kAllocationFaultsAwaitingMends)
+        if (entry.scenario == scenario)
+            return &entry;
+    return nullptr;
+}
+
+// A child that did not run cleanly: it aborted, or a check failed.
+bool StillFails(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
+
+TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
+{
+    const auto& [scenario, kind] = GetParam();
+    if (kind == FaultKind::EveryAllocation)
+        QVX_SKIP_ON_WINDOWS("the C runtime's allocation functions are replaced on Linux only");
+    else if (kind != FaultKind::ModuleAllocation && kind != FaultKind::HostAllocation)
+        QVX_SKIP_ON_WINDOWS("fault points in the system's file, temporary-file and registry calls");
+#ifndef _WIN32
+    if (const AwaitingMend* awaited = kind == FaultKind::EveryAllocation ? AwaitedMendOf(scenario.name) : nullptr) {
+        std::cout << "[ AWAITING ] " << scenario.name << " " << NameOf(kind) << ": " << awaited->why << "\n";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                ScanEveryRun(scenario, kind);
+                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            StillFails, "")
+            << scenario.name << " now runs cleanly under " << NameOf(kind)
+            << ": take it off kAllocationFaultsAwaitingMends";
+        return;
+    }
+#endif
+    ScanEveryRun(scenario, kind);
 }
 
 std::string NameOfCase(const ::testing::TestParamInfo<std::tuple<Scenario, FaultKind>>& info)

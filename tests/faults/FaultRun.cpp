@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationRefusal.h"
 #include "Assertions.h"
 #include "Files.h"
 #include "HostStrings.h"
@@ -29,17 +30,19 @@ std::optional<PlatformFault> PlatformKindOf(FaultKind kind)
     case FaultKind::RegistryWrite:
         return PlatformFault::RegistryWrite;
     case FaultKind::HostAllocation:
+    case FaultKind::EveryAllocation:
         break;
     }
     return std::nullopt;
 }
 
-bool Contains(const std::vector<FaultKind>& kinds, FaultKind kind)
-{
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
 }  // namespace
+
+bool KindsInclude(const std::vector<FaultKind>& kinds, FaultKind kind)
+{
+    const auto named = [&](FaultKind one) { return std::find(kinds.begin(), kinds.end(), one) != kinds.end(); };
+    return named(kind) || (kind == FaultKind::EveryAllocation && named(FaultKind::ModuleAllocation));
+}
 
 const char* NameOf(FaultKind kind)
 {
@@ -56,6 +59,8 @@ const char* NameOf(FaultKind kind)
         return "TemporaryFile";
     case FaultKind::RegistryWrite:
         return "RegistryWrite";
+    case FaultKind::EveryAllocation:
+        return "EveryAllocation";
     }
     return "?";
 }
@@ -84,6 +89,8 @@ void ScenarioRun::Arm(int successes)
 {
     if (const auto platformKind = PlatformKindOf(kind))
         PlatformInjectFault(*platformKind, successes);
+    else if (kind == FaultKind::EveryAllocation)
+        RefuseAllocationsAfter(successes);
     else
         QVCORE_TestFailAllocationsAfter(successes);
 }
@@ -102,7 +109,9 @@ void ScenarioRun::StopFaults()
 {
     if (m_windowOpen) {
         const auto platformKind = PlatformKindOf(kind);
-        m_refusals += platformKind ? PlatformFaultRefusals(*platformKind) : QVCORE_TestRefusedAllocations();
+        m_refusals += platformKind                          ? PlatformFaultRefusals(*platformKind)
+                      : kind == FaultKind::EveryAllocation ? RefusedAllocations()
+                                                           : QVCORE_TestRefusedAllocations();
         m_windowOpen = false;
     }
     // Also ends the failing of everything after a failed step.
@@ -120,7 +129,7 @@ bool ScenarioRun::Step(std::string_view step, HRESULT result, const AllowedFailu
     EXPECT_TRUE(faultsWereOpen && m_refusals > 0)
         << step << " failed with " << DescribeHResult(result) << " although no fault was injected";
     const auto match = std::find_if(allowed.begin(), allowed.end(), [&](const AllowedFailure& failure) {
-        return failure.result == result && Contains(failure.kinds, kind);
+        return failure.result == result && KindsInclude(failure.kinds, kind);
     });
     if (match == allowed.end()) {
         ADD_FAILURE() << step << " answered " << DescribeHResult(result) << ", which no " << NameOf(kind)
