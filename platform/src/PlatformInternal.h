@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ public:
     {
         std::lock_guard guard(m_lock);
         m_handles.insert(handle);
+    }
+    // Add for a call that must not throw: false when memory ran out.
+    bool TryAdd(const Handle* handle) noexcept
+    {
+        try {
+            Add(handle);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     // False when the handle was not open.
     bool Remove(const Handle* handle)

@@ -153,16 +153,6 @@ bool MayAllocate(void* callerAddress)
     return allowed;
 }
 
-// The definitions these replace, found once. While dlsym looks for them, an
-// allocation of its own is served from a small arena that is never freed.
-template <class Function>
-Function Next(Function& next, const char* name)
-{
-    if (next == nullptr)
-        next = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-    return next;
-}
-
 alignas(std::max_align_t) unsigned char g_arena[4096];
 std::size_t g_arenaUsed = 0;
 thread_local bool t_resolving = false;
@@ -204,6 +194,41 @@ AlignedNewFunction g_alignedNew = nullptr;
 AlignedNewFunction g_alignedNewArray = nullptr;
 AlignedNothrowNewFunction g_alignedNothrowNew = nullptr;
 AlignedNothrowNewFunction g_alignedNothrowNewArray = nullptr;
+
+// The definitions these replace, found together at the first call of any.
+// While dlsym looks for them, an allocation of its own is served from a small
+// arena that is never freed, and a block it frees is let go.
+template <class Function>
+void Find(Function& next, const char* name)
+{
+    next = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+std::atomic<bool> g_resolved{false};
+
+bool Resolved()
+{
+    if (g_resolved.load(std::memory_order_acquire))
+        return true;
+    if (t_resolving)
+        return false;
+    t_resolving = true;
+    Find(g_malloc, "malloc");
+    Find(g_calloc, "calloc");
+    Find(g_realloc, "realloc");
+    Find(g_free, "free");
+    Find(g_new, "_Znwm");
+    Find(g_newArray, "_Znam");
+    Find(g_nothrowNew, "_ZnwmRKSt9nothrow_t");
+    Find(g_nothrowNewArray, "_ZnamRKSt9nothrow_t");
+    Find(g_alignedNew, "_ZnwmSt11align_val_t");
+    Find(g_alignedNewArray, "_ZnamSt11align_val_t");
+    Find(g_alignedNothrowNew, "_ZnwmSt11align_val_tRKSt9nothrow_t");
+    Find(g_alignedNothrowNewArray, "_ZnamSt11align_val_tRKSt9nothrow_t");
+    t_resolving = false;
+    g_resolved.store(true, std::memory_order_release);
+    return true;
+}
 
 // A call forwarded with this thread marked inside, so that the C++ runtime's
 // operator new does not count again in malloc.
@@ -250,13 +275,8 @@ using namespace qvx::test::faults;
 
 extern "C" __attribute__((noinline)) void* malloc(std::size_t size)
 {
-    if (t_resolving)
+    if (!Resolved())
         return FromArena(size);
-    if (g_malloc == nullptr) {
-        t_resolving = true;
-        Next(g_malloc, "malloc");
-        t_resolving = false;
-    }
     if (!MayAllocate(__builtin_return_address(0)))
         return RefusedBlock();
     return Forwarded([&] { return g_malloc(size); });
@@ -264,16 +284,11 @@ extern "C" __attribute__((noinline)) void* malloc(std::size_t size)
 
 extern "C" __attribute__((noinline)) void* calloc(std::size_t count, std::size_t size)
 {
-    if (t_resolving) {
+    if (!Resolved()) {
         void* const block = count != 0 && size > SIZE_MAX / count ? nullptr : FromArena(count * size);
         if (block != nullptr)
             std::memset(block, 0, count * size);
         return block;
-    }
-    if (g_calloc == nullptr) {
-        t_resolving = true;
-        Next(g_calloc, "calloc");
-        t_resolving = false;
     }
     if (!MayAllocate(__builtin_return_address(0)))
         return RefusedBlock();
@@ -282,13 +297,8 @@ extern "C" __attribute__((noinline)) void* calloc(std::size_t count, std::size_t
 
 extern "C" __attribute__((noinline)) void* realloc(void* block, std::size_t size)
 {
-    if (t_resolving)
+    if (!Resolved())
         return nullptr;
-    if (g_realloc == nullptr) {
-        t_resolving = true;
-        Next(g_realloc, "realloc");
-        t_resolving = false;
-    }
     if (InArena(block)) {
         // Never made by the real allocator: moved out of the arena.
         void* const moved = malloc(size);
@@ -305,74 +315,77 @@ extern "C" __attribute__((noinline)) void* realloc(void* block, std::size_t size
 
 extern "C" void free(void* block)
 {
-    if (block == nullptr || InArena(block))
+    if (block == nullptr || InArena(block) || !Resolved())
         return;
-    if (g_free == nullptr) {
-        t_resolving = true;
-        Next(g_free, "free");
-        t_resolving = false;
-    }
     g_free(block);
 }
 
 __attribute__((noinline)) void* operator new(std::size_t size)
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         throw std::bad_alloc();
-    return Forwarded([&] { return Next(g_new, "_Znwm")(size); });
+    return Forwarded([&] { return g_new(size); });
 }
 
 __attribute__((noinline)) void* operator new[](std::size_t size)
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         throw std::bad_alloc();
-    return Forwarded([&] { return Next(g_newArray, "_Znam")(size); });
+    return Forwarded([&] { return g_newArray(size); });
 }
 
 __attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t& nothrow) noexcept
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         return nullptr;
-    return Forwarded([&] { return Next(g_nothrowNew, "_ZnwmRKSt9nothrow_t")(size, nothrow); });
+    return Forwarded([&] { return g_nothrowNew(size, nothrow); });
 }
 
 __attribute__((noinline)) void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         return nullptr;
-    return Forwarded([&] { return Next(g_nothrowNewArray, "_ZnamRKSt9nothrow_t")(size, nothrow); });
+    return Forwarded([&] { return g_nothrowNewArray(size, nothrow); });
 }
 
 __attribute__((noinline)) void* operator new(std::size_t size, std::align_val_t alignment)
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         throw std::bad_alloc();
-    return Forwarded([&] { return Next(g_alignedNew, "_ZnwmSt11align_val_t")(size, alignment); });
+    return Forwarded([&] { return g_alignedNew(size, alignment); });
 }
 
 __attribute__((noinline)) void* operator new[](std::size_t size, std::align_val_t alignment)
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         throw std::bad_alloc();
-    return Forwarded([&] { return Next(g_alignedNewArray, "_ZnamSt11align_val_t")(size, alignment); });
+    return Forwarded([&] { return g_alignedNewArray(size, alignment); });
 }
 
 __attribute__((noinline)) void* operator new(std::size_t size, std::align_val_t alignment,
                                              const std::nothrow_t& nothrow) noexcept
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         return nullptr;
     return Forwarded(
-        [&] { return Next(g_alignedNothrowNew, "_ZnwmSt11align_val_tRKSt9nothrow_t")(size, alignment, nothrow); });
+        [&] { return g_alignedNothrowNew(size, alignment, nothrow); });
 }
 
 __attribute__((noinline)) void* operator new[](std::size_t size, std::align_val_t alignment,
                                                const std::nothrow_t& nothrow) noexcept
 {
+    Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         return nullptr;
     return Forwarded([&] {
-        return Next(g_alignedNothrowNewArray, "_ZnamSt11align_val_tRKSt9nothrow_t")(size, alignment, nothrow);
+        return g_alignedNothrowNewArray(size, alignment, nothrow);
     });
 }
 

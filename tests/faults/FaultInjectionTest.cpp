@@ -14,7 +14,7 @@
 #include <tuple>
 
 #ifndef _WIN32
-#include <sys/wait.h>
+#include <csignal>
 #endif
 
 #include <gtest/gtest.h>
@@ -212,42 +212,39 @@ void FaultInjectionTest::ScanEveryRun(const Scenario& scenario, FaultKind kind)
               << absorbed << " absorbed\n";
 }
 
-// The scenarios that every allocation's refusal does not yet run through
-// cleanly, each with where and why. The list is exact: a listed scenario
-// runs in a child process that must still fail, and once it runs cleanly the
-// test fails until it is taken off the list.
-struct AwaitingMend {
+// The scenarios that every allocation's refusal still aborts, each with the
+// site that std::terminate leaves from (a std::bad_alloc or Xerces'
+// OutOfMemoryException thrown out of a noexcept destructor). Each runs in a
+// child process that must still end that way, after every earlier run ended
+// cleanly; once the abort is mended, the test fails until the scenario is
+// taken off the list.
+struct AbortAwaitingMend {
     std::string_view scenario;
-    const char* why;
+    const char* site;
 };
-constexpr AwaitingMend kAllocationFaultsAwaitingMends[] = {
-    {"CreateAndEditDocument",
-     "aborts: Xerces' DOMDocument::release allocates (callUserDataHandlers) and throws OutOfMemoryException "
-     "out of the tree's deleter, which runs in a noexcept destructor (a failed CreateDocument releases its new "
-     "tree); the same abort ends LoadMemoryWalkAndSaveIntoString and ReportParseProblems"},
+// Xerces' DOMDocument::release allocates for every node it tells
+// (callUserDataHandlers) and throws when memory has run out; the module
+// releases trees in destructors (a document's parser, a document object, the
+// new tree of a CreateDocument that fails).
+constexpr const char* kTreeRelease =
+    "Xerces' DOMDocumentImpl::release, from a destructor (~CQV_XMLDOMDocument through ~AbstractDOMParser, or "
+    "the owner of CreateDocument's new tree)";
+constexpr AbortAwaitingMend kAbortsAwaitingMends[] = {
+    {"CreateAndEditDocument", kTreeRelease},
+    {"LoadFileWalkAndSave", kTreeRelease},
     {"LoadMemoryWalkAndSaveIntoString",
-     "aborts: the tree release above, and ~TemporaryFile, whose _wremove builds a std::string in the Linux "
-     "layer during SaveDocumentIntoString"},
-    {"ReportParseProblems", "aborts: the tree release above"},
-    {"LoadFileWalkAndSave",
-     "a load from a file that is refused an allocation after the file was opened leaves its descriptor open"},
-    {"TemplateParseAndImportWithTrace",
-     "the template import of a file, refused an allocation after the file was opened, leaves its descriptor "
-     "open"},
-    {"Registration",
-     "aborts: RegistryKey's destructor pushes onto a std::vector while the registry store unwinds"},
+     "~TemporaryFile in SaveDocumentIntoString: the Linux layer's _wremove builds a std::string"},
+    {"ReportParseProblems", kTreeRelease},
+    {"Registration", "RegistryKey's destructor pushes onto a std::vector while the registry store goes"},
 };
 
-const AwaitingMend* AwaitedMendOf(std::string_view scenario)
+const AbortAwaitingMend* AwaitedMendOf(std::string_view scenario)
 {
-    for (const AwaitingMend& entry : kAllocationFaultsAwaitingMends)
+    for (const AbortAwaitingMend& entry : kAbortsAwaitingMends)
         if (entry.scenario == scenario)
             return &entry;
     return nullptr;
 }
-
-// A child that did not run cleanly: it aborted, or a check failed.
-bool StillFails(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
 
 TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
 {
@@ -257,17 +254,18 @@ TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
     else if (kind != FaultKind::ModuleAllocation && kind != FaultKind::HostAllocation)
         QVX_SKIP_ON_WINDOWS("fault points in the system's file, temporary-file and registry calls");
 #ifndef _WIN32
-    if (const AwaitingMend* awaited = kind == FaultKind::EveryAllocation ? AwaitedMendOf(scenario.name) : nullptr) {
-        std::cout << "[ AWAITING ] " << scenario.name << " " << NameOf(kind) << ": " << awaited->why << "\n";
+    if (const AbortAwaitingMend* awaited = kind == FaultKind::EveryAllocation ? AwaitedMendOf(scenario.name) : nullptr) {
+        std::cout << "[ AWAITING ] " << scenario.name << " " << NameOf(kind) << " aborts in " << awaited->site
+                  << "\n";
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(
             {
                 ScanEveryRun(scenario, kind);
                 std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
             },
-            StillFails, "")
-            << scenario.name << " now runs cleanly under " << NameOf(kind)
-            << ": take it off kAllocationFaultsAwaitingMends";
+            ::testing::KilledBySignal(SIGABRT), "terminate called after throwing an instance of")
+            << scenario.name << " no longer aborts under " << NameOf(kind) << " (" << awaited->site
+            << "): when the abort is mended, take it off kAbortsAwaitingMends";
         return;
     }
 #endif

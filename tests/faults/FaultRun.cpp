@@ -141,8 +141,11 @@ bool ScenarioRun::Step(std::string_view step, HRESULT result, const AllowedFailu
             << step << " answered " << DescribeHResult(result) << " and recorded " << code;
     }
     // The host gives up here and releases what it holds: nothing on that way
-    // may need what has run out.
-    if (m_successes)
+    // may need what has run out. Every allocation is the exception: Xerces'
+    // release of a tree allocates for each node it tells
+    // (DOMDocumentImpl::callUserDataHandlers), so no tree can go with
+    // nothing left; the host's releases then get memory again.
+    if (m_successes && kind != FaultKind::EveryAllocation)
         Arm(0);
     return false;
 }

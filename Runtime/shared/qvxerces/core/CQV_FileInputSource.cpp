@@ -12,12 +12,13 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-// Reads an open file with the platform's old file calls and closes it when it
-// goes.
+// Reads an open file with the platform's old file calls. The source keeps the
+// file: Xerces leaves a stream unreleased when memory runs out before its
+// reader is made (ReaderMgr::createReader), and the file must not stay open
+// with it.
 class PlatformFileStream final : public BinInputStream {
 public:
     explicit PlatformFileStream(HFILE file) noexcept : m_file(file) {}
-    ~PlatformFileStream() override { _lclose(m_file); }
 
     XMLFilePos curPos() const override { return m_position; }
 
@@ -67,10 +68,9 @@ CQV_FileInputSource::~CQV_FileInputSource()
 
 BinInputStream* CQV_FileInputSource::makeStream() const
 {
-    if (m_file == HFILE_ERROR)
+    if (m_file == HFILE_ERROR || m_streamMade)
         return nullptr;
-    // The stream owns the file from here on.
     BinInputStream* const stream = new (getMemoryManager()) PlatformFileStream(m_file);
-    m_file = HFILE_ERROR;
+    m_streamMade = true;
     return stream;
 }

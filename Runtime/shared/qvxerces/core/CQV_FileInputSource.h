@@ -33,7 +33,10 @@ public:
     CQV_FileInputSource& operator=(const CQV_FileInputSource&) = delete;
 
 private:
-    // Handed to the stream by makeStream, which Xerces declares const.
-    mutable HFILE m_file = HFILE_ERROR;
+    // Read by the stream that makeStream made, and closed by the source,
+    // which outlives the parse.
+    HFILE m_file = HFILE_ERROR;
+    // Set by makeStream, which Xerces declares const.
+    mutable bool m_streamMade = false;
     std::uint64_t m_size = 0;
 };
