@@ -212,6 +212,7 @@ void FaultInjectionTest::ScanEveryRun(const Scenario& scenario, FaultKind kind)
               << absorbed << " absorbed\n";
 }
 
+#ifndef _WIN32
 // The scenarios that every allocation's refusal still aborts, each with the
 // site that std::terminate leaves from (a std::bad_alloc or Xerces'
 // OutOfMemoryException thrown out of a noexcept destructor). Each runs in a
@@ -245,6 +246,7 @@ const AbortAwaitingMend* AwaitedMendOf(std::string_view scenario)
             return &entry;
     return nullptr;
 }
+#endif
 
 TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
 {
