@@ -27,11 +27,13 @@ namespace {
 
 using namespace qvx::test;
 
-// One row: the argument left null, and the call with it.
+// One row: the argument left null, the call with it, and the message the
+// refusal records.
 template <class Interface>
 struct NullArgument {
     const char* argument;
     std::function<HRESULT(Interface&)> call;
+    const WCHAR* message = kInvalidPointer;
 };
 
 class RequiredArgumentTest : public DocumentTest {
@@ -62,13 +64,14 @@ protected:
         return object.Get();
     }
 
-    // Every row of a table on object: E_UNEXPECTED with 2003 and its message.
+    // Every row of a table on object: E_UNEXPECTED with 2003 and the row's
+    // message.
     template <class Interface>
     static void ExpectEachRefused(Interface& object, const std::vector<NullArgument<Interface>>& rows)
     {
         for (const NullArgument<Interface>& row : rows) {
             SCOPED_TRACE(row.argument);
-            EXPECT_RECORDED(&object, row.call(object), 2003, kInvalidPointer);
+            EXPECT_RECORDED(&object, row.call(object), 2003, row.message);
         }
     }
 
@@ -128,6 +131,8 @@ TEST_F(RequiredArgumentTest, EveryNodeArgumentIsCheckedAlone)
              [&](IQV_XMLDOMNode& node) { return node.IsSupported(name.Get(), nullptr, &flagOut); }},
             {"IsSupported supported",
              [&](IQV_XMLDOMNode& node) { return node.IsSupported(name.Get(), value.Get(), nullptr); }},
+            {"SetNodeValue value", [](IQV_XMLDOMNode& node) { return node.SetNodeValue(nullptr); }},
+            {"SetPrefix prefix", [](IQV_XMLDOMNode& node) { return node.SetPrefix(nullptr); }},
         });
     // Nothing moved: the child is still the root's only child.
     ComPtr<IQV_XMLDOMNodeList> children;
@@ -140,8 +145,6 @@ TEST_F(RequiredArgumentTest, EveryNodeArgumentIsCheckedAlone)
     HostStringPtr firstName;
     ASSERT_HR(S_OK, first->GetNodeName(firstName.Receive()));
     EXPECT_U16_EQ(QV_TEXT("item"), TextOf(firstName));
-    // SetNodeValue and SetPrefix take a null as no text on some nodes, so
-    // they stand in their own tests.
 }
 
 TEST_F(RequiredArgumentTest, EveryElementArgumentIsCheckedAlone)
@@ -237,6 +240,15 @@ TEST_F(RequiredArgumentTest, EveryDocumentFactoryArgumentIsCheckedAlone)
     ExpectEachRefused<IQV_XMLDOMDocument>(
         *built.Get(),
         {
+            // CreateDocument names the parameter in its record.
+            {"CreateDocument documentElementQualifiedName",
+             [&](IQV_XMLDOMDocument& made) { return made.CreateDocument(nullptr, nullptr, name.Get(), nullptr, nullptr); },
+             QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
+             QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName.")},
+            {"CreateDocument documentTypeQualifiedName",
+             [&](IQV_XMLDOMDocument& made) { return made.CreateDocument(nullptr, name.Get(), nullptr, nullptr, nullptr); },
+             QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
+             QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDocumentTypeQualifiedName.")},
             {"CreateElement tagName",
              [](IQV_XMLDOMDocument& made) {
                  ComPtr<IQV_XMLDOMElement> out;
@@ -429,6 +441,7 @@ TEST_F(RequiredArgumentTest, EveryCharacterDataAndInstructionArgumentIsCheckedAl
             {"GetValue value", [](IQV_XMLDOMAttr& it) { return it.GetValue(nullptr); }},
             {"SetValue value", [](IQV_XMLDOMAttr& it) { return it.SetValue(nullptr); }},
             {"GetOwnerElement owner", [](IQV_XMLDOMAttr& it) { return it.GetOwnerElement(nullptr); }},
+            {"RequireTextNodeCreation required", [](IQV_XMLDOMAttr& it) { return it.RequireTextNodeCreation(nullptr); }},
         });
     HostStringPtr kept;
     ASSERT_HR(S_OK, comment->GetData(kept.Receive()));
