@@ -20,6 +20,7 @@ unsigned RefusedAllocations() { return 0; }
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -235,11 +236,11 @@ bool Resolved()
 template <class Call>
 auto Forwarded(Call call)
 {
-    const bool wasInside = t_inside;
-    t_inside = true;
-    auto result = call();
-    t_inside = wasInside;
-    return result;
+    struct Inside {
+        const bool was = std::exchange(t_inside, true);
+        ~Inside() { t_inside = was; }
+    } inside;
+    return call();
 }
 
 void* RefusedBlock()
