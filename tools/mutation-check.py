@@ -67,7 +67,7 @@ FAULTS = [
           "inline constexpr std::size_t kDeepestCopied = 10'000;",
           "inline constexpr std::size_t kDeepestCopied = 100'000;"),
     Fault("a file source leaves its file open", f"{MODULE}/core/CQV_FileInputSource.cpp",
-          "_lclose(m_file);", "", after="CQV_FileInputSource::~CQV_FileInputSource()"),
+          "_lclose(m_file);", "static_cast<void>(m_file);", after="CQV_FileInputSource::~CQV_FileInputSource()"),
     Fault("a save into a string leaves its temporary file", f"{MODULE}/dom/CQV_XMLDOMDocumentSave.cpp",
           "~TemporaryFile() { _wremove(m_path); }", "~TemporaryFile() {}"),
     Fault("a file handle never recorded as open", "platform/src/Files.cpp",
