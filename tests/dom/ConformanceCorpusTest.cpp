@@ -126,16 +126,15 @@ protected:
         return ReadCatalog(catalog);
     }
 
-    // A run without the corpus fails with how to get it, unless the user
-    // declined it.
+    // A run the user asked to go without the corpus skips it; any other run
+    // without it fails with how to get it.
     void SetUp() override
     {
         DocumentTest::SetUp();
-        if (fs::exists(CorpusFolder() / "xmlconf.xml"))
-            return;
         if (CorpusDeclined())
             GTEST_SKIP() << "the conformance corpus was declined (--no-corpus)";
-        FAIL() << HowToGetTheCorpus();
+        if (!fs::exists(CorpusFolder() / "xmlconf.xml"))
+            FAIL() << HowToGetTheCorpus();
     }
 };
 
