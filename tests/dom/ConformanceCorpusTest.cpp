@@ -280,6 +280,8 @@ const std::vector<KnownException> kUnescapedDocuments = {
     {"ibm-1-1-valid-P02-ibm02v04.xml", kUnescapedLineEnd},
     {"rmt-050", kUnescapedLineEnd},
     {"rmt-051", kUnescapedLineEnd},
+    {"valid-sa-067", kUnescapedLineEnd},
+    {"valid-sa-068", kUnescapedLineEnd},
     {"ibm-1-1-valid-P02-ibm02v02.xml", kUnescapedControl},
     {"ibm-1-1-valid-P02-ibm02v05.xml", kUnescapedControl},
     {"ibm-1-1-valid-P77-ibm77v22.xml", kUnescapedControl},

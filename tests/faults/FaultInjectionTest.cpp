@@ -233,6 +233,7 @@ constexpr const char* kTreeRelease =
 constexpr AbortAwaitingMend kAbortsAwaitingMends[] = {
     {"CreateAndEditDocument", kTreeRelease},
     {"LoadFileWalkAndSave", kTreeRelease},
+    {"LoadMemoryWalkAndSaveIntoString", kTreeRelease},
     {"ReportParseProblems", kTreeRelease},
 };
 

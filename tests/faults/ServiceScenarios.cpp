@@ -130,7 +130,10 @@ void Registration(ScenarioRun& run)
                       {{{FaultKind::RegistryWrite, FaultKind::EveryAllocation}, kClassNotRegistered, {}}}))
             return;
         run.Add({"keys after registering", RegistrationState()});
-        run.Step("DllUnregisterServer", run.module.DllUnregisterServer(), {});
+        // Out of memory before its first delete, the unregistration cannot
+        // even name the keys: it answers the failure of its guard.
+        run.Step("DllUnregisterServer", run.module.DllUnregisterServer(),
+                 {{{FaultKind::EveryAllocation}, kClassNotRegistered, {}}});
         // A delete that fails is no failure of the unregistration: the keys
         // it could not delete stay.
         run.Add({"keys after unregistering", RegistrationState(), std::nullopt,
