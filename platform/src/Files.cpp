@@ -231,6 +231,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, void*
     auto* handle = new (std::nothrow) FileHandle{fd.Get()};
     if (handle == nullptr)
         return INVALID_HANDLE_VALUE;
+    // Known before the descriptor is handed over, so that running out of
+    // memory closes it.
     if (!FileHandles().Add(handle)) {
         delete handle;
         return INVALID_HANDLE_VALUE;

@@ -3,8 +3,8 @@
 // layer's and the runtime library's containers alike. Cleanup paths
 // (destructors, the unwinding of a failed call) must not need memory, so
 // every run answers a failure result or success, and leaves no file behind.
-// The refusal is the process's operator new (RefusingAllocator.h), which
-// reaches the shared libraries on Linux only.
+// The refusal is the process's allocation functions (AllocationRefusal.h),
+// which reach the shared libraries on Linux only.
 #ifndef _WIN32
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RefusingAllocator.h"
+#include "AllocationRefusal.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "qvx_test.h"
@@ -23,19 +23,19 @@ namespace {
 
 using qvx::test::HostStringPtr;
 using qvx::test::MakeHostString;
-using qvx::test::faults::AllocationRefusals;
-using qvx::test::faults::ArmAllocationRefusal;
-using qvx::test::faults::DisarmAllocationRefusal;
+using qvx::test::faults::RefusedAllocations;
+using qvx::test::faults::RefuseAllocationsAfter;
 
 // Runs call with every allocation from the successes-th on refused; true when
 // some allocation was refused.
 template <class Call>
-bool WithAllocationsRefusedAfter(long successes, Call&& call)
+bool WithAllocationsRefusedAfter(int successes, Call&& call)
 {
-    ArmAllocationRefusal(successes);
+    RefuseAllocationsAfter(successes);
     call();
-    DisarmAllocationRefusal();
-    return AllocationRefusals() != 0;
+    const bool refused = RefusedAllocations() != 0;
+    RefuseAllocationsAfter(-1);
+    return refused;
 }
 
 // Runs call under a refusal at each allocation in turn, up to the first run
@@ -44,7 +44,7 @@ bool WithAllocationsRefusedAfter(long successes, Call&& call)
 void AtEveryAllocation(const std::function<void()>& prepare, const std::function<HRESULT()>& call,
                        const std::function<void(HRESULT)>& check)
 {
-    for (long successes = 0;; ++successes) {
+    for (int successes = 0;; ++successes) {
         ASSERT_LT(successes, 100000);
         SCOPED_TRACE(successes);
         prepare();
@@ -56,7 +56,7 @@ void AtEveryAllocation(const std::function<void()>& prepare, const std::function
     }
 }
 
-class AllocationRefusalTest : public qvx::test::ModuleTest {
+class EveryAllocationCleanupTest : public qvx::test::ModuleTest {
 protected:
     void SetUp() override
     {
@@ -73,7 +73,7 @@ protected:
     qvx::test::ScopedEnvironment environment;
 };
 
-TEST_F(AllocationRefusalTest, SaveIntoStringFailsAndRemovesItsTemporaryFile)
+TEST_F(EveryAllocationCleanupTest, SaveIntoStringFailsAndRemovesItsTemporaryFile)
 {
     ComPtr<IQV_XMLDOMDocument> document;
     ASSERT_HR(S_OK, module->QV_CreateXMLDOMDocument(document.Receive()));
@@ -85,12 +85,12 @@ TEST_F(AllocationRefusalTest, SaveIntoStringFailsAndRemovesItsTemporaryFile)
             return document->SaveDocumentIntoString(1, nullptr, text.Receive());
         },
         [&](HRESULT result) {
-            EXPECT_TRUE(result == S_OK || result == E_UNEXPECTED) << std::hex << result;
+            EXPECT_TRUE(result == S_OK || result == E_UNEXPECTED || result == E_FAIL) << std::hex << result;
             EXPECT_TRUE(NoTemporaryFileLeft());
         });
 }
 
-TEST_F(AllocationRefusalTest, RegistrationFailsAndKeepsTheStoreWhole)
+TEST_F(EveryAllocationCleanupTest, RegistrationFailsAndKeepsTheStoreWhole)
 {
     constexpr HRESULT kClassNotRegistered = MakeHResult(0x80040201u);
     const auto registryFolderHoldsOnlyTheStore = [&] {

@@ -46,11 +46,12 @@ AllowedFailures SaveIntoStringFailures()
 }
 
 // SaveDocument: the file cannot be opened or written (E_FAIL, nothing
-// recorded), or memory runs out (2009).
+// recorded; the C library's stream takes memory to open), or memory runs out
+// (2009).
 AllowedFailures SaveFailures()
 {
     return {{{FaultKind::ModuleAllocation}, E_UNEXPECTED, {2009}},
-            {{FaultKind::FileOpen, FaultKind::FileWrite}, E_FAIL, {}}};
+            {{FaultKind::FileOpen, FaultKind::FileWrite, FaultKind::EveryAllocation}, E_FAIL, {}}};
 }
 
 // The loads record nothing for an exception that is not Xerces' own.

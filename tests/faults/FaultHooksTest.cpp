@@ -1,9 +1,13 @@
 // The hooks the fault driver relies on: the counts of refused operations, the
-// temporary-file fault, and the write fault of the file streams.
+// temporary-file fault, the write fault of the file streams, and the refusal
+// of every allocation of the module's side.
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "AllocationRefusal.h"
 #include "Assertions.h"
 #include "Files.h"
 #include "TemporaryFolder.h"
@@ -11,6 +15,8 @@
 #include "qvplatform/faults.h"
 #include "qvplatform/filestream.h"
 #include "qvplatform/platform.h"
+#include "qvx_test.h"
+#include "qvxerces/IQV_XMLDOMDocument.h"
 
 namespace {
 
@@ -94,6 +100,32 @@ TEST(FaultHooksTest, AStreamOpenedUnderAWriteFaultStopsWritingAtIt)
     EXPECT_FALSE(stream.fail());
     PlatformClearFaults();
     EXPECT_EQ(ReadFileBytes(path), "whole");
+}
+
+class AllocationRefusalTest : public qvx::test::ModuleTest {};
+
+TEST_F(AllocationRefusalTest, RefusesWhatTheModuleAsksAndNotWhatTheTestAsks)
+{
+    if (!qvx::test::faults::AllocationRefusalAvailable())
+        GTEST_SKIP() << "the allocation functions are replaced on Linux only";
+    qvx::test::faults::RefuseAllocationsAfter(0);
+    // The test's own, directly and through the C++ runtime.
+    const auto mine = std::make_unique<int>(7);
+    const std::string text(200, 'x');
+    ComPtr<IQV_XMLDOMDocument> document;
+    const HRESULT made = module->QV_CreateXMLDOMDocument(document.Receive());
+    const unsigned refused = qvx::test::faults::RefusedAllocations();
+    qvx::test::faults::RefuseAllocationsAfter(-1);
+    EXPECT_EQ(*mine, 7);
+    EXPECT_EQ(text.size(), 200u);
+    EXPECT_HR(E_OUTOFMEMORY, made);
+    EXPECT_FALSE(document);
+    EXPECT_GT(refused, 0u);
+    EXPECT_EQ(qvx::test::faults::RefusedAllocations(), 0u);
+
+    // Disarmed, the module allocates again.
+    EXPECT_HR(S_OK, module->QV_CreateXMLDOMDocument(document.Receive()));
+    EXPECT_TRUE(document);
 }
 
 }  // namespace

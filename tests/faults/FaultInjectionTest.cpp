@@ -6,10 +6,16 @@
 // host strings, open files), and leave no file half-made: a file is as it
 // was before the run or a beginning of what the run without faults wrote.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <tuple>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,19 @@ std::size_t OpenDescriptors()
 #endif
 }
 
+// What the open descriptors name, one a line, for a message.
+std::string DescriptorTargets()
+{
+    std::string targets;
+#ifndef _WIN32
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+        targets += "\n  " + entry.path().filename().string() + " -> " +
+                   std::filesystem::read_symlink(entry.path(), error).string();
+#endif
+    return targets;
+}
+
 std::string Describe(const std::optional<std::string>& value)
 {
     return value ? "\"" + *value + "\"" : std::string("(no file)");
@@ -66,8 +85,7 @@ void ExpectWholeProduct(const Product& made, const Product& reference, FaultKind
             ADD_FAILURE() << "the run completed without " << expected.name;
             continue;
         }
-        const bool absorbed = std::find(expected.absorbedUnder.begin(), expected.absorbedUnder.end(), kind) !=
-                              expected.absorbedUnder.end();
+        const bool absorbed = KindsInclude(expected.absorbedUnder, kind);
         if (absorbed && expected.anyValue)
             continue;
         if (absorbed)
@@ -128,18 +146,20 @@ protected:
         EXPECT_EQ(QVCORE_TestBlocksLeftAtDestroy(), 0u) << "QVCORE blocks left in a destroyed pool";
         EXPECT_EQ(QVCORE_TestMisuses(), 0u) << "QVCORE calls with a wrong pool, list or block";
         EXPECT_EQ(qvhost::HostObjectDiagnostics::OverReleases(), 0u) << "host objects released too often";
-        EXPECT_EQ(OpenDescriptors(), descriptors) << "files left open";
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "files left open:" << DescriptorTargets();
     }
+
+    void ScanEveryRun(const Scenario& scenario, FaultKind kind);
 
 private:
     ScopedEnvironment m_environment;
 };
 
-TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
+// Runs the scenario with the fault armed after 0, 1, 2, ... successes until
+// a run no longer meets it, then once more without faults: the module works
+// as before.
+void FaultInjectionTest::ScanEveryRun(const Scenario& scenario, FaultKind kind)
 {
-    const auto& [scenario, kind] = GetParam();
-    if (kind != FaultKind::ModuleAllocation && kind != FaultKind::HostAllocation)
-        QVX_SKIP_ON_WINDOWS("fault points in the system's file, temporary-file and registry calls");
     const LeakSnapshot atStart = LeakGate::Snapshot();
     const std::size_t descriptors = OpenDescriptors();
 
@@ -179,10 +199,77 @@ TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
         if (HasFailure() || !reached)
             break;
     }
+    {
+        ScenarioRun run(module.Exports(), Folders(), kind, std::nullopt);
+        scenario.run(run);
+        EXPECT_TRUE(run.Completed()) << "after the faults the scenario fails at " << run.FailedStep();
+        ExpectWholeProduct(run.MadeProduct(), reference, kind);
+    }
+    ExpectNothingLeft(atStart, descriptors);
     RecordProperty("fault_sites", sites);
     RecordProperty("absorbed_runs", absorbed);
     std::cout << "[ SITES    ] " << scenario.name << " " << NameOf(kind) << ": " << sites << " fault sites, "
               << absorbed << " absorbed\n";
+}
+
+#ifndef _WIN32
+// The scenarios that every allocation's refusal still aborts, each with the
+// site that std::terminate leaves from (a std::bad_alloc or Xerces'
+// OutOfMemoryException thrown out of a noexcept destructor). Each runs in a
+// child process that must still end that way, after every earlier run ended
+// cleanly; once the abort is mended, the test fails until the scenario is
+// taken off the list.
+struct AbortAwaitingMend {
+    std::string_view scenario;
+    const char* site;
+};
+// Xerces' DOMDocument::release allocates for every node it tells
+// (callUserDataHandlers) and throws when memory has run out; the module
+// releases trees in destructors (a document's parser, a document object, the
+// new tree of a CreateDocument that fails).
+constexpr const char* kTreeRelease =
+    "Xerces' DOMDocumentImpl::release, from a destructor (~CQV_XMLDOMDocument through ~AbstractDOMParser, or "
+    "the owner of CreateDocument's new tree)";
+constexpr AbortAwaitingMend kAbortsAwaitingMends[] = {
+    {"CreateAndEditDocument", kTreeRelease},
+    {"LoadFileWalkAndSave", kTreeRelease},
+    {"LoadMemoryWalkAndSaveIntoString", kTreeRelease},
+    {"ReportParseProblems", kTreeRelease},
+};
+
+const AbortAwaitingMend* AwaitedMendOf(std::string_view scenario)
+{
+    for (const AbortAwaitingMend& entry : kAbortsAwaitingMends)
+        if (entry.scenario == scenario)
+            return &entry;
+    return nullptr;
+}
+#endif
+
+TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
+{
+    const auto& [scenario, kind] = GetParam();
+    if (kind == FaultKind::EveryAllocation)
+        QVX_SKIP_ON_WINDOWS("the C runtime's allocation functions are replaced on Linux only");
+    else if (kind != FaultKind::ModuleAllocation && kind != FaultKind::HostAllocation)
+        QVX_SKIP_ON_WINDOWS("fault points in the system's file, temporary-file and registry calls");
+#ifndef _WIN32
+    if (const AbortAwaitingMend* awaited = kind == FaultKind::EveryAllocation ? AwaitedMendOf(scenario.name) : nullptr) {
+        std::cout << "[ AWAITING ] " << scenario.name << " " << NameOf(kind) << " aborts in " << awaited->site
+                  << "\n";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                ScanEveryRun(scenario, kind);
+                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::KilledBySignal(SIGABRT), "terminate called after throwing an instance of")
+            << scenario.name << " no longer aborts under " << NameOf(kind) << " (" << awaited->site
+            << "): when the abort is mended, take it off kAbortsAwaitingMends";
+        return;
+    }
+#endif
+    ScanEveryRun(scenario, kind);
 }
 
 std::string NameOfCase(const ::testing::TestParamInfo<std::tuple<Scenario, FaultKind>>& info)

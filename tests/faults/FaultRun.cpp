@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationRefusal.h"
 #include "Assertions.h"
 #include "Files.h"
 #include "HostStrings.h"
@@ -30,17 +31,19 @@ std::optional<PlatformFault> PlatformKindOf(FaultKind kind)
     case FaultKind::RegistryWrite:
         return PlatformFault::RegistryWrite;
     case FaultKind::HostAllocation:
+    case FaultKind::EveryAllocation:
         break;
     }
     return std::nullopt;
 }
 
-bool Contains(const std::vector<FaultKind>& kinds, FaultKind kind)
-{
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
 }  // namespace
+
+bool KindsInclude(const std::vector<FaultKind>& kinds, FaultKind kind)
+{
+    const auto named = [&](FaultKind one) { return std::find(kinds.begin(), kinds.end(), one) != kinds.end(); };
+    return named(kind) || (kind == FaultKind::EveryAllocation && named(FaultKind::ModuleAllocation));
+}
 
 const char* NameOf(FaultKind kind)
 {
@@ -57,6 +60,8 @@ const char* NameOf(FaultKind kind)
         return "TemporaryFile";
     case FaultKind::RegistryWrite:
         return "RegistryWrite";
+    case FaultKind::EveryAllocation:
+        return "EveryAllocation";
     }
     return "?";
 }
@@ -85,6 +90,8 @@ void ScenarioRun::Arm(int successes)
 {
     if (const auto platformKind = PlatformKindOf(kind))
         PlatformInjectFault(*platformKind, successes);
+    else if (kind == FaultKind::EveryAllocation)
+        RefuseAllocationsAfter(successes);
     else
         QVCORE_TestFailAllocationsAfter(successes);
 }
@@ -103,7 +110,9 @@ void ScenarioRun::StopFaults()
 {
     if (m_windowOpen) {
         const auto platformKind = PlatformKindOf(kind);
-        m_refusals += platformKind ? PlatformFaultRefusals(*platformKind) : QVCORE_TestRefusedAllocations();
+        m_refusals += platformKind                          ? PlatformFaultRefusals(*platformKind)
+                      : kind == FaultKind::EveryAllocation ? RefusedAllocations()
+                                                           : QVCORE_TestRefusedAllocations();
         m_windowOpen = false;
     }
     // Also ends the failing of everything after a failed step.
@@ -121,7 +130,7 @@ bool ScenarioRun::Step(std::string_view step, HRESULT result, const AllowedFailu
     EXPECT_TRUE(faultsWereOpen && m_refusals > 0)
         << step << " failed with " << DescribeHResult(result) << " although no fault was injected";
     const auto match = std::find_if(allowed.begin(), allowed.end(), [&](const AllowedFailure& failure) {
-        return failure.result == result && Contains(failure.kinds, kind);
+        return failure.result == result && KindsInclude(failure.kinds, kind);
     });
     if (match == allowed.end()) {
         ADD_FAILURE() << step << " answered " << DescribeHResult(result) << ", which no " << NameOf(kind)
@@ -133,8 +142,11 @@ bool ScenarioRun::Step(std::string_view step, HRESULT result, const AllowedFailu
             << step << " answered " << DescribeHResult(result) << " and recorded " << code;
     }
     // The host gives up here and releases what it holds: nothing on that way
-    // may need what has run out.
-    if (m_successes)
+    // may need what has run out. Every allocation is the exception: Xerces'
+    // release of a tree allocates for each node it tells
+    // (DOMDocumentImpl::callUserDataHandlers), so no tree can go with
+    // nothing left; the host's releases then get memory again.
+    if (m_successes && kind != FaultKind::EveryAllocation)
         Arm(0);
     return false;
 }

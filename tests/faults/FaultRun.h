@@ -38,11 +38,18 @@ enum class FaultKind {
     FileWrite,
     TemporaryFile,
     RegistryWrite,
+    // Every malloc, calloc, realloc and operator new of the module's side:
+    // the module, the platform layer, Xerces, ICU (AllocationRefusal.h)
+    EveryAllocation,
 };
 inline constexpr FaultKind kFaultKinds[] = {FaultKind::ModuleAllocation, FaultKind::HostAllocation,
                                             FaultKind::FileOpen,         FaultKind::FileWrite,
-                                            FaultKind::TemporaryFile,    FaultKind::RegistryWrite};
+                                            FaultKind::TemporaryFile,    FaultKind::RegistryWrite,
+                                            FaultKind::EveryAllocation};
 const char* NameOf(FaultKind kind);
+// Whether kinds names kind. The module's allocator is among every allocation,
+// so what its faults may give, every allocation's may too.
+bool KindsInclude(const std::vector<FaultKind>& kinds, FaultKind kind);
 inline void PrintTo(FaultKind kind, std::ostream* out) { *out << NameOf(kind); }
 
 // A failure result that a step may answer, the fault kinds that may cause it

@@ -62,11 +62,13 @@ AllowedFailures HandlerFailures()
 }
 
 // A parse stopped by memory running out; E_FAIL when the host could not make
-// the strings of the declaration test, or a file could not be opened.
+// the strings of the declaration test, or a file could not be opened, or
+// Xerces turned a refused allocation into an exception of its own (a reader
+// or transcoder it could not make), which ends a parse as any failure does.
 AllowedFailures ParseFailures()
 {
     return {{{FaultKind::ModuleAllocation, FaultKind::HostAllocation}, E_OUTOFMEMORY, {}},
-            {{FaultKind::HostAllocation, FaultKind::FileOpen}, E_FAIL, {}}};
+            {{FaultKind::HostAllocation, FaultKind::FileOpen, FaultKind::EveryAllocation}, E_FAIL, {}}};
 }
 
 AllowedFailures NoFailures() { return {}; }

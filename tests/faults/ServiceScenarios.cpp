@@ -127,13 +127,17 @@ void Registration(ScenarioRun& run)
     run.StartFaults();
     [&] {
         if (!run.Step("DllRegisterServer", run.module.DllRegisterServer(),
-                      {{{FaultKind::RegistryWrite}, kClassNotRegistered, {}}}))
+                      {{{FaultKind::RegistryWrite, FaultKind::EveryAllocation}, kClassNotRegistered, {}}}))
             return;
         run.Add({"keys after registering", RegistrationState()});
-        run.Step("DllUnregisterServer", run.module.DllUnregisterServer(), {});
+        // Out of memory before its first delete, the unregistration cannot
+        // even name the keys: it answers the failure of its guard.
+        run.Step("DllUnregisterServer", run.module.DllUnregisterServer(),
+                 {{{FaultKind::EveryAllocation}, kClassNotRegistered, {}}});
         // A delete that fails is no failure of the unregistration: the keys
         // it could not delete stay.
-        run.Add({"keys after unregistering", RegistrationState(), std::nullopt, {FaultKind::RegistryWrite}, true});
+        run.Add({"keys after unregistering", RegistrationState(), std::nullopt,
+                 {FaultKind::RegistryWrite, FaultKind::EveryAllocation}, true});
     }();
     run.StopFaults();
     // Whatever a failed registration left, the host can still take it away.

@@ -19,11 +19,15 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-// Reads an open file and closes it when it goes.
+// Reads an open file; closes it when it goes if it owns it.
 class PlatformFileStream final : public BinInputStream {
 public:
-    explicit PlatformFileStream(HANDLE file) noexcept : m_file(file) {}
-    ~PlatformFileStream() override { CloseHandle(m_file); }
+    PlatformFileStream(HANDLE file, bool ownsFile) noexcept : m_file(file), m_ownsFile(ownsFile) {}
+    ~PlatformFileStream() override
+    {
+        if (m_ownsFile)
+            CloseHandle(m_file);
+    }
 
     XMLFilePos curPos() const override { return m_position; }
 
@@ -46,6 +50,7 @@ public:
 
 private:
     HANDLE m_file;
+    bool m_ownsFile;
     XMLFilePos m_position = 0;
 };
 
@@ -142,10 +147,13 @@ CQV_FileInputSource* CQV_FileInputSource::ForResource(const XMLResourceIdentifie
 
 BinInputStream* CQV_FileInputSource::makeStream() const
 {
-    if (m_file == INVALID_HANDLE_VALUE)
+    if (m_file == INVALID_HANDLE_VALUE || m_streamMade)
         return nullptr;
-    // The stream owns the file from here on.
-    BinInputStream* const stream = new (getMemoryManager()) PlatformFileStream(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    BinInputStream* const stream = new (getMemoryManager()) PlatformFileStream(m_file, !m_keepsFile);
+    m_streamMade = true;
+    // An entity's source goes as soon as its reader is made: the stream owns
+    // the file from here on.
+    if (!m_keepsFile)
+        m_file = INVALID_HANDLE_VALUE;
     return stream;
 }

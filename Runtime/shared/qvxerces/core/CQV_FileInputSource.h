@@ -42,6 +42,10 @@ public:
     // The file's size in bytes; 0 when it is not open.
     std::uint64_t Size() const noexcept { return m_size; }
 
+    // For the document's own source, which its maker keeps for the whole
+    // parse: the source, not the stream, closes the file.
+    void KeepFile() noexcept { m_keepsFile = true; }
+
     // The stream over the open file, the first time; null afterwards, and
     // when the file could not be opened.
     XERCES_CPP_NAMESPACE::BinInputStream* makeStream() const override;
@@ -53,7 +57,15 @@ private:
     // Opens fileName; Xerces reports problems under systemId.
     CQV_FileInputSource(const XMLCh* systemId, const XMLCh* fileName, MemoryManager* manager);
 
-    // Handed to the stream by makeStream, which Xerces declares const.
+    // Handed to the stream by makeStream, which Xerces declares const. The
+    // document's source (KeepFile), which the module keeps for the whole
+    // parse, keeps the file and closes it itself: Xerces leaves a stream
+    // unreleased when memory runs out before its reader is made
+    // (ReaderMgr::createReader), and the file must not stay open with it.
+    // An entity's source, which Xerces releases once the entity's reader is
+    // made, gives the file to the stream.
     mutable HANDLE m_file = INVALID_HANDLE_VALUE;
+    mutable bool m_streamMade = false;
+    bool m_keepsFile = false;
     std::uint64_t m_size = 0;
 };

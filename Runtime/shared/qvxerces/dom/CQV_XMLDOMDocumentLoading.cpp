@@ -111,6 +111,8 @@ HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
             if (XMLURL::parse(text, url) && !url.isRelative())
                 input.reset(CQV_FileInputSource::ForURL(url, manager));
         }
+        if (input)
+            input->KeepFile();
         return S_OK;
     });
     if (FAILED(made))

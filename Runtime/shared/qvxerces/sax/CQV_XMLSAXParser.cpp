@@ -210,6 +210,7 @@ HRESULT CQV_XMLSAXParser::ParseFile(IQV_HostString* fileName)
         return E_FAIL;
     return ParseInputSource([&] {
         auto source = XercesOwner<CQV_FileInputSource>(CQV_FileInputSource::ForName(name, XMLPlatformUtils::fgMemoryManager));
+        source->KeepFile();
         const std::uint64_t bytes = source->Size();
         return Input{XercesOwner<InputSource>(source.release()), bytes};
     });
