@@ -8,6 +8,7 @@
 #include <xercesc/dom/DOMEntityReference.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 #include <xercesc/dom/DOMText.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/dom/impl/DOMImplementationImpl.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -41,6 +42,13 @@ CQV_XMLDOMDocument::~CQV_XMLDOMDocument()
     }
 }
 
+int CQV_XMLDOMDocument::Attach(DOMNode* node)
+{
+    if (node && node->getNodeType() == kNodeType)
+        m_treeMemory = ParserSecurity::HoldMemory(static_cast<DOMDocumentImpl*>(node)->getMemoryManager());
+    return AttachAs(node, m_pDocument, kNodeType);
+}
+
 int CQV_XMLDOMDocument::Detach()
 {
     DOMDocument* const tree = m_pDocument;
@@ -52,6 +60,7 @@ int CQV_XMLDOMDocument::Detach()
         CutDeepSubtrees(*tree);
         tree->release();
     }
+    m_treeMemory.reset();
     return 0;
 }
 
@@ -75,6 +84,7 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
 {
     static constexpr WCHAR kMethodName[] = QV_TEXT("CQV_XMLDOMDocument::CreateDocument()");
     return GuardMethod(*this, kMethodName, [&] {
+        RefuseDuringLoad();
         if (!documentElementQualifiedName)
             throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, QV_TEXT("pDoumentElementQualifiedName"));
         if (!documentTypeQualifiedName)

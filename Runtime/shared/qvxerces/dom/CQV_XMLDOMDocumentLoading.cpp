@@ -8,6 +8,7 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/IOException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -46,10 +47,22 @@ void CQV_XMLDOMDocument::ConfigureParser()
     m_parser.setExitOnFirstFatalError((options & QVXML_OPT_EXITONFATAL) != 0);
 }
 
+void CQV_XMLDOMDocument::RefuseDuringLoad() const
+{
+    if (m_loading)
+        ThrowXMLwithMemMgr(IOException, XMLExcepts::Gen_ParseInProgress, XMLPlatformUtils::fgMemoryManager);
+}
+
 template <class Parse>
 HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputBytes, Parse&& parse)
 {
     const HRESULT parsed = RunGuarded(kLoadPolicy, this, methodName, E_UNEXPECTED, [&] {
+        RefuseDuringLoad();
+        struct LoadRunning {
+            bool& loading;
+            explicit LoadRunning(bool& flag) noexcept : loading(flag) { loading = true; }
+            ~LoadRunning() { loading = false; }
+        } const running(m_loading);
         ConfigureParser();
         m_errorHandler.resetErrors();
         m_parser.setErrorHandler(&m_errorHandler);
@@ -94,9 +107,16 @@ HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputByt
 
 HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
 {
+    // The host's string and listener may let go of the object's last
+    // reference; it goes when the load has returned.
+    const CallReference held(*this);
     const WCHAR* const text = TextOfHostString(systemId);
     if (!text || m_pDocument)
         return S_FALSE;
+    if (const HRESULT refused = RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"),
+                                           E_UNEXPECTED, [&] { RefuseDuringLoad(); return S_OK; });
+        FAILED(refused))
+        return refused;
     if (IsURL(text))
         return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), 0, [&] { m_parser.parse(text); });
     // The module opens the file by its name in the ANSI code page, exactly or
@@ -113,6 +133,8 @@ HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
 
 HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString* xmlText)
 {
+    // As LoadDocument.
+    const CallReference held(*this);
     const WCHAR* const text = TextOfHostString(xmlText);
     ULONG length = 0;
     if (text)

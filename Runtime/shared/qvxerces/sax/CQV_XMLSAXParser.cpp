@@ -176,6 +176,9 @@ HRESULT CQV_XMLSAXParser::SetValidationSchemaFullChecking(ULONG flag)
 
 HRESULT CQV_XMLSAXParser::CreateHandler(QVCORE_POOL pool, ULONG flags, ULONG type, IQV_XMLSAXHandler** handler)
 {
+    // The running parse's handler stays until the parse returns.
+    if (m_parsing)
+        return E_FAIL;
     // The parser's reference is the handler's only one: it goes, and with it
     // any pool made for it.
     m_handler.Reset();
@@ -203,6 +206,10 @@ HRESULT CQV_XMLSAXParser::CreateHandler(QVCORE_POOL pool, ULONG flags, ULONG typ
 
 HRESULT CQV_XMLSAXParser::ParseFile(IQV_HostString* fileName)
 {
+    if (m_parsing)
+        return E_FAIL;
+    // The host string may let go of the parser's last reference.
+    const CallReference held(*this);
     const WCHAR* name = nullptr;
     if (fileName)
         fileName->GetText(&name);
@@ -217,6 +224,11 @@ HRESULT CQV_XMLSAXParser::ParseFile(IQV_HostString* fileName)
 
 HRESULT CQV_XMLSAXParser::ParseString(IQV_HostString* xmlText)
 {
+    if (m_parsing)
+        return E_FAIL;
+    // The host's strings and factory may let go of the parser's last
+    // reference.
+    const CallReference held(*this);
     const WCHAR* text = nullptr;
     if (xmlText)
         xmlText->GetText(&text);
@@ -311,12 +323,19 @@ HRESULT CQV_XMLSAXParser::ParseInputSource(MakeInput&& makeInput) noexcept
         result = CreateHandler(nullptr, 0, QVXML_SAXHANDLER_BASE, nullptr);
     if (FAILED(result))
         return result;
+    // ParseFile and ParseString hold the parser itself.
+    const ComPtr<CQV_XMLSAXHandler> handler = m_handler;
+    struct ParseRunning {
+        bool& parsing;
+        explicit ParseRunning(bool& flag) noexcept : parsing(flag) { parsing = true; }
+        ~ParseRunning() { parsing = false; }
+    } const running(m_parsing);
     // Every fatal error, every error and (when the handler asks) every
     // warning leaves the parse as the handler's SAXParseException.
     bool started = false;
     try {
         const Input input = makeInput();
-        const ParseScope scope(*m_parser, *m_handler.Get(), m_security, input.bytes);
+        const ParseScope scope(*m_parser, *handler.Get(), m_security, input.bytes);
         started = true;
         m_parser->parse(*input.source);
         return S_OK;
