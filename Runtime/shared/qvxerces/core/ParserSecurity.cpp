@@ -37,15 +37,6 @@ constexpr std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) noe
 // that Xerces' own manager gives.
 constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
 
-SAXParseException ProblemAt(const WCHAR* format, std::uint64_t limit, const Locator* where)
-{
-    WCHAR message[256];
-    wnsprintfW(message, static_cast<int>(std::size(message)), format, limit);
-    if (where)
-        return SAXParseException(message, *where);
-    return SAXParseException(message, XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, 0, 0);
-}
-
 }  // namespace
 
 MemoryManager* ParserSecurity::BoundedMemory::getExceptionMemoryManager()
@@ -158,12 +149,21 @@ bool ParserSecurity::DeclarationsDelivered(XMLSize_t readerNumber) noexcept
     return m_declarationExpansions <= m_securityManager.getEntityExpansionLimit();
 }
 
+SAXParseException ParserSecurity::Problem(const XMLCh* format, std::uint64_t limit, const Locator* where)
+{
+    WCHAR message[256];
+    wnsprintfW(message, static_cast<int>(std::size(message)), format, limit);
+    if (where)
+        return SAXParseException(message, *where);
+    return SAXParseException(message, XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, 0, 0);
+}
+
 void ParserSecurity::StopParse(ErrorHandler* handler, const Locator* where) const
 {
     const std::uint64_t expansionLimit = m_securityManager.getEntityExpansionLimit();
     const SAXParseException problem = m_declarationExpansions > expansionLimit
-                                          ? ProblemAt(kExpansionMessage, expansionLimit, where)
-                                          : ProblemAt(kBudgetMessage, m_budget, where);
+                                          ? Problem(kExpansionMessage, expansionLimit, where)
+                                          : Problem(kBudgetMessage, m_budget, where);
     if (handler)
         handler->fatalError(problem);
     throw problem;
@@ -171,5 +171,5 @@ void ParserSecurity::StopParse(ErrorHandler* handler, const Locator* where) cons
 
 SAXParseException ParserSecurity::MemoryProblem(const Locator* where) const
 {
-    return ProblemAt(kMemoryMessage, SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget), where);
+    return Problem(kMemoryMessage, SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget), where);
 }

@@ -117,6 +117,11 @@ public:
     [[noreturn]] void StopParse(XERCES_CPP_NAMESPACE::ErrorHandler* handler,
                                 const XERCES_CPP_NAMESPACE::Locator* where) const;
 
+    // A fatal problem of the module's own at where (null: no position): the
+    // message is format (a wnsprintfW format) with limit put in.
+    static XERCES_CPP_NAMESPACE::SAXParseException Problem(const XMLCh* format, std::uint64_t limit,
+                                                           const XERCES_CPP_NAMESPACE::Locator* where);
+
     // Whether the memory bound refused an allocation of the current parse;
     // Xerces then ends the parse with its OutOfMemoryException.
     bool MemoryBoundReached() const noexcept { return m_memory->Refused(); }

@@ -6,6 +6,8 @@
 // memory.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -27,8 +29,22 @@ public:
     // but not built.
     void startEntityReference(const XMLEntityDecl& entity) override;
     void endEntityReference(const XMLEntityDecl& entity) override;
+    // Kept entity references: Xerces marks a reference's content read-only
+    // and copies it into its entity by recursion, so the content below an
+    // outermost reference may nest kDeepestCopied levels (dom/DeepTrees.h),
+    // as a copied subtree may; past that the parse stops with a fatal problem.
+    void startElement(const XMLElementDecl& element, unsigned int uriId, const XMLCh* prefix,
+                      const XMLAttributes& attributes, XMLSize_t attributeCount, bool isEmpty, bool isRoot) override;
 
 private:
+    // A level opens (an element, a kept reference) or closes.
+    void OpenLevel();
+    void CloseLevel() noexcept;
+
     // For each open entity reference, whether the tree got it.
     std::vector<bool> m_referencesBuilt;
+    // The levels open in the tree, and how many of them were open when the
+    // outermost kept reference opened (none open: no kept reference is).
+    std::size_t m_openLevels = 0;
+    std::optional<std::size_t> m_referenceBase;
 };

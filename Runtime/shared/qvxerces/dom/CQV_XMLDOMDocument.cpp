@@ -219,7 +219,9 @@ HRESULT CQV_XMLDOMDocument::CreateEntityReference(IQV_HostString* name, IQV_XMLD
         Required(name);
         *Required(reference) = nullptr;
         DOMDocument* const tree = Tree();
-        ReturnNode(tree->createEntityReference(TextOf(name)), reference);
+        const CQVXML_String entityName = TextOf(name);
+        RefuseDeepReference(*tree, entityName);
+        ReturnNode(tree->createEntityReference(entityName), reference);
         return S_OK;
     });
 }
