@@ -237,6 +237,20 @@ TEST_F(TreeEditTest, AChildListKeepsTheNodesThatAreRemovedOrMergedButNotFreed)
     EXPECT_HOST_TEXT(QV_TEXT("two"), value);
 }
 
+TEST_F(TreeEditTest, ATreeWithNoChildrenSavesIntoAStringWithoutTheMark)
+{
+    ASSERT_HR(S_OK, NodeOf(document)->RemoveChild(NodeOf(root).Get(), nullptr));
+    ULONG hasChildren = 1;
+    ASSERT_HR(S_OK, document->HasChildNodes(&hasChildren));
+    ASSERT_EQ(0u, hasChildren);
+    // Such a tree is no well-formed document: a save may refuse it, but what
+    // it hands back is never the mark alone.
+    WideString text = QV_TEXT("(none)");
+    if (SUCCEEDED(SaveIntoString(document, 0, text))) {
+        EXPECT_U16_EQ(QV_TEXT(""), text);
+    }
+}
+
 TEST_F(TreeEditTest, TheEntityAndNotationMapsAreReadOnly)
 {
     DocumentPtr typed = NewDocument();

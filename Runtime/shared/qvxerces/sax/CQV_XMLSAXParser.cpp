@@ -87,6 +87,23 @@ std::optional<TextForm> FormByDeclaration(IQV_HostString* text, ULONG length) no
     return TextForm::Ansi;
 }
 
+// A high surrogate not followed by a low one, or a low one not after a high
+// one: no code page holds it, and the conversion would put '?' in its place.
+bool HoldsUnpairedSurrogate(const WCHAR* text) noexcept
+{
+    for (std::size_t index = 0; text[index]; ++index) {
+        const WCHAR unit = text[index];
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return true;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (text[index + 1] < 0xDC00 || text[index + 1] > 0xDFFF)
+                return true;
+            ++index;
+        }
+    }
+    return false;
+}
+
 constexpr XMLCh SwappedUnit(XMLCh unit) noexcept
 {
     // Copied as they are: either reads as a mark, in one order or the other.
@@ -276,6 +293,9 @@ HRESULT CQV_XMLSAXParser::ParseString(IQV_HostString* xmlText)
         case TextForm::Ansi:
             break;
         }
+        // Fails as a character the code page cannot hold fails.
+        if (HoldsUnpairedSurrogate(text))
+            return E_FAIL;
         const AnsiText ansi = WideToAnsi(text);
         if (!ansi)
             return E_FAIL;
