@@ -22,11 +22,7 @@ namespace {
 
 // Tells every wrapper, list and map of tree that it goes. A tree that none of
 // them ever joined has no mark, and none is made for it now.
-void ClearTreeMark(DOMDocument* tree) noexcept
-{
-    if (tree->getUserData(CQV_XMLDOMTreeMark::kTreeMarkKey))
-        CQV_XMLDOMTreeMark::Of(tree)->Clear();
-}
+void ClearTreeMark(DOMDocument* tree) noexcept { CQV_XMLDOMTreeMark::ClearTree(*tree); }
 
 }  // namespace
 

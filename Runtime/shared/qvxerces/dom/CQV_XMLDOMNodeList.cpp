@@ -114,6 +114,14 @@ void CQV_XMLDOMNodeList::DropDeleted()
 
 void CQV_XMLDOMNodeList::TreeGone() noexcept
 {
+    // A tree kept where nothing reaches it still tells its nodes' handlers
+    // when it goes at last: this list may be gone by then.
+    if (m_watching && m_pList) {
+        try {
+            WatchSnapshot(true);
+        } catch (...) {
+        }
+    }
     m_pList = nullptr;
     SetDOMNodeList(nullptr);
     m_snapshot.clear();
