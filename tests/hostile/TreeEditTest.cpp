@@ -213,6 +213,25 @@ TEST_F(TreeEditTest, AChildListNeverHandsOutANodeThatXercesFreed)
     }
 }
 
+TEST_F(TreeEditTest, AChildListOfAReplacedTreeGoesBeforeThatTreeIsFreed)
+{
+    // The parsed tree stays with the parser after CreateDocument and is
+    // freed only with the document object; the list is gone by then.
+    ComPtr<IQV_XMLDOMAttr> attribute;
+    ASSERT_HR(S_OK, root->GetAttributeNode(MakeHostString(QV_TEXT("a")).Get(), attribute.Receive()));
+    ComPtr<IQV_XMLDOMNodeList> children;
+    ASSERT_HR(S_OK, attribute->GetChildNodes(children.Receive()));
+    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(QV_TEXT("n")).Get(),
+                                             MakeHostString(QV_TEXT("n")).Get(), nullptr, nullptr));
+    ComPtr<IQV_XMLDOMNode> item;
+    EXPECT_HR(E_UNEXPECTED, children->Item(0, item.Receive()));
+    EXPECT_EQ(static_cast<ULONG>(QVXML_ERR_NO_XERCES_OBJECT), children->GetLastErrorCode());
+    children.Reset();
+    attribute.Reset();
+    root.Reset();
+    document.Reset();
+}
+
 TEST_F(TreeEditTest, AChildListKeepsTheNodesThatAreRemovedOrMergedButNotFreed)
 {
     const ComPtr<IQV_XMLDOMNode> rootNode = NodeOf(root);
