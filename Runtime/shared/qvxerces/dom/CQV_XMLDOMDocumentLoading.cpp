@@ -14,6 +14,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "core/CQV_FileInputSource.h"
+#include "core/ScopedFlag.h"
 #include "dom/CQV_XMLDOMDocument.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -58,11 +59,7 @@ HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputByt
 {
     const HRESULT parsed = RunGuarded(kLoadPolicy, this, methodName, E_UNEXPECTED, [&] {
         RefuseDuringLoad();
-        struct LoadRunning {
-            bool& loading;
-            explicit LoadRunning(bool& flag) noexcept : loading(flag) { loading = true; }
-            ~LoadRunning() { loading = false; }
-        } const running(m_loading);
+        const ScopedFlag running(m_loading);
         ConfigureParser();
         m_errorHandler.resetErrors();
         m_parser.setErrorHandler(&m_errorHandler);

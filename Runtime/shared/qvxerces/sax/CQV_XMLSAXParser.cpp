@@ -16,6 +16,7 @@
 #include "core/MethodGuard.h"
 #include "core/ModuleAllocator.h"
 #include "core/ModuleState.h"
+#include "core/ScopedFlag.h"
 #include "qvxerces/QVXMLExports.h"
 #include "core/CQV_FileInputSource.h"
 #include "sax/CQV_XMLSAXDefaultImport.h"
@@ -345,11 +346,7 @@ HRESULT CQV_XMLSAXParser::ParseInputSource(MakeInput&& makeInput) noexcept
         return result;
     // ParseFile and ParseString hold the parser itself.
     const ComPtr<CQV_XMLSAXHandler> handler = m_handler;
-    struct ParseRunning {
-        bool& parsing;
-        explicit ParseRunning(bool& flag) noexcept : parsing(flag) { parsing = true; }
-        ~ParseRunning() { parsing = false; }
-    } const running(m_parsing);
+    const ScopedFlag running(m_parsing);
     // Every fatal error, every error and (when the handler asks) every
     // warning leaves the parse as the handler's SAXParseException.
     bool started = false;
