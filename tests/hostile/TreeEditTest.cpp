@@ -232,6 +232,28 @@ TEST_F(TreeEditTest, AChildListOfAReplacedTreeGoesBeforeThatTreeIsFreed)
     document.Reset();
 }
 
+TEST_F(TreeEditTest, AChildListLeavesNoWatchOnItsNodesWhereverTheyMove)
+{
+    ComPtr<IQV_XMLDOMAttr> attribute;
+    ASSERT_HR(S_OK, root->GetAttributeNode(MakeHostString(QV_TEXT("a")).Get(), attribute.Receive()));
+    const ComPtr<IQV_XMLDOMNode> attributeNode = NodeOf(attribute);
+    ComPtr<IQV_XMLDOMNodeList> children;
+    ASSERT_HR(S_OK, attributeNode->GetChildNodes(children.Receive()));
+    const ComPtr<IQV_XMLDOMNode> text = FirstChildOf(attributeNode.Get());
+    ASSERT_TRUE(text);
+    // The text moves into an element, the list goes, the text comes back and
+    // Xerces frees it: nothing of the list may be told.
+    const ComPtr<IQV_XMLDOMNode> d = NodeOf(DocumentElement(document));
+    ASSERT_HR(S_OK, attributeNode->RemoveChild(text.Get(), nullptr));
+    ASSERT_HR(S_OK, d->AppendChild(text.Get(), nullptr));
+    children.Reset();
+    ASSERT_HR(S_OK, d->RemoveChild(text.Get(), nullptr));
+    ASSERT_HR(S_OK, attributeNode->AppendChild(text.Get(), nullptr));
+    ASSERT_HR(S_OK, attribute->SetValue(MakeHostString(QV_TEXT("new")).Get()));
+    HostStringPtr value;
+    EXPECT_HR(E_UNEXPECTED, text->GetNodeValue(value.Receive()));
+}
+
 TEST_F(TreeEditTest, AChildListKeepsTheNodesThatAreRemovedOrMergedButNotFreed)
 {
     const ComPtr<IQV_XMLDOMNode> rootNode = NodeOf(root);

@@ -45,7 +45,9 @@ int CQV_XMLDOMNodeList::Initialize(DOMNodeList* list)
             throw DOMException(DOMException::INVALID_STATE_ERR, 0, XMLPlatformUtils::fgMemoryManager);
         node = links->nextSibling;
     }
-    if (std::any_of(m_snapshot.begin(), m_snapshot.end(), MayBeFreedInTree)) {
+    // The nodes of a snapshot are the children of one node, so they are all
+    // watched or none is, whatever moves later.
+    if (!m_snapshot.empty() && MayBeFreedInTree(m_snapshot.front())) {
         wnsprintfW(m_watchKey, static_cast<int>(std::size(m_watchKey)), QV_TEXT("qvxerces:list:%p"),
                    static_cast<void*>(this));
         m_watching = true;
@@ -76,7 +78,7 @@ void CQV_XMLDOMNodeList::WatchSnapshot(bool unwatch)
 {
     for (std::size_t index = 0; index < m_snapshot.size(); ++index) {
         DOMNode* const node = m_snapshot[index];
-        if (!node || !MayBeFreedInTree(node))
+        if (!node)
             continue;
         // The index, off by one so that it is never null.
         if (unwatch)

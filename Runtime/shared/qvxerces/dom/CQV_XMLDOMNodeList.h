@@ -65,8 +65,8 @@ private:
 
     // Whether Xerces may free node while the tree lives.
     static bool MayBeFreedInTree(const DOMNode* node) noexcept;
-    // Sets (or with unwatch, removes) the watch's user data on the watched
-    // nodes of the snapshot, each with its index.
+    // Sets (or with unwatch, removes) the watch's user data on every node of
+    // the snapshot, each with its index; only while m_watching.
     void WatchSnapshot(bool unwatch);
     void NodeDeleted(std::size_t index) noexcept;
     // Closes the gaps that deleted nodes left, before the snapshot is read.
