@@ -47,7 +47,13 @@ void CQV_XMLDOMTreeMark::Member::LeaveTree() noexcept
 
 namespace {
 
-// The mark of the innermost KnownTree on this thread.
+// The mark of the innermost KnownTree on this thread. On ELF systems it sits
+// in the static TLS that the loader keeps for loaded libraries: a dynamic
+// TLS block would outlive the module once a host unloads it, and
+// LeakSanitizer then reads the stale block's bounds when it scans the thread.
+#if defined(__ELF__)
+__attribute__((tls_model("initial-exec")))
+#endif
 thread_local CQV_XMLDOMTreeMark* t_knownMark = nullptr;
 
 }  // namespace
