@@ -115,6 +115,34 @@ private:
     ComPtr<IQV_XMLDOMDocument> m_document;
 };
 
+// The release while the host holds a wrapper of every node: each is told
+// that its tree goes, and the tree is released after.
+class ModuleReleaseHeld final : public Trial {
+public:
+    explicit ModuleReleaseHeld(const LoadedInput& input) : m_document(LoadedDocument(input))
+    {
+        Hold(m_document.Get());
+    }
+    void Run() override { m_document.Reset(); }
+
+private:
+    void Hold(IQV_XMLDOMNode* node)
+    {
+        ComPtr<IQV_XMLDOMNode> child;
+        node->GetFirstChild(child.Receive());
+        while (child) {
+            Hold(child.Get());
+            ComPtr<IQV_XMLDOMNode> next;
+            child->GetNextSibling(next.Receive());
+            m_held.push_back(std::move(child));
+            child = std::move(next);
+        }
+    }
+
+    ComPtr<IQV_XMLDOMDocument> m_document;
+    std::vector<ComPtr<IQV_XMLDOMNode>> m_held;
+};
+
 class XercesRelease final : public Trial {
 public:
     explicit XercesRelease(const LoadedInput& input) : m_parser(std::make_unique<FloorParser>())
@@ -326,6 +354,7 @@ const std::vector<Operation>& Operations()
         {"load/pugixml", Role::Reference, false, Make<PeerLoad<PugixmlDocument>>},
         {"release/module", Role::Module, false, Make<ModuleRelease>},
         {"release/xerces", Role::Floor, false, Make<XercesRelease>},
+        {"release/module-held", Role::Reference, false, Make<ModuleReleaseHeld>},
         {"walk/module", Role::Module, false, Make<ModuleWalk>},
         {"walk/floor", Role::Floor, false, Make<XercesWalk>},
         {"walk/libxml2", Role::Reference, false, Make<PeerWalk<Libxml2Document>>},

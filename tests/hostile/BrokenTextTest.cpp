@@ -178,6 +178,23 @@ TEST_F(BrokenUtf16ParseTest, ParseStringFailsWithAProblemOrReadsAWholeDocument)
     }
 }
 
+TEST_F(BrokenUtf16ParseTest, ParseStringThroughTheAnsiCodePageFailsOnUnpairedSurrogates)
+{
+    // No mark and no declaration: the text goes through the ANSI code page,
+    // whose conversion would put '?' for an unpaired surrogate and answer a
+    // document the host did not hand over.
+    for (const WideString& unpaired : kUnpaired) {
+        SCOPED_TRACE(Utf8(unpaired));
+        MakeImport(1);
+        EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<r>") + unpaired + QV_TEXT("</r>")));
+        EXPECT_HR(E_FAIL, ParseText(QV_TEXT("<r a='") + unpaired + QV_TEXT("'/>")));
+    }
+    // The same text with its units whole is parsed.
+    IQV_XMLSAXHandler* const import = MakeImport(1);
+    EXPECT_HR(S_OK, ParseText(QV_TEXT("<t><r><a>ab</a></r></t>")));
+    EXPECT_EQ((qvx::test::Records{{WideString(QV_TEXT("ab")), 0, 1}}), RecordsOf(import));
+}
+
 class BrokenUtf16LoadTest : public qvx::test::HostileDomTest {};
 
 TEST_F(BrokenUtf16LoadTest, LoadDocumentFromMemoryReportsAFatalProblem)

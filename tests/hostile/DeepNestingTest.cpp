@@ -7,6 +7,8 @@
 
 #include "HostileTest.h"
 #include "TemplateTest.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
+#include "qvxerces/IQV_XMLDOMEntityReference.h"
 #include "qvxerces/IQV_XMLDOMNodeList.h"
 #include "qvxerces/QVXMLDocumentOptions.h"
 
@@ -247,6 +249,89 @@ TEST_F(DeepNestingDomTest, DeepCopiesWithinTheirBoundAreMade)
         ASSERT_TRUE(imported);
         EXPECT_EQ(10'000u, Walk(imported.Get()).elements);
     });
+}
+
+// An entity whose replacement nests depth elements, referenced once in the
+// document element: with its reference kept, Xerces marks the reference's
+// content read-only and copies it into the entity by recursion.
+WideString DeepEntity(std::size_t depth)
+{
+    return QV_TEXT("<!DOCTYPE r [<!ENTITY e \"") + Nested(depth) + QV_TEXT("\">]><r>&e;</r>");
+}
+
+constexpr WCHAR kReferenceDepthProblem[] =
+    QV_TEXT("The document's entity references nest more than 10000 levels, the most that one parse takes.");
+
+class DeepEntityTest : public DeepNestingDomTest {
+protected:
+    // A document that keeps its entity references, loaded from text.
+    DocumentPtr LoadKeepingReferences(const WideString& text)
+    {
+        DocumentPtr document = NewDocument();
+        ULONG options = 0;
+        EXPECT_HR(S_OK, document->GetDOMOptions(&options));
+        EXPECT_HR(S_OK, document->SetDOMOptions(options & ~ULONG{QVXML_OPT_EXPANDENTITYREFS}));
+        RunBounded("the load", [&] { EXPECT_HR(S_OK, LoadText(document, text)); });
+        return document;
+    }
+
+    // What a host does with the entity afterwards: a new reference, copies of
+    // the document type (cloned, and imported into a tree of its own), a copy
+    // of the whole document, the release. Within the bound the entity's copies
+    // are made.
+    void CopyTheEntity(const DocumentPtr& document)
+    {
+        RunBounded("the copies", [&] {
+            ComPtr<IQV_XMLDOMEntityReference> reference;
+            EXPECT_HR(S_OK, document->CreateEntityReference(MakeHostString(QV_TEXT("e")).Get(), reference.Receive()));
+            ComPtr<IQV_XMLDOMDocumentType> type;
+            ASSERT_HR(S_OK, document->GetDocumentType(type.Receive()));
+            ASSERT_TRUE(type);
+            ComPtr<IQV_XMLDOMNode> clone;
+            EXPECT_HR(S_OK, type->CloneNode(1, clone.Receive()));
+            auto other = NewDocument();
+            ASSERT_HR(S_OK, LoadText(other, QV_TEXT("<o/>")));
+            ComPtr<IQV_XMLDOMNode> imported;
+            EXPECT_HR(S_OK, other->ImportNode(type.Get(), 1, imported.Receive()));
+            // The whole document nests r and the reference above the content:
+            // past the bound of a deep copy either way.
+            ComPtr<IQV_XMLDOMNode> whole;
+            EXPECT_HR(E_UNEXPECTED, document->CloneNode(1, whole.Receive()));
+            EXPECT_EQ(9u, document->GetLastErrorCode());
+        });
+        RunBounded("the release", [&] { DocumentPtr(document).Reset(); });
+    }
+};
+
+TEST_F(DeepEntityTest, ReferenceContentPastTheCopyBoundStopsTheLoad)
+{
+    for (const std::size_t depth : {std::size_t{100'000}, std::size_t{200'000}}) {
+        SCOPED_TRACE(depth);
+        DocumentPtr document = LoadKeepingReferences(DeepEntity(depth));
+        const std::vector<WideString> problems = Problems(document);
+        ASSERT_EQ(1u, problems.size());
+        EXPECT_U16_EQ(kReferenceDepthProblem, problems[0]);
+        // What was built stays; the entity got no copy of the content.
+        CopyTheEntity(document);
+        RunBounded("the release", [&] { document.Reset(); });
+    }
+}
+
+TEST_F(DeepEntityTest, ReferenceContentWithinTheBoundLoadsAndCopies)
+{
+    // The reference is one level, its content the other 9,999.
+    DocumentPtr document = LoadKeepingReferences(DeepEntity(9'999));
+    EXPECT_TRUE(Problems(document).empty());
+    CopyTheEntity(document);
+    RunBounded("the release", [&] { document.Reset(); });
+}
+
+TEST_F(DeepEntityTest, ExpandedReferencesTakeAnyDepth)
+{
+    DocumentPtr document = NewDocument();
+    RunBounded("the load", [&] { EXPECT_HR(S_OK, LoadText(document, DeepEntity(kDepth))); });
+    EXPECT_TRUE(Problems(document).empty());
+    RunBounded("the release", [&] { document.Reset(); });
 }
 
 class DeepNestingSaxTest : public qvx::test::TemplateTest {};

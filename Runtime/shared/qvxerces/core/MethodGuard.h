@@ -24,12 +24,14 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "core/CQVXML_Exception.h"
 #include "core/CQV_Object.h"
+#include "core/CQV_ReferenceCountedObject.h"
 
 struct GuardPolicy {
     // Clause 3: a thrown CQVXML_Exception replaces the record. Without it, the
@@ -113,11 +115,54 @@ Result RunGuarded(const GuardPolicy& policy, CQV_Object* object, const WCHAR* me
     return failure;
 }
 
-// A DOM method: E_UNEXPECTED after any clause.
-template <class Body>
-HRESULT GuardMethod(CQV_Object& object, const WCHAR* methodName, Body&& body) noexcept
+// A reference on a counted object for the length of one call: the host's
+// objects that the call reaches (its factory, strings, listener) may let go
+// of the object's last reference, and the object goes only after the call.
+template <class Counted>
+class CallReference {
+public:
+    explicit CallReference(Counted& object) noexcept : m_object(object) { m_object.AddRef(); }
+    ~CallReference() { m_object.Release(); }
+    CallReference(const CallReference&) = delete;
+    CallReference& operator=(const CallReference&) = delete;
+
+private:
+    Counted& m_object;
+};
+
+namespace qvx::detail {
+
+// What counts object's references: a node wrapper reaches IUnknown by several
+// interfaces, and its one count is its CQV_ReferenceCountedObject base's.
+template <class Object>
+auto& CountOf(Object& object) noexcept
 {
-    return RunGuarded(kMethodPolicy, &object, methodName, E_UNEXPECTED, static_cast<Body&&>(body));
+    if constexpr (std::is_base_of_v<CQV_ReferenceCountedObject, Object>)
+        return static_cast<CQV_ReferenceCountedObject&>(object);
+    else
+        return object;
+}
+
+template <class Object>
+concept Counted = requires(Object& object) {
+    CountOf(object).AddRef();
+    CountOf(object).Release();
+};
+
+}  // namespace qvx::detail
+
+// A DOM method: E_UNEXPECTED after any clause. The object is held for the
+// call.
+template <class Object, class Body>
+HRESULT GuardMethod(Object& object, const WCHAR* methodName, Body&& body) noexcept
+{
+    if constexpr (qvx::detail::Counted<Object>) {
+        auto& counted = qvx::detail::CountOf(object);
+        const CallReference held(counted);
+        return RunGuarded(kMethodPolicy, &object, methodName, E_UNEXPECTED, static_cast<Body&&>(body));
+    } else {
+        return RunGuarded(kMethodPolicy, &object, methodName, E_UNEXPECTED, static_cast<Body&&>(body));
+    }
 }
 
 // GetLastErrorCode and GetLastErrorString: they return the code itself, 2010

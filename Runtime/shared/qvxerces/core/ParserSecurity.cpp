@@ -37,15 +37,6 @@ constexpr std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) noe
 // that Xerces' own manager gives.
 constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
 
-SAXParseException ProblemAt(const WCHAR* format, std::uint64_t limit, const Locator* where)
-{
-    WCHAR message[256];
-    wnsprintfW(message, static_cast<int>(std::size(message)), format, limit);
-    if (where)
-        return SAXParseException(message, *where);
-    return SAXParseException(message, XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, 0, 0);
-}
-
 }  // namespace
 
 MemoryManager* ParserSecurity::BoundedMemory::getExceptionMemoryManager()
@@ -56,13 +47,14 @@ MemoryManager* ParserSecurity::BoundedMemory::getExceptionMemoryManager()
 
 void* ParserSecurity::BoundedMemory::allocate(XMLSize_t size)
 {
-    if (size > m_limit - std::min(m_held, m_limit)) {
-        m_refused = true;
+    const std::uint64_t limit = m_limit.load(std::memory_order_relaxed);
+    if (size > limit - std::min(m_held.load(std::memory_order_relaxed), limit)) {
+        m_refused.store(true, std::memory_order_relaxed);
         throw OutOfMemoryException();
     }
     auto* const block = static_cast<unsigned char*>(XMLPlatformUtils::fgMemoryManager->allocate(size + kHeaderBytes));
     std::memcpy(block, &size, sizeof size);
-    m_held += size;
+    m_held.fetch_add(size, std::memory_order_relaxed);
     return block + kHeaderBytes;
 }
 
@@ -73,17 +65,28 @@ void ParserSecurity::BoundedMemory::deallocate(void* block)
     unsigned char* const start = static_cast<unsigned char*>(block) - kHeaderBytes;
     XMLSize_t size = 0;
     std::memcpy(&size, start, sizeof size);
-    m_held -= std::min<std::uint64_t>(size, m_held);
+    m_held.fetch_sub(size, std::memory_order_relaxed);
     XMLPlatformUtils::fgMemoryManager->deallocate(start);
 }
 
 void ParserSecurity::BoundedMemory::Bound(std::uint64_t growth) noexcept
 {
-    m_limit = SaturatingAdd(m_held, growth);
-    m_refused = false;
+    m_limit.store(SaturatingAdd(m_held.load(std::memory_order_relaxed), growth), std::memory_order_relaxed);
+    m_refused.store(false, std::memory_order_relaxed);
 }
 
-void ParserSecurity::BoundedMemory::Unbound() noexcept { m_limit = UINT64_MAX; }
+void ParserSecurity::BoundedMemory::Unbound() noexcept { m_limit.store(UINT64_MAX, std::memory_order_relaxed); }
+
+ParserSecurity::ParserSecurity() : m_memory(new BoundedMemory) {}
+
+ParserSecurity::~ParserSecurity() { m_memory->Release(); }
+
+ParserSecurity::MemoryHold ParserSecurity::HoldMemory(MemoryManager* manager) noexcept
+{
+    if (auto* const memory = dynamic_cast<BoundedMemory*>(manager))
+        return MemoryHold(memory);
+    return MemoryHold();
+}
 
 void ParserSecurity::Begin(std::uint64_t inputBytes) noexcept
 {
@@ -92,10 +95,10 @@ void ParserSecurity::Begin(std::uint64_t inputBytes) noexcept
     m_externalEntities = 0;
     m_lastDeclarationReader.reset();
     m_declarationExpansions = 0;
-    m_memory.Bound(SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget));
+    m_memory->Bound(SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget));
 }
 
-void ParserSecurity::EndParse() noexcept { m_memory.Unbound(); }
+void ParserSecurity::EndParse() noexcept { m_memory->Unbound(); }
 
 bool ParserSecurity::Charge(std::uint64_t characters) noexcept
 {
@@ -146,12 +149,21 @@ bool ParserSecurity::DeclarationsDelivered(XMLSize_t readerNumber) noexcept
     return m_declarationExpansions <= m_securityManager.getEntityExpansionLimit();
 }
 
+SAXParseException ParserSecurity::Problem(const XMLCh* format, std::uint64_t limit, const Locator* where)
+{
+    WCHAR message[256];
+    wnsprintfW(message, static_cast<int>(std::size(message)), format, limit);
+    if (where)
+        return SAXParseException(message, *where);
+    return SAXParseException(message, XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, 0, 0);
+}
+
 void ParserSecurity::StopParse(ErrorHandler* handler, const Locator* where) const
 {
     const std::uint64_t expansionLimit = m_securityManager.getEntityExpansionLimit();
     const SAXParseException problem = m_declarationExpansions > expansionLimit
-                                          ? ProblemAt(kExpansionMessage, expansionLimit, where)
-                                          : ProblemAt(kBudgetMessage, m_budget, where);
+                                          ? Problem(kExpansionMessage, expansionLimit, where)
+                                          : Problem(kBudgetMessage, m_budget, where);
     if (handler)
         handler->fatalError(problem);
     throw problem;
@@ -159,5 +171,5 @@ void ParserSecurity::StopParse(ErrorHandler* handler, const Locator* where) cons
 
 SAXParseException ParserSecurity::MemoryProblem(const Locator* where) const
 {
-    return ProblemAt(kMemoryMessage, SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget), where);
+    return Problem(kMemoryMessage, SaturatingMultiply(kMemoryPerBudgetCharacter, m_budget), where);
 }

@@ -48,9 +48,11 @@
 //   security.EndParse();                       // whatever the parse's end
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
@@ -67,13 +69,22 @@ public:
     static constexpr std::uint64_t kBudgetPerInputByte = 64;
     static constexpr std::uint64_t kMemoryPerBudgetCharacter = 16;
 
-    ParserSecurity() noexcept = default;
+    class MemoryHold;
+
+    // Throws std::bad_alloc.
+    ParserSecurity();
+    ~ParserSecurity();
     ParserSecurity(const ParserSecurity&) = delete;
     ParserSecurity& operator=(const ParserSecurity&) = delete;
 
-    // The memory manager to make the parser with. It must outlive the parser
-    // and everything the parser made with it (a DOM parser's trees included).
-    XERCES_CPP_NAMESPACE::MemoryManager* Memory() noexcept { return &m_memory; }
+    // The memory manager to make the parser with. It lives as long as this
+    // object and every MemoryHold on it: a tree that Xerces copies from one
+    // of the parser's trees is made with it too, and whoever owns such a copy
+    // holds it (HoldMemory) until the copy is released.
+    XERCES_CPP_NAMESPACE::MemoryManager* Memory() noexcept { return m_memory; }
+    // A hold on manager when it is some parser's memory; an empty one for any
+    // other manager (Xerces' own lives for the process).
+    static MemoryHold HoldMemory(XERCES_CPP_NAMESPACE::MemoryManager* manager) noexcept;
 
     // Before every parse: installs the security manager on parser (which also
     // starts Xerces' own count of expansions again) and sets the budget and
@@ -106,9 +117,14 @@ public:
     [[noreturn]] void StopParse(XERCES_CPP_NAMESPACE::ErrorHandler* handler,
                                 const XERCES_CPP_NAMESPACE::Locator* where) const;
 
+    // A fatal problem of the module's own at where (null: no position): the
+    // message is format (a wnsprintfW format) with limit put in.
+    static XERCES_CPP_NAMESPACE::SAXParseException Problem(const XMLCh* format, std::uint64_t limit,
+                                                           const XERCES_CPP_NAMESPACE::Locator* where);
+
     // Whether the memory bound refused an allocation of the current parse;
     // Xerces then ends the parse with its OutOfMemoryException.
-    bool MemoryBoundReached() const noexcept { return m_memory.Refused(); }
+    bool MemoryBoundReached() const noexcept { return m_memory->Refused(); }
     // The fatal problem to report for it, at where (null: no position).
     XERCES_CPP_NAMESPACE::SAXParseException MemoryProblem(const XERCES_CPP_NAMESPACE::Locator* where) const;
 
@@ -119,6 +135,9 @@ public:
 private:
     // Xerces' memory manager with the count of what the parser holds and a
     // bound on its growth, which only a parse sets.
+    // Counted: the parser's object and every hold share it. Copies of the
+    // parser's trees may be used on other threads than the parser's, so what
+    // it counts is atomic.
     class BoundedMemory final : public XERCES_CPP_NAMESPACE::MemoryManager {
     public:
         XERCES_CPP_NAMESPACE::MemoryManager* getExceptionMemoryManager() override;
@@ -128,19 +147,27 @@ private:
         // From now on the held memory may grow by at most growth bytes.
         void Bound(std::uint64_t growth) noexcept;
         void Unbound() noexcept;
-        bool Refused() const noexcept { return m_refused; }
+        bool Refused() const noexcept { return m_refused.load(std::memory_order_relaxed); }
+
+        void AddReference() noexcept { m_references.fetch_add(1, std::memory_order_relaxed); }
+        void Release() noexcept
+        {
+            if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete this;
+        }
 
     private:
-        std::uint64_t m_held = 0;
-        std::uint64_t m_limit = UINT64_MAX;
-        bool m_refused = false;
+        std::atomic<std::uint64_t> m_held{0};
+        std::atomic<std::uint64_t> m_limit{UINT64_MAX};
+        std::atomic<bool> m_refused{false};
+        std::atomic<unsigned> m_references{1};
     };
 
     void Begin(std::uint64_t inputBytes) noexcept;
     bool Charge(std::uint64_t characters) noexcept;
 
     XERCES_CPP_NAMESPACE::SecurityManager m_securityManager;
-    BoundedMemory m_memory;
+    BoundedMemory* m_memory;
     std::uint64_t m_budget = kBudgetFloor;
     std::uint64_t m_charged = 0;
     // External entities open in content, whose text is charged as delivered.
@@ -150,4 +177,30 @@ private:
     // first.
     std::optional<XMLSize_t> m_lastDeclarationReader;
     std::uint64_t m_declarationExpansions = 0;
+};
+
+// One reference on a parser's memory, or none.
+class ParserSecurity::MemoryHold {
+public:
+    MemoryHold() noexcept = default;
+    MemoryHold(MemoryHold&& other) noexcept : m_memory(std::exchange(other.m_memory, nullptr)) {}
+    MemoryHold& operator=(MemoryHold&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_memory = std::exchange(other.m_memory, nullptr);
+        }
+        return *this;
+    }
+    ~MemoryHold() { reset(); }
+    void reset() noexcept
+    {
+        if (m_memory)
+            std::exchange(m_memory, nullptr)->Release();
+    }
+
+private:
+    friend class ParserSecurity;
+    explicit MemoryHold(BoundedMemory* memory) noexcept : m_memory(memory) { m_memory->AddReference(); }
+    BoundedMemory* m_memory = nullptr;
 };

@@ -5,8 +5,17 @@
 #include <xercesc/internal/XMLScanner.hpp>
 
 #include "dom/InternalSubsetText.h"
+#include "dom/DeepTrees.h"
+#include "qvplatform/platform.h"
 
 XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+constexpr WCHAR kReferenceDepthMessage[] =
+    QV_TEXT("The document's entity references nest more than %I64u levels, the most that one parse takes.");
+
+}  // namespace
 
 CQV_DOMParser::CQV_DOMParser(ParserSecurity& security) : CQV_SecuredParser(security, nullptr, security.Memory(), nullptr)
 {
@@ -27,13 +36,43 @@ void CQV_DOMParser::endElement(const XMLElementDecl& element, unsigned int uriId
     // the document node to its null parent and crash on the next.
     if (!fCurrentParent || fCurrentParent->getNodeType() == DOMNode::DOCUMENT_NODE)
         return;
+    CloseLevel();
     XercesDOMParser::endElement(element, uriId, isRoot, prefix);
+}
+
+void CQV_DOMParser::startElement(const XMLElementDecl& element, unsigned int uriId, const XMLCh* prefix,
+                                 const XMLAttributes& attributes, XMLSize_t attributeCount, bool isEmpty, bool isRoot)
+{
+    if (!isEmpty)
+        OpenLevel();
+    CQV_SecuredParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
+}
+
+void CQV_DOMParser::OpenLevel()
+{
+    ++m_openLevels;
+    if (m_referenceBase && m_openLevels - *m_referenceBase > kDeepestCopied) {
+        const SAXParseException problem = ParserSecurity::Problem(kReferenceDepthMessage, kDeepestCopied, Position());
+        if (ErrorHandler* const handler = getErrorHandler())
+            handler->fatalError(problem);
+        throw problem;
+    }
+}
+
+void CQV_DOMParser::CloseLevel() noexcept
+{
+    if (m_openLevels > 0)
+        --m_openLevels;
+    if (m_referenceBase && m_openLevels <= *m_referenceBase)
+        m_referenceBase.reset();
 }
 
 void CQV_DOMParser::startDocument()
 {
-    // A parse that stopped left its references open.
+    // A parse that stopped left its references and levels open.
     m_referencesBuilt.clear();
+    m_openLevels = 0;
+    m_referenceBase.reset();
     XercesDOMParser::startDocument();
 }
 
@@ -45,6 +84,11 @@ void CQV_DOMParser::startEntityReference(const XMLEntityDecl& entity)
     if (!built)
         ChargeEntityStart(entity);
     m_referencesBuilt.push_back(built);
+    if (built && getCreateEntityReferenceNodes()) {
+        if (!m_referenceBase)
+            m_referenceBase = m_openLevels;
+        OpenLevel();
+    }
     if (built)
         CQV_SecuredParser::startEntityReference(entity);
 }
@@ -54,6 +98,8 @@ void CQV_DOMParser::endEntityReference(const XMLEntityDecl& entity)
     const bool built = m_referencesBuilt.empty() || m_referencesBuilt.back();
     if (!m_referencesBuilt.empty())
         m_referencesBuilt.pop_back();
+    if (built && getCreateEntityReferenceNodes())
+        CloseLevel();
     if (built)
         CQV_SecuredParser::endEntityReference(entity);
     else

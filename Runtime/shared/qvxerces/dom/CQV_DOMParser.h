@@ -8,6 +8,8 @@
 // declares again what its source declared.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -30,6 +32,12 @@ public:
     // but not built.
     void startEntityReference(const XMLEntityDecl& entity) override;
     void endEntityReference(const XMLEntityDecl& entity) override;
+    // Kept entity references: Xerces marks a reference's content read-only
+    // and copies it into its entity by recursion, so the content below an
+    // outermost reference may nest kDeepestCopied levels (dom/DeepTrees.h),
+    // as a copied subtree may; past that the parse stops with a fatal problem.
+    void startElement(const XMLElementDecl& element, unsigned int uriId, const XMLCh* prefix,
+                      const XMLAttributes& attributes, XMLSize_t attributeCount, bool isEmpty, bool isRoot) override;
 
     // The document-type handler: the declarations are charged and reach the
     // tree through Xerces' own handler, their text through the module's.
@@ -47,6 +55,10 @@ public:
     void doctypeWhitespace(const XMLCh* chars, XMLSize_t length) override;
 
 private:
+    // A level opens (an element, a kept reference) or closes.
+    void OpenLevel();
+    void CloseLevel() noexcept;
+
     // For each open entity reference, whether the tree got it.
     std::vector<bool> m_referencesBuilt;
     // While the internal subset is read (Xerces' own handler is never told,
@@ -54,4 +66,8 @@ private:
     bool m_inInternalSubset = false;
     bool m_inAttributeList = false;
     XMLVersion m_version = XMLVersion::V1_0;
+    // The levels open in the tree, and how many of them were open when the
+    // outermost kept reference opened (none open: no kept reference is).
+    std::size_t m_openLevels = 0;
+    std::optional<std::size_t> m_referenceBase;
 };

@@ -8,6 +8,7 @@
 #include <xercesc/dom/DOMEntityReference.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 #include <xercesc/dom/DOMText.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/dom/impl/DOMImplementationImpl.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -21,11 +22,7 @@ namespace {
 
 // Tells every wrapper, list and map of tree that it goes. A tree that none of
 // them ever joined has no mark, and none is made for it now.
-void ClearTreeMark(DOMDocument* tree) noexcept
-{
-    if (tree->getUserData(CQV_XMLDOMTreeMark::kTreeMarkKey))
-        CQV_XMLDOMTreeMark::Of(tree)->Clear();
-}
+void ClearTreeMark(DOMDocument* tree) noexcept { CQV_XMLDOMTreeMark::ClearTree(*tree); }
 
 }  // namespace
 
@@ -41,6 +38,13 @@ CQV_XMLDOMDocument::~CQV_XMLDOMDocument()
     }
 }
 
+int CQV_XMLDOMDocument::Attach(DOMNode* node)
+{
+    if (node && node->getNodeType() == kNodeType)
+        m_treeMemory = ParserSecurity::HoldMemory(static_cast<DOMDocumentImpl*>(node)->getMemoryManager());
+    return AttachAs(node, m_pDocument, kNodeType);
+}
+
 int CQV_XMLDOMDocument::Detach()
 {
     DOMDocument* const tree = m_pDocument;
@@ -52,6 +56,7 @@ int CQV_XMLDOMDocument::Detach()
         CutDeepSubtrees(*tree);
         tree->release();
     }
+    m_treeMemory.reset();
     return 0;
 }
 
@@ -75,6 +80,7 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
 {
     static constexpr WCHAR kMethodName[] = QV_TEXT("CQV_XMLDOMDocument::CreateDocument()");
     return GuardMethod(*this, kMethodName, [&] {
+        RefuseDuringLoad();
         if (!documentElementQualifiedName)
             throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER, kMethodName, QV_TEXT("pDoumentElementQualifiedName"));
         if (!documentTypeQualifiedName)
@@ -209,7 +215,9 @@ HRESULT CQV_XMLDOMDocument::CreateEntityReference(IQV_HostString* name, IQV_XMLD
         Required(name);
         *Required(reference) = nullptr;
         DOMDocument* const tree = Tree();
-        ReturnNode(tree->createEntityReference(TextOf(name)), reference);
+        const CQVXML_String entityName = TextOf(name);
+        RefuseDeepReference(*tree, entityName);
+        ReturnNode(tree->createEntityReference(entityName), reference);
         return S_OK;
     });
 }

@@ -48,7 +48,8 @@ public:
     QVXML_DOMDOCUMENT_SLOTS(QV_DECLARE_SLOT)
 
     DOMNode* GetDOMNode() override { return m_pDocument; }
-    int Attach(DOMNode* node) override { return AttachAs(node, m_pDocument, kNodeType); }
+    // Over a tree of its own (Create): also holds the tree's memory.
+    int Attach(DOMNode* node) override;
     int Reattach() override { return ReattachAs(m_pDocument); }
     // Lets go of the tree: unlinks the object from it and, when the tree is
     // the object's own, releases it.
@@ -78,6 +79,11 @@ private:
     template <class Parse>
     HRESULT Load(const WCHAR* methodName, std::uint64_t inputBytes, Parse&& parse);
     void ConfigureParser();
+    // While a load runs, the listener may call back into the object: the
+    // calls that would change its tree or its problems (a load, a new tree)
+    // are refused as Xerces refuses a parse inside its parse, before they
+    // change anything.
+    void RefuseDuringLoad() const;
 
     // The tree the methods work on: 2006 when there is none.
     DOMDocument* Tree() const { return Available(m_pDocument); }
@@ -86,6 +92,9 @@ private:
     void ApplyErrorChecking();
 
     DOMDocument* m_pDocument = nullptr;
+    // Xerces makes a copy of a parsed tree with the source parser's memory:
+    // a copy that this object owns keeps that memory alive until it goes.
+    ParserSecurity::MemoryHold m_treeMemory;
     // Owns the trees it parses. Members declared after it go before it.
     // The parser's expansion budget and memory; it outlives the parser and
     // the trees the parser makes.
@@ -94,6 +103,8 @@ private:
     // The loads' problems: its collection, made through the host's factory.
     CQV_XMLDOMErrorHandler m_errorHandler;
     ULONG m_options = QVXML_OPT_DEFAULT;
+    // Set for the length of a load's parse only.
+    bool m_loading = false;
     // Set for the length of a save only.
     XERCES_CPP_NAMESPACE::XMLFormatter* m_saveFormatter = nullptr;
 };

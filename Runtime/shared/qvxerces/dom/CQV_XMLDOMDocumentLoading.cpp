@@ -8,12 +8,14 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/IOException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLURL.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "core/CQV_FileInputSource.h"
+#include "core/ScopedFlag.h"
 #include "dom/CQV_XMLDOMDocument.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -47,10 +49,18 @@ void CQV_XMLDOMDocument::ConfigureParser()
     m_parser.setExitOnFirstFatalError((options & QVXML_OPT_EXITONFATAL) != 0);
 }
 
+void CQV_XMLDOMDocument::RefuseDuringLoad() const
+{
+    if (m_loading)
+        ThrowXMLwithMemMgr(IOException, XMLExcepts::Gen_ParseInProgress, XMLPlatformUtils::fgMemoryManager);
+}
+
 template <class Parse>
 HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputBytes, Parse&& parse)
 {
     const HRESULT parsed = RunGuarded(kLoadPolicy, this, methodName, E_UNEXPECTED, [&] {
+        RefuseDuringLoad();
+        const ScopedFlag running(m_loading);
         ConfigureParser();
         m_errorHandler.resetErrors();
         m_parser.setErrorHandler(&m_errorHandler);
@@ -95,9 +105,16 @@ HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputByt
 
 HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
 {
+    // The host's string and listener may let go of the object's last
+    // reference; it goes when the load has returned.
+    const CallReference held(*this);
     const WCHAR* const text = TextOfHostString(systemId);
     if (!text || m_pDocument)
         return S_FALSE;
+    if (const HRESULT refused = RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"),
+                                           E_UNEXPECTED, [&] { RefuseDuringLoad(); return S_OK; });
+        FAILED(refused))
+        return refused;
     // The module opens a local file itself, by the host's name or a file
     // URL's path, regular files only; Xerces reports a file it cannot read as
     // it always does, and reaches every other URL itself.
@@ -124,6 +141,8 @@ HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
 
 HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString* xmlText)
 {
+    // As LoadDocument.
+    const CallReference held(*this);
     const WCHAR* const text = TextOfHostString(xmlText);
     ULONG length = 0;
     if (text)

@@ -115,7 +115,9 @@ HRESULT CQV_XMLDOMDocument::ImportNode(IQV_XMLDOMNode* node, ULONG deep, IQV_XML
         // A detached wrapper's node is gone.
         DOMNode* const source = Available(CQV_XMLDOMNode::FromArgument(node)->GetDOMNode());
         if (deep)
-            RefuseDeepCopy(*source);
+            RefuseDeepCopy(*source, tree);
+        else if (source->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
+            RefuseDeepReference(*tree, source->getNodeName());
         DOMNode* const copy =
             source->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE
                 ? RebuiltDocumentType(*tree, *static_cast<DOMDocumentType*>(source), deep != 0)

@@ -133,7 +133,7 @@ std::unique_ptr<WCHAR[]> ReadSavedText(const WCHAR* path, std::size_t& bytes)
 // The text after a byte-order mark, when the file starts with one.
 const WCHAR* WithoutMark(const WCHAR* text, std::size_t bytes) noexcept
 {
-    const bool marked = bytes > 2 && (text[0] == 0xFEFF || text[0] == 0xFFFE);
+    const bool marked = bytes >= 2 && (text[0] == 0xFEFF || text[0] == 0xFFFE);
     return marked ? text + 1 : text;
 }
 

@@ -1,5 +1,9 @@
 #include "dom/CQV_XMLDOMNamedNodeMap.h"
 
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/impl/DOMAttrMapImpl.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include "dom/MethodFrame.h"
 #include "dom/NodeResults.h"
 
@@ -12,6 +16,16 @@ namespace {
 DOMNode* MapArgument(IQV_XMLDOMNode* argument)
 {
     return Available(CQV_XMLDOMNode::FromArgument(argument)->GetDOMNode());
+}
+
+// The map that an edit may change: an element's attributes. A document
+// type's entities and notations are read-only, though Xerces' maps of a
+// parsed document type would take any node.
+DOMNamedNodeMap* Editable(DOMNamedNodeMap* map)
+{
+    if (!dynamic_cast<DOMAttrMapImpl*>(map))
+        throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+    return map;
 }
 
 }  // namespace
@@ -36,7 +50,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::SetNamedItem(IQV_XMLDOMNode* node, IQV_XMLDOMNod
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMNamedNodeMap::SetNamedItem()"), [&] {
         Required(node);
         *Required(replaced) = nullptr;
-        DOMNamedNodeMap* const map = Available(m_pMap);
+        DOMNamedNodeMap* const map = Editable(Available(m_pMap));
         ReturnNode(map->setNamedItem(MapArgument(node)), replaced);
         return S_OK;
     });
@@ -77,7 +91,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::RemoveNamedItem(IQV_HostString* name, IQV_XMLDOM
         Required(name);
         if (removed)
             *removed = nullptr;
-        DOMNamedNodeMap* const map = Available(m_pMap);
+        DOMNamedNodeMap* const map = Editable(Available(m_pMap));
         DOMNode* const result = map->removeNamedItem(TextOf(name));
         if (removed)
             ReturnNode(result, removed);
@@ -106,7 +120,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::SetNamedItemNS(IQV_XMLDOMNode* node, IQV_XMLDOMN
         Required(node);
         if (replaced)
             *replaced = nullptr;
-        DOMNamedNodeMap* const map = Available(m_pMap);
+        DOMNamedNodeMap* const map = Editable(Available(m_pMap));
         DOMNode* const result = map->setNamedItemNS(MapArgument(node));
         if (replaced)
             ReturnNode(result, replaced);
@@ -122,7 +136,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::RemoveNamedItemNS(IQV_HostString* namespaceURI, 
         Required(localName);
         if (removed)
             *removed = nullptr;
-        DOMNamedNodeMap* const map = Available(m_pMap);
+        DOMNamedNodeMap* const map = Editable(Available(m_pMap));
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String name = TextOf(localName);
         DOMNode* const result = map->removeNamedItemNS(uri, name);

@@ -18,8 +18,22 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-// The Xerces node behind a node argument: null for a detached wrapper.
-DOMNode* NodeOfArgument(IQV_XMLDOMNode* argument) { return CQV_XMLDOMNode::FromArgument(argument)->GetDOMNode(); }
+// The Xerces node behind a node argument: 2006 for a detached wrapper, whose
+// node is gone or was never there (Xerces would take it for none).
+DOMNode* NodeOfArgument(IQV_XMLDOMNode* argument)
+{
+    return Available(CQV_XMLDOMNode::FromArgument(argument)->GetDOMNode());
+}
+
+// The new child of an insertion, refused as Xerces refuses an ancestor of
+// the parent when it is the parent itself: Xerces' own test starts above it.
+DOMNode* NewChildOf(DOMNode* parent, CQV_XMLDOMNode& child)
+{
+    DOMNode* const node = Available(child.GetDOMNode());
+    if (node == parent)
+        throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+    return node;
+}
 
 }  // namespace
 
@@ -214,8 +228,9 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
             *inserted = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
+        DOMNode* const newNode = NewChildOf(node, *child);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
-        DOMNode* const result = node->insertBefore(child->GetDOMNode(), reference);
+        DOMNode* const result = node->insertBefore(newNode, reference);
         child->JoinTreeIfAdopted();
         if (inserted)
             ReturnNode(result, inserted);
@@ -232,7 +247,8 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
             *replaced = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->replaceChild(child->GetDOMNode(), NodeOfArgument(oldChild));
+        DOMNode* const newNode = NewChildOf(node, *child);
+        DOMNode* const result = node->replaceChild(newNode, NodeOfArgument(oldChild));
         child->JoinTreeIfAdopted();
         if (replaced)
             ReturnNode(result, replaced);
@@ -262,7 +278,7 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
             *appended = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->appendChild(child->GetDOMNode());
+        DOMNode* const result = node->appendChild(NewChildOf(node, *child));
         child->JoinTreeIfAdopted();
         if (appended)
             ReturnNode(result, appended);

@@ -3,8 +3,27 @@
 #include <utility>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 
 XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+// Reaches the user-data table that DOMDocumentImpl keeps for its subclasses;
+// never made.
+struct UserDataTable final : DOMDocumentImpl {
+    UserDataTable() = delete;
+
+    // Deletes the table with its records (what they point to is not theirs);
+    // Xerces makes a new one at the next user data set.
+    static void Drop(DOMDocument& tree) noexcept
+    {
+        if (auto* const document = dynamic_cast<DOMDocumentImpl*>(&tree))
+            delete std::exchange(document->*(&UserDataTable::fUserDataTable), nullptr);
+    }
+};
+
+}  // namespace
 
 void CQV_XMLDOMTreeMark::Member::JoinTreeOf(DOMNode* node)
 {
@@ -28,7 +47,13 @@ void CQV_XMLDOMTreeMark::Member::LeaveTree() noexcept
 
 namespace {
 
-// The mark of the innermost KnownTree on this thread.
+// The mark of the innermost KnownTree on this thread. On ELF systems it sits
+// in the static TLS that the loader keeps for loaded libraries: a dynamic
+// TLS block would outlive the module once a host unloads it, and
+// LeakSanitizer then reads the stale block's bounds when it scans the thread.
+#if defined(__ELF__)
+__attribute__((tls_model("initial-exec")))
+#endif
 thread_local CQV_XMLDOMTreeMark* t_knownMark = nullptr;
 
 }  // namespace
@@ -90,6 +115,16 @@ void CQV_XMLDOMTreeMark::Clear() noexcept
     }
     ReleaseReference();  // the tree's
     ReleaseReference();  // the one taken above
+}
+
+void CQV_XMLDOMTreeMark::ClearTree(DOMDocument& tree) noexcept
+{
+    void* const mark = tree.getUserData(kTreeMarkKey);
+    UserDataTable::Drop(tree);
+    // The members unlink themselves from a new, small table, which goes too.
+    if (mark)
+        static_cast<CQV_XMLDOMTreeMark*>(mark)->Clear();
+    UserDataTable::Drop(tree);
 }
 
 void CQV_XMLDOMTreeMark::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)

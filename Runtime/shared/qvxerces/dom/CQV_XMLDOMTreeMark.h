@@ -78,6 +78,16 @@ public:
     // node and gives back the tree's reference. Safe to call more than once.
     void Clear() noexcept;
 
+    // Before the module releases tree, or keeps it where nothing reaches it
+    // again: clears its mark (when it has one) and drops all of the tree's
+    // user data at once. Xerces looks a node's user data up with a walk of
+    // its table from the first bucket on, at every removal and at every node
+    // of a released tree, so a table that once held many links makes each
+    // of those cost as much as the whole table; without a table the release
+    // tells nobody, and unlinking the members costs a small table's walk.
+    // Never from inside a user-data handler, while Xerces walks the table.
+    static void ClearTree(XERCES_CPP_NAMESPACE::DOMDocument& tree) noexcept;
+
     // NODE_DELETED of the document node clears the mark; the other
     // operations leave it (a clone or import of the document has no mark).
     void handle(DOMOperationType operation, const XMLCh* key, void* data, const XERCES_CPP_NAMESPACE::DOMNode* source,

@@ -1,6 +1,8 @@
 #include "dom/DeepTrees.h"
 
+#include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 XERCES_CPP_NAMESPACE_USE
@@ -66,11 +68,17 @@ void CutDeepSubtrees(DOMDocument& tree)
     }
 }
 
-void RefuseDeepCopy(const DOMNode& node)
+void RefuseDeepCopy(const DOMNode& node, const DOMDocument* into)
 {
     std::size_t depth = 0;
     const DOMNode* current = &node;
     while (current) {
+        // A document type's copy copies its entities' replacement trees.
+        if (current->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE)
+            RefuseDeepEntities(*static_cast<const DOMDocumentType*>(current));
+        // Imported, a reference is made anew from the target's entity.
+        if (into && current->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
+            RefuseDeepReference(*into, current->getNodeName());
         if (const DOMNode* const child = current->getFirstChild()) {
             if (++depth > kDeepestCopied)
                 throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0, XMLPlatformUtils::fgMemoryManager);
@@ -84,4 +92,20 @@ void RefuseDeepCopy(const DOMNode& node)
         }
         current = current == &node ? nullptr : current->getNextSibling();
     }
+}
+
+void RefuseDeepEntities(const DOMDocumentType& documentType)
+{
+    DOMNamedNodeMap* const entities = documentType.getEntities();
+    const XMLSize_t count = entities ? entities->getLength() : 0;
+    for (XMLSize_t index = 0; index < count; ++index)
+        RefuseDeepCopy(*entities->item(index));
+}
+
+void RefuseDeepReference(const DOMDocument& tree, const XMLCh* name)
+{
+    const DOMDocumentType* const documentType = tree.getDoctype();
+    DOMNamedNodeMap* const entities = documentType ? documentType->getEntities() : nullptr;
+    if (const DOMNode* const entity = entities && name ? entities->getNamedItem(name) : nullptr)
+        RefuseDeepCopy(*entity);
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
 // The levels below the document that a released tree keeps.
@@ -32,4 +33,12 @@ void CutDeepSubtrees(XERCES_CPP_NAMESPACE::DOMDocument& tree);
 // Before a deep copy of node: a subtree deeper than kDeepestCopied is refused
 // as unsupported (DOMException NOT_SUPPORTED_ERR), instead of the overflow of
 // the stack that copying it would be.
-void RefuseDeepCopy(const XERCES_CPP_NAMESPACE::DOMNode& node);
+// A document type's copy also copies each of its entities' replacement trees,
+// which are refused alike; a copy into another tree (an import, into) makes
+// every entity reference anew from into's entity, which is checked too.
+void RefuseDeepCopy(const XERCES_CPP_NAMESPACE::DOMNode& node,
+                    const XERCES_CPP_NAMESPACE::DOMDocument* into = nullptr);
+void RefuseDeepEntities(const XERCES_CPP_NAMESPACE::DOMDocumentType& documentType);
+// Before Xerces makes a reference to the entity of that name in tree, which
+// copies the entity's replacement tree: refused alike when it is too deep.
+void RefuseDeepReference(const XERCES_CPP_NAMESPACE::DOMDocument& tree, const XMLCh* name);

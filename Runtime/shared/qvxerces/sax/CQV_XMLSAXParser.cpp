@@ -16,6 +16,7 @@
 #include "core/MethodGuard.h"
 #include "core/ModuleAllocator.h"
 #include "core/ModuleState.h"
+#include "core/ScopedFlag.h"
 #include "qvxerces/QVXMLExports.h"
 #include "core/CQV_FileInputSource.h"
 #include "sax/CQV_XMLSAXDefaultImport.h"
@@ -85,6 +86,23 @@ std::optional<TextForm> FormByDeclaration(IQV_HostString* text, ULONG length) no
             return prefix.form;
     }
     return TextForm::Ansi;
+}
+
+// A high surrogate not followed by a low one, or a low one not after a high
+// one: no code page holds it, and the conversion would put '?' in its place.
+bool HoldsUnpairedSurrogate(const WCHAR* text) noexcept
+{
+    for (std::size_t index = 0; text[index]; ++index) {
+        const WCHAR unit = text[index];
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return true;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (text[index + 1] < 0xDC00 || text[index + 1] > 0xDFFF)
+                return true;
+            ++index;
+        }
+    }
+    return false;
 }
 
 constexpr XMLCh SwappedUnit(XMLCh unit) noexcept
@@ -176,6 +194,9 @@ HRESULT CQV_XMLSAXParser::SetValidationSchemaFullChecking(ULONG flag)
 
 HRESULT CQV_XMLSAXParser::CreateHandler(QVCORE_POOL pool, ULONG flags, ULONG type, IQV_XMLSAXHandler** handler)
 {
+    // The running parse's handler stays until the parse returns.
+    if (m_parsing)
+        return E_FAIL;
     // The parser's reference is the handler's only one: it goes, and with it
     // any pool made for it.
     m_handler.Reset();
@@ -203,6 +224,10 @@ HRESULT CQV_XMLSAXParser::CreateHandler(QVCORE_POOL pool, ULONG flags, ULONG typ
 
 HRESULT CQV_XMLSAXParser::ParseFile(IQV_HostString* fileName)
 {
+    if (m_parsing)
+        return E_FAIL;
+    // The host string may let go of the parser's last reference.
+    const CallReference held(*this);
     const WCHAR* name = nullptr;
     if (fileName)
         fileName->GetText(&name);
@@ -218,6 +243,11 @@ HRESULT CQV_XMLSAXParser::ParseFile(IQV_HostString* fileName)
 
 HRESULT CQV_XMLSAXParser::ParseString(IQV_HostString* xmlText)
 {
+    if (m_parsing)
+        return E_FAIL;
+    // The host's strings and factory may let go of the parser's last
+    // reference.
+    const CallReference held(*this);
     const WCHAR* text = nullptr;
     if (xmlText)
         xmlText->GetText(&text);
@@ -265,6 +295,9 @@ HRESULT CQV_XMLSAXParser::ParseString(IQV_HostString* xmlText)
         case TextForm::Ansi:
             break;
         }
+        // Fails as a character the code page cannot hold fails.
+        if (HoldsUnpairedSurrogate(text))
+            return E_FAIL;
         const AnsiText ansi = WideToAnsi(text);
         if (!ansi)
             return E_FAIL;
@@ -312,12 +345,15 @@ HRESULT CQV_XMLSAXParser::ParseInputSource(MakeInput&& makeInput) noexcept
         result = CreateHandler(nullptr, 0, QVXML_SAXHANDLER_BASE, nullptr);
     if (FAILED(result))
         return result;
+    // ParseFile and ParseString hold the parser itself.
+    const ComPtr<CQV_XMLSAXHandler> handler = m_handler;
+    const ScopedFlag running(m_parsing);
     // Every fatal error, every error and (when the handler asks) every
     // warning leaves the parse as the handler's SAXParseException.
     bool started = false;
     try {
         const Input input = makeInput();
-        const ParseScope scope(*m_parser, *m_handler.Get(), m_security, input.bytes);
+        const ParseScope scope(*m_parser, *handler.Get(), m_security, input.bytes);
         started = true;
         m_parser->parse(*input.source);
         return S_OK;

@@ -53,7 +53,10 @@ private:
     // Makes the Xerces parser when there is none and gives it the switches.
     HRESULT InitializeParser() noexcept;
     // The parse of every input: makeInput gives the Input, inside the one
-    // place where the parse's exceptions become results.
+    // place where the parse's exceptions become results. The host's objects
+    // (the trace, host strings) may call back into the parser during it: it
+    // holds a reference on the parser and the handler until it returns, and
+    // refuses another handler or parse meanwhile.
     template <class MakeInput>
     HRESULT ParseInputSource(MakeInput&& makeInput) noexcept;
     // A new parse-error object for problem, in place of the earlier one;
@@ -76,4 +79,6 @@ private:
     ULONG m_doSchema = 0;
     ULONG m_fullChecking = 0;
     ULONG m_validationScheme = QVXML_SAXVALIDATE_NEVER;
+    // Set while a parse runs: the handler and the Xerces parser are in use.
+    bool m_parsing = false;
 };
