@@ -225,16 +225,14 @@ struct AbortAwaitingMend {
 };
 // Xerces' DOMDocument::release allocates for every node it tells
 // (callUserDataHandlers) and throws when memory has run out; the module
-// releases trees in destructors (a document's parser, a document object, the
-// new tree of a CreateDocument that fails).
+// releases trees in destructors. A tree the module clears of its user data
+// first tells nobody; the new tree of a CreateDocument that fails is still
+// released with its nodes' user data.
 constexpr const char* kTreeRelease =
     "Xerces' DOMDocumentImpl::release, from a destructor (~CQV_XMLDOMDocument through ~AbstractDOMParser, or "
     "the owner of CreateDocument's new tree)";
 constexpr AbortAwaitingMend kAbortsAwaitingMends[] = {
     {"CreateAndEditDocument", kTreeRelease},
-    {"LoadFileWalkAndSave", kTreeRelease},
-    {"LoadMemoryWalkAndSaveIntoString", kTreeRelease},
-    {"ReportParseProblems", kTreeRelease},
 };
 
 const AbortAwaitingMend* AwaitedMendOf(std::string_view scenario)
