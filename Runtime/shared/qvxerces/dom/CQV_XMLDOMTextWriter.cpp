@@ -386,6 +386,8 @@ private:
         XMLSize_t runStart = 0;
         for (XMLSize_t index = 0; index < length; ++index) {
             const XMLCh unit = text[index];
+            if (IsPrintableAscii(unit))
+                continue;
             if (IsForbiddenCharacter(unit, m_version))
                 throw UnwritableMarkup("a character the document's XML version does not allow");
             if (!NeedsReference(unit, m_version) || EscapedByTheFormatter(unit, escapes))
