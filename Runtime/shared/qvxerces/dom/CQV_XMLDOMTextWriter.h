@@ -7,15 +7,16 @@
 //
 // Both walk the tree with a stack of their own, never the call stack, so that
 // a tree of any depth is written. They write each node from its Xerces node
-// and make no wrapper: a save costs what a plain writer of the same bytes
-// costs, and leaves the tree's links as they were. The one thing that lives
-// only in a wrapper, a document type's custom data, is read from the wrapper
-// the host holds, if any. An exception from Xerces or the formatter leaves
-// them at once, with what was written before in the output. A node that well-formed markup of the document's XML
-// version cannot carry as it is (a comment holding "--", a processing
-// instruction named xml, a character the version does not allow, a document
-// without its element ...) stops the writing there and sets the stream's
-// failure state, so that the save fails as a failed write does.
+// and make no wrapper, so that a save leaves the tree's links as they were
+// and costs no more than the writing itself. The one thing that lives only in
+// a wrapper, a document type's custom data, is read from the wrapper the host
+// holds, if any. An exception from Xerces or the formatter leaves them at
+// once, with what was written before in the output. A node that well-formed
+// markup of the document's XML version cannot carry as it is (a comment
+// holding "--", a processing instruction named xml, a character the version
+// does not allow, a document without its element ...) stops the writing
+// there and sets the stream's failure state, so that the save fails as a
+// failed write does.
 #pragma once
 
 #include <ostream>
