@@ -17,6 +17,7 @@
 #include "Files.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
+#include "core/LiveObjects.h"
 #include "dom/CQV_XMLDOMDocument.h"
 #include "qvplatform/faults.h"
 
@@ -202,10 +203,44 @@ TEST_F(DocumentSaveTest, DocumentTypeCustomDataFollowsTheSubset)
     const auto made = NewDocument();
     ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("r")).Get(), Text(QV_TEXT("r")).Get(), Text(QV_TEXT("p")).Get(), nullptr));
     ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
-    const ComPtr<IQV_XMLDOMDocumentType> type = Wrap<IQV_XMLDOMDocumentType>(TreeOf(made.Get())->getDoctype());
+    ComPtr<IQV_XMLDOMDocumentType> type = Wrap<IQV_XMLDOMDocumentType>(TreeOf(made.Get())->getDoctype());
     ASSERT_TRUE(type);
     ASSERT_HR(S_OK, type->SetCustomData(Text(QV_TEXT("<!-- as given & kept -->")).Get()));
     EXPECT_EQ("<!DOCTYPE r PUBLIC \"p\" <!-- as given & kept -->>\n<r/>\n", SavedText(made.Get(), 0));
+    EXPECT_EQ("<!DOCTYPE r PUBLIC \"p\" <!-- as given & kept -->>\r\n<r/>\r\n", SavedText(made.Get(), 1));
+
+    // The custom data lives as long as its wrapper.
+    type.Reset();
+    EXPECT_EQ("<!DOCTYPE r PUBLIC \"p\">\n<r/>\n", SavedText(made.Get(), 0));
+}
+
+TEST_F(DocumentSaveTest, ASaveMakesNoWrapper)
+{
+    // Every node kind a save writes, and many of each, none with a wrapper.
+    const std::string prolog = "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e 'v'>]><!--c--><?p d?>";
+    std::string content;
+    for (int copy = 0; copy < 50; ++copy)
+        content += "<a x='1' y='&lt;'>t<b/><!--c--><?p d?><![CDATA[s]]>&e;</a>\n";
+    const auto small = Loaded(prolog + "<r/>");
+    const auto large = Loaded(prolog + "<r>" + content + "</r>");
+    ASSERT_TRUE(small && large);
+
+    // The module's allocations that a save of the small tree needs: a node
+    // wrapper, like every live object, is one more.
+    const auto fitsIn = [&](IQV_XMLDOMDocument* made, ULONG indent, int budget) {
+        const ScopedFault fault(PlatformFault::Allocation, budget);
+        return Save(made, indent) == S_OK && PlatformFaultRefusals(PlatformFault::Allocation) == 0;
+    };
+    for (const ULONG indent : {0u, 1u}) {
+        SCOPED_TRACE(indent);
+        int budget = 0;
+        while (!fitsIn(small.Get(), indent, budget))
+            ASSERT_LT(++budget, 1000) << "the small tree's save never succeeds";
+        // The large tree's save needs no more, and no object is left.
+        const ULONG live = LiveObjectCount();
+        EXPECT_TRUE(fitsIn(large.Get(), indent, budget));
+        EXPECT_EQ(live, LiveObjectCount());
+    }
 }
 
 TEST_F(DocumentSaveTest, SavingTwiceGivesTheSameBytesAndLeavesNoWrapper)

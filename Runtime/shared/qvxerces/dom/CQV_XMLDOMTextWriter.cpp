@@ -12,6 +12,7 @@
 #include "core/XMLFormatTargetFile.h"
 #include "dom/CQV_XMLDOMDocument.h"
 #include "dom/CQV_XMLDOMDocumentType.h"
+#include "dom/NodeLinks.h"
 #include "dom/XMLCharacterRules.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -116,9 +117,6 @@ bool KeepsEmptyElementForm(const XMLCh* name) noexcept
 // One node on the walk. A container (an element with complex content, or the
 // document) stays on the stack while its children are written.
 struct Frame {
-    CQV_XMLDOMNode* wrapper = nullptr;
-    // The wrapper the walk made for the node, released when the frame goes.
-    ComPtr<IQV_XMLDOMNode> made;
     DOMNode* node = nullptr;
     // The node's own name, written as Xerces keeps it: the tree does not
     // change while it is written.
@@ -137,10 +135,8 @@ public:
 
     void Write(CQV_XMLDOMNode* start, int level)
     {
-        // Every wrapper the walk makes belongs to the start's tree.
-        const CQV_XMLDOMTreeMark::KnownTree knownTree(start->TreeMembership());
         std::vector<Frame> stack;
-        if (Open(stack, start, {}, level))
+        if (Open(stack, start->GetDOMNode(), level))
             Walk(stack);
     }
 
@@ -159,36 +155,24 @@ private:
                 continue;
             }
             stack.back().nextChild = child->getNextSibling();
-
-            ComPtr<IQV_XMLDOMNode> made;
-            CQV_XMLDOMNode* wrapper = GetNodeWrapper(child);
-            if (!wrapper) {
-                // A child that gets no wrapper is left out, line end and all.
-                if (FAILED(CreateNodeWrapper(child, &wrapper)) || !wrapper)
-                    continue;
-                made = ComPtr<IQV_XMLDOMNode>(wrapper->NodeInterface());
-            }
             const Frame& parent = stack.back();
             const int childLevel = parent.node->getNodeType() == DOMNode::ELEMENT_NODE ? parent.level + 1 : parent.level;
-            if (!Open(stack, wrapper, std::move(made), childLevel))
+            if (!Open(stack, child, childLevel))
                 AfterChild(stack.back(), child);
         }
     }
 
     // Writes the node's markup up to its children. True when its children
     // follow: the node then stays on the stack as a container.
-    bool Open(std::vector<Frame>& stack, CQV_XMLDOMNode* wrapper, ComPtr<IQV_XMLDOMNode> made, int level)
+    bool Open(std::vector<Frame>& stack, DOMNode* node, int level)
     {
         Frame frame;
-        frame.wrapper = wrapper;
-        frame.made = std::move(made);
-        frame.node = wrapper->GetDOMNode();
+        frame.node = node;
         frame.name = frame.node->getNodeName();
         frame.level = level;
         m_options = Options();
         m_formatter << XMLFormatter::NoEscapes;
 
-        DOMNode* const node = frame.node;
         switch (node->getNodeType()) {
         case DOMNode::ELEMENT_NODE:
             if (!OpenElement(frame))
@@ -225,7 +209,7 @@ private:
             m_formatter << QV_TEXT("<!--") << KeptText{node->getNodeValue()} << QV_TEXT("-->");
             return false;
         case DOMNode::DOCUMENT_TYPE_NODE:
-            WriteDocumentType(static_cast<CQV_XMLDOMDocumentType&>(*wrapper), static_cast<DOMDocumentType&>(*node));
+            WriteDocumentType(static_cast<DOMDocumentType&>(*node));
             return false;
         default:
             std::cerr << "Unrecognized node type = " << static_cast<int>(node->getNodeType()) << std::endl;
@@ -313,7 +297,7 @@ private:
         }
     }
 
-    void WriteDocumentType(const CQV_XMLDOMDocumentType& wrapper, const DOMDocumentType& type)
+    void WriteDocumentType(const DOMDocumentType& type)
     {
         m_formatter << QV_TEXT("<!DOCTYPE ") << CQVXML_String(type.getNodeName());
         const CQVXML_String publicId = type.getPublicId();
@@ -330,8 +314,11 @@ private:
         const CQVXML_String subset = type.getInternalSubset();
         if (!subset.IsEmpty())
             m_formatter << QV_TEXT("[") << subset << QV_TEXT("]");
-        if (!wrapper.GetCustomDataString().IsEmpty())
-            m_formatter << QV_TEXT(" ") << wrapper.GetCustomDataString();
+        // The custom data lives only in the wrapper: a type without one has
+        // none.
+        const auto* const wrapper = dynamic_cast<const CQV_XMLDOMDocumentType*>(GetNodeWrapper(&type));
+        if (wrapper && !wrapper->GetCustomDataString().IsEmpty())
+            m_formatter << QV_TEXT(" ") << wrapper->GetCustomDataString();
         m_formatter << QV_TEXT(">");
     }
 
@@ -399,6 +386,8 @@ private:
         XMLSize_t runStart = 0;
         for (XMLSize_t index = 0; index < length; ++index) {
             const XMLCh unit = text[index];
+            if (IsPrintableAscii(unit))
+                continue;
             if (IsForbiddenCharacter(unit, m_version))
                 throw UnwritableMarkup("a character the document's XML version does not allow");
             if (!NeedsReference(unit, m_version) || EscapedByTheFormatter(unit, escapes))

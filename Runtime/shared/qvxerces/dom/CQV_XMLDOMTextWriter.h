@@ -6,15 +6,17 @@
 // CR LF and indents with one TAB per level.
 //
 // Both walk the tree with a stack of their own, never the call stack, so that
-// a tree of any depth is written. A node without a wrapper gets one for as
-// long as it and its subtree are written; wrappers that existed are used
-// without a reference. An exception from Xerces or the formatter leaves them
-// at once, with what was written before in the output, and the wrappers they
-// made released. A node that well-formed markup of the document's XML
-// version cannot carry as it is (a comment holding "--", a processing
-// instruction named xml, a character the version does not allow, a document
-// without its element ...) stops the writing there and sets the stream's
-// failure state, so that the save fails as a failed write does.
+// a tree of any depth is written. They write each node from its Xerces node
+// and make no wrapper, so that a save leaves the tree's links as they were
+// and costs no more than the writing itself. The one thing that lives only in
+// a wrapper, a document type's custom data, is read from the wrapper the host
+// holds, if any. An exception from Xerces or the formatter leaves them at
+// once, with what was written before in the output. A node that well-formed
+// markup of the document's XML version cannot carry as it is (a comment
+// holding "--", a processing instruction named xml, a character the version
+// does not allow, a document without its element ...) stops the writing
+// there and sets the stream's failure state, so that the save fails as a
+// failed write does.
 #pragma once
 
 #include <ostream>

@@ -33,6 +33,11 @@ inline bool MayStandAsItIs(XMLCh unit, XMLVersion version) noexcept
 // references, and NEL and LINE SEPARATOR, which a reload reads as LF.
 bool NeedsReference(XMLCh unit, XMLVersion version) noexcept;
 
+// A printable ASCII character (U+0020 to U+007E): any document may hold it as
+// it stands, and none reads it back as another. Most of a text is made of
+// them, so the writers test this first.
+inline bool IsPrintableAscii(XMLCh unit) noexcept { return unit >= 0x20 && unit < 0x7F; }
+
 // "&#N;" with the code unit in decimal, terminated.
 struct CharacterReference {
     XMLCh text[12];
