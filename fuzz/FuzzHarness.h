@@ -37,7 +37,8 @@ void AttachModule();
 // a byte that starts no valid sequence stands for the character of its own
 // value, and three-byte sequences may encode lone surrogates, so every text,
 // unpaired surrogates included, has an input. The text ends before the first
-// NUL, as a host string does.
+// NUL, as a host string does. Its own on purpose: the platform layer's
+// conversion (qvplatform/utf8.h) refuses what this one must take.
 WideString TextFromBytes(Bytes bytes);
 
 // A host string made by QVCORE, as the host hands one in; null only when

@@ -96,9 +96,11 @@ UINT EnvironmentLocaleCodePage();
 
 // ---- Texts (Text.cpp) --------------------------------------------------------
 std::u16string_view WideView(const WCHAR* text);
-// Strict: an unpaired surrogate gives no result.
-std::optional<std::string> WideToUtf8(std::u16string_view text);
-// Lenient: invalid bytes become U+FFFD.
+// UTF-8 of a wide text, well-formed only, is WellFormedWideToUtf8
+// (qvplatform/utf8.h).
+// The names the system gives back (folders, the program's path) as wide
+// texts, replacing: each ill-formed sequence becomes U+FFFD, so that a name
+// always reads back.
 std::u16string Utf8ToWide(std::string_view text);
 // A wide path for the operating system: '\' and '/' both become '/'.
 std::optional<std::string> WideToNativePath(const WCHAR* path);

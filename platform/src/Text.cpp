@@ -1,45 +1,50 @@
 // UTF-16 and UTF-8 texts, and the paths handed to the operating system.
 #include <unicode/ustring.h>
-#include <unicode/utf16.h>
 
 #include "PlatformInternal.h"
+#include "qvplatform/utf8.h"
+
+std::optional<WideString> WellFormedUtf8ToWide(std::string_view bytes)
+{
+    if (bytes.empty())
+        return WideString();
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        return std::nullopt;
+    WideString text(bytes.size(), u'\0');  // UTF-16 never needs more units than UTF-8 bytes
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // Without a substitute character ICU fails on the first ill-formed sequence.
+    u_strFromUTF8(text.data(), static_cast<int32_t>(text.size()), &length, bytes.data(),
+                  static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::optional<std::string> WellFormedWideToUtf8(WideStringView text)
+{
+    if (text.empty())
+        return std::string();
+    if (text.size() > static_cast<std::size_t>(INT32_MAX / 3))
+        return std::nullopt;
+    std::string bytes(text.size() * 3, '\0');  // at most three bytes for each UTF-16 unit
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // ICU fails on an unpaired surrogate.
+    u_strToUTF8(bytes.data(), static_cast<int32_t>(bytes.size()), &length, text.data(),
+                static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(length));
+    return bytes;
+}
 
 namespace qvplatform {
 
 std::u16string_view WideView(const WCHAR* text)
 {
     return text != nullptr ? std::u16string_view(text) : std::u16string_view();
-}
-
-std::optional<std::string> WideToUtf8(std::u16string_view text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (U16_IS_SURROGATE(c)) {
-            if (!U16_IS_SURROGATE_LEAD(c) || i + 1 == text.size() || !U16_IS_TRAIL(text[i + 1]))
-                return std::nullopt;
-            c = U16_GET_SUPPLEMENTARY(c, text[i + 1]);
-            ++i;
-        }
-        if (c < 0x80) {
-            result += static_cast<char>(c);
-        } else if (c < 0x800) {
-            result += static_cast<char>(0xC0 | (c >> 6));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            result += static_cast<char>(0xE0 | (c >> 12));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (c >> 18));
-            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return result;
 }
 
 std::u16string Utf8ToWide(std::string_view text)
@@ -61,7 +66,7 @@ std::optional<std::string> WideToNativePath(const WCHAR* path)
 {
     if (path == nullptr)
         return std::nullopt;
-    std::optional<std::string> native = WideToUtf8(WideView(path));
+    std::optional<std::string> native = WellFormedWideToUtf8(WideView(path));
     if (!native || native->empty())
         return std::nullopt;
     for (char& c : *native)

@@ -53,9 +53,10 @@ protected:
         return errors ? qvhost::HostCollection::FromInterface(errors.Get()) : nullptr;
     }
 
+    // The name is UTF-8, on Windows too (where a narrow path is ANSI).
     std::filesystem::path WriteFile(const std::string& name, const std::string& bytes)
     {
-        const std::filesystem::path path = folder / name;
+        const std::filesystem::path path = folder.Path() / std::u8string(name.begin(), name.end());
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

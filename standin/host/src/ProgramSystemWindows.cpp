@@ -13,6 +13,10 @@ namespace qvhost {
 
 namespace {
 
+// The program's texts between UTF-8 and the system's wide names, replacing
+// (the system's conversions without flags): an ill-formed sequence or an
+// unpaired surrogate becomes U+FFFD, so that every argument and name reaches
+// the program, which reads its arguments well-formed only.
 std::wstring Wide(const std::string& text)
 {
     if (text.empty())

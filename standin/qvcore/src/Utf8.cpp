@@ -1,3 +1,8 @@
+// QVCORE_WideToUTF8, the host's own conversion with the host's policy: an
+// unpaired surrogate becomes U+FFFD, the text ends at its first NUL, and a
+// short buffer takes whole characters only. Written here, independent of the
+// platform layer's well-formed conversion (qvplatform/utf8.h): it stands for
+// the host's library, and the tests read the module's texts through it.
 #include <cstdint>
 
 #include "qvcore/qvcore.h"

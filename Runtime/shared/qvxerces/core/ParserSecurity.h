@@ -42,10 +42,10 @@
 //       ...
 //   };
 //
-//   security.BeginParse(parser, inputBytes);   // before every parse
-//   parser.parse(source);                      // OutOfMemoryException and MemoryBoundReached():
-//                                              // report security.MemoryProblem(position)
-//   security.EndParse();                       // whatever the parse's end
+//   {
+//       const ParseFrame frame(security, parser, inputBytes);   // BeginParse ... EndParse
+//       parser.parse(source);        // OutOfMemoryException and MemoryBoundReached():
+//   }                                // report security.MemoryProblem(position)
 #pragma once
 
 #include <atomic>
@@ -203,4 +203,22 @@ private:
     friend class ParserSecurity;
     explicit MemoryHold(BoundedMemory* memory) noexcept : m_memory(memory) { m_memory->AddReference(); }
     BoundedMemory* m_memory = nullptr;
+};
+
+// One parse under the rule: BeginParse when the frame is made, EndParse when
+// it goes, however the parse ends. Both of the module's parsers parse inside
+// one.
+class ParseFrame {
+public:
+    template <class Parser>
+    ParseFrame(ParserSecurity& security, Parser& parser, std::uint64_t inputBytes) : m_security(security)
+    {
+        security.BeginParse(parser, inputBytes);
+    }
+    ~ParseFrame() { m_security.EndParse(); }
+    ParseFrame(const ParseFrame&) = delete;
+    ParseFrame& operator=(const ParseFrame&) = delete;
+
+private:
+    ParserSecurity& m_security;
 };

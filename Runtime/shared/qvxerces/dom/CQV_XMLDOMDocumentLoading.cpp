@@ -64,11 +64,7 @@ HRESULT CQV_XMLDOMDocument::Load(const WCHAR* methodName, std::uint64_t inputByt
         ConfigureParser();
         m_errorHandler.resetErrors();
         m_parser.setErrorHandler(&m_errorHandler);
-        m_security.BeginParse(m_parser, inputBytes);
-        struct EndOfParse {
-            ParserSecurity& security;
-            ~EndOfParse() { security.EndParse(); }
-        } const endOfParse{m_security};
+        const ParseFrame frame(m_security, m_parser, inputBytes);
         try {
             parse();
         } catch (const SAXParseException&) {

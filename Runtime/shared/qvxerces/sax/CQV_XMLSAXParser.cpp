@@ -125,22 +125,17 @@ XercesOwner<InputSource> MemoryInput(const void* bytes, std::size_t count)
 class ParseScope {
 public:
     ParseScope(CQV_SAXParser& parser, CQV_XMLSAXHandler& handler, ParserSecurity& security, std::uint64_t bytes)
-        : m_parser(parser), m_security(security)
+        : m_frame(security, parser, bytes), m_parser(parser)
     {
-        security.BeginParse(parser, bytes);
         parser.SetDocumentHandler(&handler);
     }
-    ~ParseScope()
-    {
-        m_parser.SetDocumentHandler(nullptr);
-        m_security.EndParse();
-    }
+    ~ParseScope() { m_parser.SetDocumentHandler(nullptr); }
     ParseScope(const ParseScope&) = delete;
     ParseScope& operator=(const ParseScope&) = delete;
 
 private:
+    const ParseFrame m_frame;
     CQV_SAXParser& m_parser;
-    ParserSecurity& m_security;
 };
 
 template <class Handler>
