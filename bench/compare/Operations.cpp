@@ -248,6 +248,16 @@ private:
     ComPtr<IQV_HostString> m_file;
 };
 
+class HostCallsSaxTrial final : public Trial {
+public:
+    explicit HostCallsSaxTrial(const LoadedInput& input) : m_path(input.entry.path) {}
+    void Run() override { m_sax.Parse(m_path); }
+
+private:
+    fs::path m_path;
+    HostCallsSax m_sax;
+};
+
 class RawSax final : public Trial {
 public:
     explicit RawSax(const LoadedInput& input) : m_path(input.entry.path) {}
@@ -342,7 +352,8 @@ const std::vector<Operation>& Operations()
         {"save-string/module", Role::Module, false, Make<ModuleSaveIntoString>},
         {kUtf16File, Role::Floor, false, Make<ModuleSave<0, kUtf16, kUtf16File>>},
         {"import/module", Role::Module, false, Make<ModuleImport<false>>},
-        {"import/sax", Role::Floor, false, Make<RawSax>},
+        {"import/floor", Role::Floor, false, Make<HostCallsSaxTrial>},
+        {"import/sax", Role::Reference, false, Make<RawSax>},
         {"template-import/module", Role::Module, true, Make<ModuleImport<true>>},
     };
     return operations;
