@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "qvcore/qvcore.h"
 #include "qvhost/HostTemplate.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
 #include "qvxerces/QVXMLSAXRecords.h"
 
@@ -179,6 +181,19 @@ private:
     ComPtr<IQV_HostString> m_text;
 };
 
+// The internal subset as the module's load wrote it (from the declarations it
+// read), when the input has a document type.
+std::optional<std::u16string> ModuleInternalSubset(const LoadedInput& input)
+{
+    ComPtr<IQV_XMLDOMDocumentType> type;
+    ComPtr<IQV_HostString> subset;
+    const WCHAR* text = nullptr;
+    if (LoadedDocument(input)->GetDocumentType(type.Receive()) != S_OK || !type ||
+        type->GetInternalSubset(subset.Receive()) != S_OK || !subset || subset->GetText(&text) != S_OK || !text)
+        return std::nullopt;
+    return std::u16string(text);
+}
+
 // The plain writer over the raw tree, with the link calls per node or not.
 template <Layout WriterLayout, bool Probe, const char* Name>
 class PlainSave final : public Trial {
@@ -186,15 +201,18 @@ public:
     explicit PlainSave(const LoadedInput& input) : m_path(OutputFile(Name, input.entry))
     {
         m_parser.ParseUtf16(input.utf16);
+        m_subset = ModuleInternalSubset(input);
     }
     void Run() override
     {
         LinkProbe probe(true);
-        PlainWrite(*m_parser.Document(), WriterLayout, m_path, "UTF-8", Probe ? &probe : nullptr);
+        PlainWrite(*m_parser.Document(), WriterLayout, m_path, "UTF-8", Probe ? &probe : nullptr,
+                   m_subset ? m_subset->c_str() : nullptr);
     }
 
 private:
     FloorParser m_parser;
+    std::optional<std::u16string> m_subset;
     fs::path m_path;
 };
 

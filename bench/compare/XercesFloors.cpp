@@ -88,8 +88,8 @@ void FloorWalkFrom(DOMNode* node, LinkProbe& probe, std::size_t& count)
 // The text writer's rules for the options word, over Xerces nodes.
 class PlainWriter {
 public:
-    PlainWriter(Layout layout, XMLFormatter& formatter, LinkProbe* probe)
-        : m_layout(layout), m_formatter(formatter), m_probe(probe)
+    PlainWriter(Layout layout, XMLFormatter& formatter, LinkProbe* probe, const XMLCh* internalSubset)
+        : m_layout(layout), m_formatter(formatter), m_probe(probe), m_internalSubset(internalSubset)
     {
     }
 
@@ -253,9 +253,10 @@ private:
             Raw(systemId);
             m_formatter << u"\"";
         }
-        if (XMLString::stringLen(type.getInternalSubset()) != 0) {
+        const XMLCh* const subset = m_internalSubset != nullptr ? m_internalSubset : type.getInternalSubset();
+        if (XMLString::stringLen(subset) != 0) {
             m_formatter << u"[";
-            Raw(type.getInternalSubset());
+            Raw(subset);
             m_formatter << u"]";
         }
         m_formatter << u">";
@@ -338,6 +339,7 @@ private:
     Layout m_layout;
     XMLFormatter& m_formatter;
     LinkProbe* m_probe;
+    const XMLCh* m_internalSubset;
 };
 
 }  // namespace
@@ -398,7 +400,7 @@ std::size_t FloorWalk(DOMDocument& document)
 }
 
 void PlainWrite(const DOMDocument& document, Layout layout, const std::filesystem::path& path, const char* encoding,
-                LinkProbe* probe)
+                LinkProbe* probe, const XMLCh* internalSubset)
 {
     std::ofstream stream(path, std::ios::out | std::ios::binary | std::ios::trunc);
     {
@@ -406,7 +408,7 @@ void PlainWrite(const DOMDocument& document, Layout layout, const std::filesyste
         XercesOwner<XMLFormatter> formatter(new XMLFormatter(encoding, target.get(), XMLFormatter::NoEscapes,
                                                              XMLFormatter::UnRep_Fail, XMLPlatformUtils::fgMemoryManager));
         WriteByteOrderMark(stream, *formatter);
-        PlainWriter(layout, *formatter, probe).WriteDocument(document);
+        PlainWriter(layout, *formatter, probe, internalSubset).WriteDocument(document);
     }
     stream.close();
 }

@@ -74,8 +74,11 @@ enum class Layout { Compact, Indented };
 
 // The text writer's output, byte for byte, written straight from the Xerces
 // nodes to path in encoding, with a LinkProbe per node when probe is given.
+// internalSubset, when given, stands for the document type's: the module
+// writes the subset from its declarations as its load read them, a text that
+// a raw parse does not keep.
 void PlainWrite(const XERCES_CPP_NAMESPACE::DOMDocument& document, Layout layout, const std::filesystem::path& path,
-                const char* encoding, LinkProbe* probe);
+                const char* encoding, LinkProbe* probe, const XMLCh* internalSubset = nullptr);
 
 // Xerces' own serializer, for reference.
 void SerializerWrite(XERCES_CPP_NAMESPACE::DOMDocument& document, const std::filesystem::path& path);
