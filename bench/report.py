@@ -97,7 +97,7 @@ def instruction_rows(counts, medians):
     return rows
 
 
-def instruction_markdown(counts, medians, sizes, judged_only=False):
+def instruction_markdown(counts, medians, sizes, peaks, judged_only=False):
     rows = [row for row in instruction_rows(counts, medians) if row[7] is not None or not judged_only]
     if not rows:
         return []
@@ -105,16 +105,24 @@ def instruction_markdown(counts, medians, sizes, judged_only=False):
            "ratio is the first count's; \"stable\" when every count of the second run is within 2 % of the "
            "first), with the ratio of the time medians and the module's MB/s beside them (stand-in host only):\n",
            "| figure | host | input | module, M instr. | floor, M instr. | ratio | 2nd run | stable | at most | "
-           "| time ratio | module MB/s |",
-           "|---|---|---|---:|---:|---:|---:|---|---:|---|---:|---:|"]
+           "| time ratio | module MB/s | peak MiB, module / floor |",
+           "|---|---|---|---:|---:|---:|---:|---|---:|---|---:|---:|---:|"]
+    def peak(operation, label):
+        value = peaks.get((operation, label))
+        return "–" if value is None or value < 0 else f"{value / 1024:,.1f}"
+
+    names = {name: (module, floor) for name, module, floor, _ in FIGURES}
+    names.update({name: (module, floor) for name, module, floor in SIDE_FIGURES})
     for name, host, label, a, b, ratios, spread, limit, tm, tf in rows:
+        module, floor = names[name]
+        memory = f"{peak(module, label)} / {peak(floor, label)}" if host == HOSTS["standin"] else "–"
         second = f"{ratios[1]:.3f}" if len(ratios) > 1 else "–"
         stable = "–" if spread is None else ("yes" if spread <= STABLE else f"no ({spread:.1%})")
         verdict = "" if limit is None else ("reached" if ratios[0] <= limit else "missed")
         time_ratio = f"{tm / tf:.3f}" if tm and tf else "–"
         rate = f"{sizes[label] / 1e6 / (tm / 1e3):,.1f}" if tm and label in sizes else "–"
         out.append(f"| {name} | {host} | {label} | {a / 1e6:,.1f} | {b / 1e6:,.1f} | {ratios[0]:.3f} | {second} | "
-                   f"{stable} | {'–' if limit is None else limit} | {verdict} | {time_ratio} | {rate} |")
+                   f"{stable} | {'–' if limit is None else limit} | {verdict} | {time_ratio} | {rate} | {memory} |")
     out.append("")
     return out
 
@@ -178,7 +186,7 @@ def flat_rows(medians, sizes):
 
 
 def markdown(medians, sizes, peaks, kept, labels, counts):
-    out = instruction_markdown(counts, medians, sizes)
+    out = instruction_markdown(counts, medians, sizes, peaks)
     out.append("Ratios of the time medians in the same run (on these shared machines a median moves by up to "
                "40 %; the instruction counts above are the judged figures):\n")
     out.append("| figure | input | module | floor | ratio | at most | |")
@@ -286,7 +294,7 @@ def main():
     write_csv(results / "benchmark.csv", medians, sizes, peaks, labels)
     plot(results / "time-per-mb.png", medians, sizes)
     # The README keeps the judged figures; the full report is benchmark.md.
-    short = "\n".join(instruction_markdown(counts, medians, sizes, judged_only=True))
+    short = "\n".join(instruction_markdown(counts, medians, sizes, peaks, judged_only=True))
     if not short:
         short = table
     short += "\nThe whole report, with every median, the memory and the figures left unjudged: " \
