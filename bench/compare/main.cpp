@@ -19,7 +19,12 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+// Valgrind's client requests, which do nothing outside callgrind; without
+// valgrind's header (a smoke build) the count mode is not there.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#define QVX_BENCH_CAN_COUNT 1
+#endif
 #include <libxml/parser.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -111,6 +116,7 @@ int CountInstructions(const std::vector<InputEntry>& inputs, const std::string& 
     for (const InputEntry& entry : inputs) {
         if (entry.label != label || operation == nullptr || !AppliesTo(*operation, entry))
             continue;
+#ifdef QVX_BENCH_CAN_COUNT
         const LoadedInput& input = Load(entry);
         operation->make(input)->Run();
         std::unique_ptr<Trial> trial = operation->make(input);
@@ -120,6 +126,10 @@ int CountInstructions(const std::vector<InputEntry>& inputs, const std::string& 
         CALLGRIND_STOP_INSTRUMENTATION;
         CALLGRIND_DUMP_STATS_AT(name.c_str());
         return 0;
+#else
+        std::fputs("qvx_compare: built without valgrind's header: no count mode\n", stderr);
+        return 2;
+#endif
     }
     std::fprintf(stderr, "qvx_compare: no operation %s on %s\n", name.c_str(), label.c_str());
     return 2;
