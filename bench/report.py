@@ -196,16 +196,22 @@ def markdown(medians, sizes, peaks, kept, labels, counts):
         out.append(f"| {name} | {label} | {fmt(a)}{unit} | {fmt(b)}{unit} | {ratio:.3f} | {limit} | "
                    f"{'reached' if ok else 'missed'} |")
     out.append("")
-    out.append("Memory a wrapper walk keeps once its wrappers are released, and what the document's release leaves:\n")
-    out.append(f"| input | nodes | kept per node (at most {KEPT_PER_NODE} B) | left after the release |")
-    out.append("|---|---:|---:|---:|")
+    out.append("Memory a wrapper walk keeps once its wrappers are released, what the document's release leaves, "
+               "and what a compact save leaves in a freshly loaded document:\n")
+    out.append(f"| input | nodes | kept per node (at most {KEPT_PER_NODE} B) | left after the release "
+               "| kept per node after a compact save (0 B) | |")
+    out.append("|---|---:|---:|---:|---:|---|")
     for label in labels:
         k = kept.get(label)
         if not k:
             continue
         nodes = k.get("nodes", 0)
         per = k.get("kept_after_walk_bytes", 0) / nodes if nodes else 0
-        out.append(f"| {label} | {int(nodes):,} | {per:.0f} B | {int(k.get('kept_after_release_bytes', 0)):,} B |")
+        save = k.get("kept_after_save_bytes")
+        save_cells = "– | " if save is None or not nodes else \
+            f"{save / nodes:.1f} B | {'reached' if save <= 0 else 'missed'}"
+        out.append(f"| {label} | {int(nodes):,} | {per:.0f} B | {int(k.get('kept_after_release_bytes', 0)):,} B | "
+                   f"{save_cells} |")
     out.append("")
     flat = flat_rows(medians, sizes)
     if flat:

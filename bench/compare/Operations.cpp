@@ -417,8 +417,23 @@ KeptMemory MeasureKeptMemory(const LoadedInput& input)
     // loaded any document (Xerces' and the stand-in host's tables at their
     // grown sizes) is not taken for what this document left.
     InputText(input);
-    WalkWrappers(LoadedDocument(input).Get());
+    const ComPtr<IQV_HostString> file = HostText(Wide(OutputFile(kSaveModule, input.entry)));
+    const ComPtr<IQV_HostString> encoding = HostText(kUtf8);
+    const auto save = [&](IQV_XMLDOMDocument* document) {
+        Require(document->SaveDocument(file.Get(), encoding.Get(), 0) == S_OK, "SaveDocument failed");
+    };
+    {
+        ComPtr<IQV_XMLDOMDocument> document = LoadedDocument(input);
+        WalkWrappers(document.Get());
+        save(document.Get());
+    }
     KeptMemory kept;
+    {
+        ComPtr<IQV_XMLDOMDocument> document = LoadedDocument(input);
+        const long long loaded = heap();
+        save(document.Get());
+        kept.afterSave = heap() - loaded;
+    }
     const long long before = heap();
     {
         ComPtr<IQV_XMLDOMDocument> document = LoadedDocument(input);

@@ -178,7 +178,8 @@ int MeasureMemory(const std::vector<InputEntry>& inputs, const fs::path& folder,
             const KeptMemory kept = MeasureKeptMemory(Load(entry));
             csv << entry.label << ",nodes," << kept.nodes << "\n"
                 << entry.label << ",kept_after_walk_bytes," << kept.afterWalk << "\n"
-                << entry.label << ",kept_after_release_bytes," << kept.afterRelease << "\n";
+                << entry.label << ",kept_after_release_bytes," << kept.afterRelease << "\n"
+                << entry.label << ",kept_after_save_bytes," << kept.afterSave << "\n";
             std::printf("%-28s kept %.1f bytes per node after the walk, %lld bytes after the release\n",
                         entry.label.c_str(), kept.nodes ? static_cast<double>(kept.afterWalk) / kept.nodes : 0.0,
                         kept.afterRelease);
