@@ -3,7 +3,11 @@
 the figures with their ratios, the plot of time per MB against size, and the
 benchmark report's table in bench/README.md between its two markers.
 
-    report.py TIMES.json MEMORY.csv RESULTS_DIR bench/README.md
+    report.py TIMES.json MEMORY.csv RESULTS_DIR bench/README.md [INSTRUCTIONS.csv]
+
+The judged figure of each ratio is callgrind's instruction count on the 1 MB
+inputs (bench/run.sh --instructions), which the machine's other work does not
+move; the medians' ratios stand beside it.
 """
 import csv
 import json
@@ -19,12 +23,21 @@ GENERATED = re.compile(r"^(records|document)-(\d+)MB$")
 FIGURES = [
     ("load", "load/module", "load/xerces", 1.05),
     ("wrapper walk", "walk/module", "walk/floor", 1.25),
-    ("save, compact", "save/module", "save/floor", 1.3),
-    ("save, indented", "save-indented/module", "save-indented/floor", 1.3),
-    ("save into a host string", "save-string/module", "save-string/file", 1.3),
-    ("default import", "import/module", "import/sax", 1.3),
-    ("template import", "template-import/module", "import/module", 1.3),
+    ("save, compact", "save/module", "save/plain", 1.15),
+    ("save, indented", "save-indented/module", "save-indented/plain", 1.15),
+    ("save into a host string", "save-string/module", "save-string/file", 1.1),
+    ("default import", "import/module", "import/floor", 1.2),
+    ("template import", "template-import/module", "import/module", 1.25),
 ]
+# Shown beside the figures, not judged: what the floors above leave out.
+SIDE_FIGURES = [
+    ("save, compact, against the writer with the links", "save/module", "save/floor"),
+    ("save, indented, against the writer with the links", "save-indented/module", "save-indented/floor"),
+    ("default import, against SAX with an empty handler", "import/module", "import/sax"),
+]
+HOSTS = {"standin": "stand-in host", "lean": "lean QVCORE"}
+# Two counts of one trial agree within this.
+STABLE = 0.02
 FLATNESS = 0.15
 KEPT_PER_NODE = 150
 
@@ -53,6 +66,65 @@ def read_memory(path):
             else:
                 kept.setdefault(row["input"], {})[measure] = value
     return peaks, kept
+
+
+def read_instructions(path):
+    """(host, operation, input) -> [instructions of each run]."""
+    counts = {}
+    if not path or not Path(path).exists():
+        return counts
+    with open(path, newline="") as file:
+        for row in csv.DictReader(file):
+            if row["instructions"]:
+                counts.setdefault((row["host"], row["operation"], row["input"]), []).append(int(row["instructions"]))
+    return counts
+
+
+def instruction_rows(counts, medians):
+    """One row per figure, host and input counted: both runs' ratios."""
+    rows = []
+    inputs = input_order({label for _, _, label in counts})
+    for name, module, floor, limit in FIGURES + [(n, m, f, None) for n, m, f in SIDE_FIGURES]:
+        for host in HOSTS:
+            for label in inputs:
+                a, b = counts.get((host, module, label)), counts.get((host, floor, label))
+                if not a or not b:
+                    continue
+                ratios = [x / y for x, y in zip(a, b)]
+                spread = max(abs(x[1] - x[0]) / x[0] for x in (a, b)) if len(a) > 1 and len(b) > 1 else None
+                tm, tf = (medians.get((module, label)), medians.get((floor, label))) if host == "standin" else (None, None)
+                rows.append((name, HOSTS[host], label, a[0], b[0], ratios, spread, limit, tm, tf))
+    return rows
+
+
+def instruction_markdown(counts, medians, sizes, peaks, judged_only=False):
+    rows = [row for row in instruction_rows(counts, medians) if row[7] is not None or not judged_only]
+    if not rows:
+        return []
+    out = ["Figures: callgrind's instruction counts of one trial on the 1 MB inputs, counted twice (the judged "
+           "ratio is the first count's; \"stable\" when every count of the second run is within 2 % of the "
+           "first), with the ratio of the time medians and the module's MB/s beside them (stand-in host only):\n",
+           "| figure | host | input | module, M instr. | floor, M instr. | ratio | 2nd run | stable | at most | "
+           "| time ratio | module MB/s | peak MiB, module / floor |",
+           "|---|---|---|---:|---:|---:|---:|---|---:|---|---:|---:|---:|"]
+    def peak(operation, label):
+        value = peaks.get((operation, label))
+        return "–" if value is None or value < 0 else f"{value / 1024:,.1f}"
+
+    names = {name: (module, floor) for name, module, floor, _ in FIGURES}
+    names.update({name: (module, floor) for name, module, floor in SIDE_FIGURES})
+    for name, host, label, a, b, ratios, spread, limit, tm, tf in rows:
+        module, floor = names[name]
+        memory = f"{peak(module, label)} / {peak(floor, label)}" if host == HOSTS["standin"] else "–"
+        second = f"{ratios[1]:.3f}" if len(ratios) > 1 else "–"
+        stable = "–" if spread is None else ("yes" if spread <= STABLE else f"no ({spread:.1%})")
+        verdict = "" if limit is None else ("reached" if ratios[0] <= limit else "missed")
+        time_ratio = f"{tm / tf:.3f}" if tm and tf else "–"
+        rate = f"{sizes[label] / 1e6 / (tm / 1e3):,.1f}" if tm and label in sizes else "–"
+        out.append(f"| {name} | {host} | {label} | {a / 1e6:,.1f} | {b / 1e6:,.1f} | {ratios[0]:.3f} | {second} | "
+                   f"{stable} | {'–' if limit is None else limit} | {verdict} | {time_ratio} | {rate} | {memory} |")
+    out.append("")
+    return out
 
 
 def input_order(labels):
@@ -113,9 +185,10 @@ def flat_rows(medians, sizes):
     return rows
 
 
-def markdown(medians, sizes, peaks, kept, labels):
-    out = []
-    out.append("Figures (ratios of medians in the same run):\n")
+def markdown(medians, sizes, peaks, kept, labels, counts):
+    out = instruction_markdown(counts, medians, sizes, peaks)
+    out.append("Ratios of the time medians in the same run (on these shared machines a median moves by up to "
+               "40 %; the instruction counts above are the judged figures):\n")
     out.append("| figure | input | module | floor | ratio | at most | |")
     out.append("|---|---|---:|---:|---:|---:|---|")
     for name, label, a, b, ratio, limit, ok in figure_rows(medians, peaks, kept, labels):
@@ -123,16 +196,22 @@ def markdown(medians, sizes, peaks, kept, labels):
         out.append(f"| {name} | {label} | {fmt(a)}{unit} | {fmt(b)}{unit} | {ratio:.3f} | {limit} | "
                    f"{'reached' if ok else 'missed'} |")
     out.append("")
-    out.append("Memory a wrapper walk keeps once its wrappers are released, and what the document's release leaves:\n")
-    out.append(f"| input | nodes | kept per node (at most {KEPT_PER_NODE} B) | left after the release |")
-    out.append("|---|---:|---:|---:|")
+    out.append("Memory a wrapper walk keeps once its wrappers are released, what the document's release leaves, "
+               "and what a compact save leaves in a freshly loaded document:\n")
+    out.append(f"| input | nodes | kept per node (at most {KEPT_PER_NODE} B) | left after the release "
+               "| kept per node after a compact save (0 B) | |")
+    out.append("|---|---:|---:|---:|---:|---|")
     for label in labels:
         k = kept.get(label)
         if not k:
             continue
         nodes = k.get("nodes", 0)
         per = k.get("kept_after_walk_bytes", 0) / nodes if nodes else 0
-        out.append(f"| {label} | {int(nodes):,} | {per:.0f} B | {int(k.get('kept_after_release_bytes', 0)):,} B |")
+        save = k.get("kept_after_save_bytes")
+        save_cells = "– | " if save is None or not nodes else \
+            f"{save / nodes:.1f} B | {'reached' if save <= 0 else 'missed'}"
+        out.append(f"| {label} | {int(nodes):,} | {per:.0f} B | {int(k.get('kept_after_release_bytes', 0)):,} B | "
+                   f"{save_cells} |")
     out.append("")
     flat = flat_rows(medians, sizes)
     if flat:
@@ -206,12 +285,13 @@ def plot(path, medians, sizes):
 
 def main():
     times, memory, results, readme = sys.argv[1:5]
+    counts = read_instructions(sys.argv[5] if len(sys.argv) > 5 else None)
     results = Path(results)
     results.mkdir(parents=True, exist_ok=True)
     medians, sizes = read_times(times)
     peaks, kept = read_memory(memory)
     labels = input_order(sizes)
-    table = markdown(medians, sizes, peaks, kept, labels)
+    table = markdown(medians, sizes, peaks, kept, labels, counts)
     # The Windows build's figures, from bench/windows-beside-linux.sh, when made.
     windows = results / "windows-beside-linux.md"
     if windows.exists():
@@ -219,11 +299,17 @@ def main():
     (results / "benchmark.md").write_text(table)
     write_csv(results / "benchmark.csv", medians, sizes, peaks, labels)
     plot(results / "time-per-mb.png", medians, sizes)
+    # The README keeps the judged figures; the full report is benchmark.md.
+    short = "\n".join(instruction_markdown(counts, medians, sizes, peaks, judged_only=True))
+    if not short:
+        short = table
+    short += "\nThe whole report, with every median, the memory and the figures left unjudged: " \
+             "[results/benchmark.md](results/benchmark.md).\n"
     text = Path(readme).read_text()
     if START in text and END in text:
         head, rest = text.split(START, 1)
         _, tail = rest.split(END, 1)
-        Path(readme).write_text(head + START + "\n" + table + END + tail)
+        Path(readme).write_text(head + START + "\n" + short + END + tail)
     print(f"report.py: wrote {results}/benchmark.md, benchmark.csv, time-per-mb.png and the table of bench/README.md")
 
 

@@ -13,8 +13,9 @@
 #                                 checked against tools/corpus/) is fetched into
 #                                 <build>/corpus/xmlconf, or into $QVX_CORPUS_DIR when set,
 #                                 and its tests fail with how to get it when it cannot be had
-#   tools/qvx.sh bench            install what is missing, build, run the whole benchmark
-#                                 (about half an hour) and remake bench/README.md's table and plot
+#   tools/qvx.sh bench            install what is missing, build, count the instructions
+#                                 under callgrind, run the whole benchmark (about half an
+#                                 hour) and remake bench/README.md's table and plot
 #   tools/qvx.sh bench --smoke    build the benchmark and run it once on the 1 MB inputs;
 #                                 judges no figure
 #   tools/qvx.sh fuzz [--seconds N]
@@ -128,7 +129,7 @@ fi
 # packages ship, which the smoke run takes only when they are there.
 if [ "$mode" = bench ]; then
   packages+=(libxml2-dev libpugixml-dev python3)
-  [ -z "$smoke" ] && packages+=(python3-matplotlib libgirepository1.0-dev shared-mime-info iso-codes)
+  [ -z "$smoke" ] && packages+=(python3-matplotlib libgirepository1.0-dev shared-mime-info iso-codes valgrind)
 fi
 
 install_missing() {
@@ -362,6 +363,8 @@ case "$mode" in
   bench)
     install_missing
     build "$plain_dir"
+    # The whole run counts the instructions first: the report judges by them.
+    [ -z "$smoke" ] && bash "$top/bench/run.sh" "$plain_dir" --instructions
     bash "$top/bench/run.sh" "$plain_dir" $smoke
     ;;
 esac

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "qvcore/qvcore.h"
 #include "qvhost/HostTemplate.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
 #include "qvxerces/QVXMLSAXRecords.h"
 
@@ -207,6 +209,19 @@ private:
     ComPtr<IQV_HostString> m_text;
 };
 
+// The internal subset as the module's load wrote it (from the declarations it
+// read), when the input has a document type.
+std::optional<std::u16string> ModuleInternalSubset(const LoadedInput& input)
+{
+    ComPtr<IQV_XMLDOMDocumentType> type;
+    ComPtr<IQV_HostString> subset;
+    const WCHAR* text = nullptr;
+    if (LoadedDocument(input)->GetDocumentType(type.Receive()) != S_OK || !type ||
+        type->GetInternalSubset(subset.Receive()) != S_OK || !subset || subset->GetText(&text) != S_OK || !text)
+        return std::nullopt;
+    return std::u16string(text);
+}
+
 // The plain writer over the raw tree, with the link calls per node or not.
 template <Layout WriterLayout, bool Probe, const char* Name>
 class PlainSave final : public Trial {
@@ -214,15 +229,18 @@ public:
     explicit PlainSave(const LoadedInput& input) : m_path(OutputFile(Name, input.entry))
     {
         m_parser.ParseUtf16(input.utf16);
+        m_subset = ModuleInternalSubset(input);
     }
     void Run() override
     {
         LinkProbe probe(true);
-        PlainWrite(*m_parser.Document(), WriterLayout, m_path, "UTF-8", Probe ? &probe : nullptr);
+        PlainWrite(*m_parser.Document(), WriterLayout, m_path, "UTF-8", Probe ? &probe : nullptr,
+                   m_subset ? m_subset->c_str() : nullptr);
     }
 
 private:
     FloorParser m_parser;
+    std::optional<std::u16string> m_subset;
     fs::path m_path;
 };
 
@@ -274,6 +292,16 @@ private:
     std::unique_ptr<HostTemplate> m_template;
     ComPtr<IQV_XMLSAXParser> m_parser;
     ComPtr<IQV_HostString> m_file;
+};
+
+class HostCallsSaxTrial final : public Trial {
+public:
+    explicit HostCallsSaxTrial(const LoadedInput& input) : m_path(input.entry.path) {}
+    void Run() override { m_sax.Parse(m_path); }
+
+private:
+    fs::path m_path;
+    HostCallsSax m_sax;
 };
 
 class RawSax final : public Trial {
@@ -371,7 +399,8 @@ const std::vector<Operation>& Operations()
         {"save-string/module", Role::Module, false, Make<ModuleSaveIntoString>},
         {kUtf16File, Role::Floor, false, Make<ModuleSave<0, kUtf16, kUtf16File>>},
         {"import/module", Role::Module, false, Make<ModuleImport<false>>},
-        {"import/sax", Role::Floor, false, Make<RawSax>},
+        {"import/floor", Role::Floor, false, Make<HostCallsSaxTrial>},
+        {"import/sax", Role::Reference, false, Make<RawSax>},
         {"template-import/module", Role::Module, true, Make<ModuleImport<true>>},
     };
     return operations;
@@ -417,8 +446,23 @@ KeptMemory MeasureKeptMemory(const LoadedInput& input)
     // loaded any document (Xerces' and the stand-in host's tables at their
     // grown sizes) is not taken for what this document left.
     InputText(input);
-    WalkWrappers(LoadedDocument(input).Get());
+    const ComPtr<IQV_HostString> file = HostText(Wide(OutputFile(kSaveModule, input.entry)));
+    const ComPtr<IQV_HostString> encoding = HostText(kUtf8);
+    const auto save = [&](IQV_XMLDOMDocument* document) {
+        Require(document->SaveDocument(file.Get(), encoding.Get(), 0) == S_OK, "SaveDocument failed");
+    };
+    {
+        ComPtr<IQV_XMLDOMDocument> document = LoadedDocument(input);
+        WalkWrappers(document.Get());
+        save(document.Get());
+    }
     KeptMemory kept;
+    {
+        ComPtr<IQV_XMLDOMDocument> document = LoadedDocument(input);
+        const long long loaded = heap();
+        save(document.Get());
+        kept.afterSave = heap() - loaded;
+    }
     const long long before = heap();
     {
         ComPtr<IQV_XMLDOMDocument> document = LoadedDocument(input);

@@ -53,11 +53,13 @@ std::size_t FloorWalkCount(const LoadedInput& input);
 
 // The heap held around a wrapper walk, in bytes (glibc's count of blocks in
 // use): what the walk leaves once its wrappers are released, and what is
-// left once the document is too.
+// left once the document is too; and what a save leaves.
 struct KeptMemory {
     std::size_t nodes = 0;
     long long afterWalk = 0;
     long long afterRelease = 0;
+    // What a compact save of a freshly loaded document leaves in it.
+    long long afterSave = 0;
 };
 KeptMemory MeasureKeptMemory(const LoadedInput& input);
 

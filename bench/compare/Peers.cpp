@@ -62,9 +62,12 @@ struct PugixmlDocument::Parts {
 
 PugixmlDocument::PugixmlDocument(const std::u16string& text) : m_parts(std::make_unique<Parts>())
 {
+    // Whitespace-only text kept too (parse_ws_pcdata), so that it builds the
+    // nodes the others build.
     const auto result = m_parts->document.load_buffer(text.data(), text.size() * 2,
                                                       pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
-                                                          pugi::parse_comments | pugi::parse_doctype,
+                                                          pugi::parse_comments | pugi::parse_doctype |
+                                                          pugi::parse_ws_pcdata,
                                                       pugi::encoding_utf16_le);
     if (!result) {
         std::fprintf(stderr, "qvx_compare: pugixml could not parse the input: %s\n", result.description());

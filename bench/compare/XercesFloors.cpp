@@ -1,6 +1,8 @@
 #include "XercesFloors.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -23,6 +25,8 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "BenchHost.h"
+#include "qvcore/qvcore.h"
+#include "qvxerces/QVXMLSAXRecords.h"
 #include "core/XMLFormatTargetFile.h"
 #include "qvxerces/Owners.h"
 
@@ -71,19 +75,21 @@ struct StandInWrapper {
 void FloorWalkFrom(DOMNode* node, LinkProbe& probe, std::size_t& count)
 {
     for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
-        probe.Visit(child);
+        const bool linked = probe.Enter(child);
         ComPtr<IQV_HostString> name;
         Host().Factory().CreateString(child->getNodeName(), name.Receive());
         ++count;
         FloorWalkFrom(child, probe, count);
+        if (linked)
+            probe.Leave(child);
     }
 }
 
 // The text writer's rules for the options word, over Xerces nodes.
 class PlainWriter {
 public:
-    PlainWriter(Layout layout, XMLFormatter& formatter, LinkProbe* probe)
-        : m_layout(layout), m_formatter(formatter), m_probe(probe)
+    PlainWriter(Layout layout, XMLFormatter& formatter, LinkProbe* probe, const XMLCh* internalSubset)
+        : m_layout(layout), m_formatter(formatter), m_probe(probe), m_internalSubset(internalSubset)
     {
     }
 
@@ -247,9 +253,10 @@ private:
             Raw(systemId);
             m_formatter << u"\"";
         }
-        if (XMLString::stringLen(type.getInternalSubset()) != 0) {
+        const XMLCh* const subset = m_internalSubset != nullptr ? m_internalSubset : type.getInternalSubset();
+        if (XMLString::stringLen(subset) != 0) {
             m_formatter << u"[";
-            Raw(type.getInternalSubset());
+            Raw(subset);
             m_formatter << u"]";
         }
         m_formatter << u">";
@@ -332,6 +339,7 @@ private:
     Layout m_layout;
     XMLFormatter& m_formatter;
     LinkProbe* m_probe;
+    const XMLCh* m_internalSubset;
 };
 
 }  // namespace
@@ -365,15 +373,22 @@ DOMDocument* FloorParser::ParseUtf16(const std::u16string& text)
 
 DOMDocument* FloorParser::Document() const { return m_parser->getDocument(); }
 
-void LinkProbe::Visit(DOMNode* node)
+bool LinkProbe::Enter(DOMNode* node)
 {
     const NodeKey key(node);
     if (node->getUserData(key.text) != nullptr)
-        return;
+        return false;
     StandInWrapper* const wrapper = m_standInWrapper ? new StandInWrapper : nullptr;
     node->setUserData(key.text, wrapper ? static_cast<void*>(wrapper) : &g_quietHandler, &g_quietHandler);
-    node->setUserData(key.text, nullptr, nullptr);
-    delete wrapper;
+    return true;
+}
+
+void LinkProbe::Leave(DOMNode* node)
+{
+    const NodeKey key(node);
+    void* const linked = node->setUserData(key.text, nullptr, nullptr);
+    if (m_standInWrapper)
+        delete static_cast<StandInWrapper*>(linked);
 }
 
 std::size_t FloorWalk(DOMDocument& document)
@@ -385,7 +400,7 @@ std::size_t FloorWalk(DOMDocument& document)
 }
 
 void PlainWrite(const DOMDocument& document, Layout layout, const std::filesystem::path& path, const char* encoding,
-                LinkProbe* probe)
+                LinkProbe* probe, const XMLCh* internalSubset)
 {
     std::ofstream stream(path, std::ios::out | std::ios::binary | std::ios::trunc);
     {
@@ -393,7 +408,7 @@ void PlainWrite(const DOMDocument& document, Layout layout, const std::filesyste
         XercesOwner<XMLFormatter> formatter(new XMLFormatter(encoding, target.get(), XMLFormatter::NoEscapes,
                                                              XMLFormatter::UnRep_Fail, XMLPlatformUtils::fgMemoryManager));
         WriteByteOrderMark(stream, *formatter);
-        PlainWriter(layout, *formatter, probe).WriteDocument(document);
+        PlainWriter(layout, *formatter, probe, internalSubset).WriteDocument(document);
     }
     stream.close();
 }
@@ -426,6 +441,137 @@ void RawSaxParse(const std::filesystem::path& file)
     security.BeginParse(parser, std::filesystem::file_size(file));
     parser.parse(input);
     security.EndParse();
+}
+
+namespace {
+
+// The default import's host calls, made the way its handler makes them.
+class HostCallsHandler final : public HandlerBase {
+public:
+    HostCallsHandler(QVCORE_POOL pool, QVCORE_LIST list) : m_pool(pool), m_list(list) {}
+    ~HostCallsHandler() override { QVCORE_PoolFree(m_pool, m_whitespace); }
+    HostCallsHandler(const HostCallsHandler&) = delete;
+    HostCallsHandler& operator=(const HostCallsHandler&) = delete;
+
+    std::size_t Records() const noexcept { return m_records; }
+
+    void startElement(const XMLCh*, AttributeList&) override { m_last = Event::Start; }
+    void endElement(const XMLCh*) override
+    {
+        const bool onlyWhitespace = m_last == Event::Whitespace && m_beforeWhitespace == Event::Start;
+        if (m_last == Event::Start || onlyWhitespace)
+            StartRecord();
+        if (onlyWhitespace)
+            DropWhitespace();
+        m_last = Event::End;
+    }
+    void characters(const XMLCh* chars, XMLSize_t length) override
+    {
+        if (IsWhitespace(chars, length)) {
+            DropWhitespace();
+            m_whitespace = QVCORE_PoolDupText(m_pool, chars, 0);
+            m_beforeWhitespace = m_last;
+            m_last = Event::Whitespace;
+            return;
+        }
+        if (m_last != Event::Text)
+            StartRecord();
+        if (m_last == Event::Whitespace && m_whitespace != nullptr) {
+            Append(m_whitespace, std::char_traits<XMLCh>::length(m_whitespace));
+            DropWhitespace();
+        }
+        Append(chars, length);
+        m_last = Event::Text;
+    }
+    void processingInstruction(const XMLCh*, const XMLCh*) override { m_last = Event::Other; }
+
+private:
+    enum class Event { Other, Start, End, Text, Whitespace };
+
+    static bool IsWhitespace(const XMLCh* text, XMLSize_t length)
+    {
+        for (XMLSize_t index = 0; index < length; ++index)
+            if (text[index] != u' ' && text[index] != u'\t' && text[index] != u'\n' && text[index] != u'\r')
+                return false;
+        return true;
+    }
+    void DropWhitespace()
+    {
+        QVCORE_PoolFree(m_pool, m_whitespace);
+        m_whitespace = nullptr;
+    }
+    void StartRecord()
+    {
+        m_current = static_cast<QVXML_SAXRECORD*>(QVCORE_PoolAlloc(m_pool, sizeof(QVXML_SAXRECORD), 0));
+        QVCORE_ListAppend(m_list, m_current);
+        m_length = 0;
+        m_capacity = 0;
+        ++m_records;
+    }
+    void Append(const XMLCh* text, std::size_t length)
+    {
+        const std::size_t needed = m_length + length + 1;
+        if (needed > m_capacity) {
+            m_capacity = std::max(needed, 2 * m_capacity);
+            const auto bytes = static_cast<std::uint32_t>(m_capacity * sizeof(XMLCh));
+            m_current->pszValue = static_cast<XMLCh*>(m_current->pszValue != nullptr
+                                                          ? QVCORE_PoolRealloc(m_pool, m_current->pszValue, bytes, 0)
+                                                          : QVCORE_PoolAlloc(m_pool, bytes, 0));
+        }
+        std::copy(text, text + length, m_current->pszValue + m_length);
+        m_length += length;
+        m_current->pszValue[m_length] = 0;
+    }
+
+    QVCORE_POOL m_pool;
+    QVCORE_LIST m_list;
+    QVXML_SAXRECORD* m_current = nullptr;
+    WCHAR* m_whitespace = nullptr;
+    std::size_t m_length = 0;
+    std::size_t m_capacity = 0;
+    std::size_t m_records = 0;
+    Event m_last = Event::Other;
+    Event m_beforeWhitespace = Event::Other;
+};
+
+}  // namespace
+
+HostCallsSax::HostCallsSax()
+    : m_pool(QVCORE_PoolCreate(0)), m_list(QVCORE_ListCreate(m_pool, 0))
+{
+}
+
+HostCallsSax::~HostCallsSax()
+{
+    QVCORE_POOL const pool = m_pool;
+    QVCORE_LIST const list = m_list;
+    for (void* element = QVCORE_ListFirst(list); element; element = QVCORE_ListNext(list)) {
+        auto* const record = static_cast<QVXML_SAXRECORD*>(element);
+        QVCORE_PoolFree(pool, record->pszValue);
+        QVCORE_PoolFree(pool, record);
+    }
+    QVCORE_ListDestroy(list);
+    QVCORE_PoolDestroy(pool);
+}
+
+void HostCallsSax::Parse(const std::filesystem::path& file)
+{
+    ParserSecurity security;
+    SAXParser parser(nullptr, security.Memory(), nullptr);
+    parser.setValidationScheme(SAXParser::Val_Never);
+    parser.setDoNamespaces(false);
+    parser.setDoSchema(false);
+    parser.setValidationSchemaFullChecking(false);
+    HostCallsHandler handler(m_pool, m_list);
+    parser.setDocumentHandler(&handler);
+    parser.setErrorHandler(&handler);
+    const std::string narrow = file.string();
+    const std::u16string name(narrow.begin(), narrow.end());
+    LocalFileInputSource input(name.c_str());
+    security.BeginParse(parser, std::filesystem::file_size(file));
+    parser.parse(input);
+    security.EndParse();
+    m_records = handler.Records();
 }
 
 }  // namespace qvbench

@@ -13,6 +13,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "core/ParserSecurity.h"
+#include "qvcore/qvcore.h"
 #include "qvxerces/QVXMLDocumentOptions.h"
 
 namespace qvbench {
@@ -48,22 +49,36 @@ private:
 class LinkProbe {
 public:
     explicit LinkProbe(bool standInWrapper) : m_standInWrapper(standInWrapper) {}
-    void Visit(XERCES_CPP_NAMESPACE::DOMNode* node);
+    // The link looked up and, when the node has none, set: true when it was.
+    bool Enter(XERCES_CPP_NAMESPACE::DOMNode* node);
+    // The link Enter set cleared, as when the wrapper goes.
+    void Leave(XERCES_CPP_NAMESPACE::DOMNode* node);
+    // Enter and Leave at once, for a writer that holds no wrapper.
+    void Visit(XERCES_CPP_NAMESPACE::DOMNode* node)
+    {
+        if (Enter(node))
+            Leave(node);
+    }
 
 private:
     bool m_standInWrapper;
 };
 
 // Every node below the document, depth first, its name handed to the host
-// factory as a host string (as GetNodeName does) and the link calls made.
+// factory as a host string (as GetNodeName does) and the link calls made:
+// set when the walk reaches the node, cleared when it leaves it (after its
+// subtree), as the wrappers' links are.
 std::size_t FloorWalk(XERCES_CPP_NAMESPACE::DOMDocument& document);
 
 enum class Layout { Compact, Indented };
 
 // The text writer's output, byte for byte, written straight from the Xerces
 // nodes to path in encoding, with a LinkProbe per node when probe is given.
+// internalSubset, when given, stands for the document type's: the module
+// writes the subset from its declarations as its load read them, a text that
+// a raw parse does not keep.
 void PlainWrite(const XERCES_CPP_NAMESPACE::DOMDocument& document, Layout layout, const std::filesystem::path& path,
-                const char* encoding, LinkProbe* probe);
+                const char* encoding, LinkProbe* probe, const XMLCh* internalSubset = nullptr);
 
 // Xerces' own serializer, for reference.
 void SerializerWrite(XERCES_CPP_NAMESPACE::DOMDocument& document, const std::filesystem::path& path);
@@ -71,5 +86,27 @@ void SerializerWrite(XERCES_CPP_NAMESPACE::DOMDocument& document, const std::fil
 // A raw Xerces SAX parse of the file with an empty handler and the settings
 // the module's SAX parser starts with.
 void RawSaxParse(const std::filesystem::path& file);
+
+// The same parse with a handler that makes the host calls the default import
+// makes, on the same host: each text and each empty element a record (a pool
+// block appended to a list), a text copied into a pool block that doubles as
+// it grows, each whitespace chunk copied into the pool and freed when the
+// next comes. Records is how many it made; the destructor frees them, as the
+// module's handler does when it goes.
+class HostCallsSax {
+public:
+    HostCallsSax();
+    ~HostCallsSax();
+    HostCallsSax(const HostCallsSax&) = delete;
+    HostCallsSax& operator=(const HostCallsSax&) = delete;
+
+    void Parse(const std::filesystem::path& file);
+    std::size_t Records() const noexcept { return m_records; }
+
+private:
+    QVCORE_POOL m_pool = nullptr;
+    QVCORE_LIST m_list = nullptr;
+    std::size_t m_records = 0;
+};
 
 }  // namespace qvbench

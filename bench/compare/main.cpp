@@ -5,6 +5,9 @@
 //   qvx_compare memory FOLDER MB CSV      peak memory of every trial, and what a walk keeps
 //   qvx_compare run FOLDER MB [FLAGS]     the benchmarks (Google Benchmark's flags)
 //   qvx_compare smoke FOLDER MB [FLAGS]   every benchmark once, one iteration
+//   qvx_compare count FOLDER MB OP INPUT  one trial, under callgrind with
+//                                         --instr-atstart=no: only its Run
+//                                         is counted (after one warm-up run)
 // FOLDER holds the inputs and the files the trials write; MB is the largest
 // generated size taken (1, 10 or 100).
 #include <chrono>
@@ -16,6 +19,12 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+// Valgrind's client requests, which do nothing outside callgrind; without
+// valgrind's header (a smoke build) the count mode is not there.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QVX_BENCH_CAN_COUNT 1
+#endif
 #include <libxml/parser.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -32,7 +41,8 @@ using namespace qvbench;
 constexpr char kUsage[] =
     "usage: qvx_compare generate|check FOLDER MB\n"
     "       qvx_compare memory FOLDER MB CSV\n"
-    "       qvx_compare run|smoke FOLDER MB [benchmark flags]\n";
+    "       qvx_compare run|smoke FOLDER MB [benchmark flags]\n"
+    "       qvx_compare count FOLDER MB OPERATION INPUT (under callgrind)\n";
 
 // Repetitions and iterations by size: each measurement lasts long enough to
 // read, and the whole run stays within its time. The largest inputs are for
@@ -97,6 +107,34 @@ bool SameBytes(const fs::path& a, const fs::path& b)
 
 void RunOnce(const std::string& operation, const LoadedInput& input) { FindOperation(operation)->make(input)->Run(); }
 
+// The instructions of one trial's Run, as callgrind counts them: the trial is
+// made and run once uncounted (the first run pays for Xerces' and the
+// heap's warming), then made again and run counted.
+int CountInstructions(const std::vector<InputEntry>& inputs, const std::string& name, const std::string& label)
+{
+    const Operation* operation = FindOperation(name);
+    for (const InputEntry& entry : inputs) {
+        if (entry.label != label || operation == nullptr || !AppliesTo(*operation, entry))
+            continue;
+#ifdef QVX_BENCH_CAN_COUNT
+        const LoadedInput& input = Load(entry);
+        operation->make(input)->Run();
+        std::unique_ptr<Trial> trial = operation->make(input);
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        trial->Run();
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
+        return 0;
+#else
+        std::fputs("qvx_compare: built without valgrind's header: no count mode\n", stderr);
+        return 2;
+#endif
+    }
+    std::fprintf(stderr, "qvx_compare: no operation %s on %s\n", name.c_str(), label.c_str());
+    return 2;
+}
+
 // The floors are only floors when they do the module's work: the same bytes
 // saved and the same nodes walked.
 int Check(const std::vector<InputEntry>& inputs)
@@ -140,7 +178,8 @@ int MeasureMemory(const std::vector<InputEntry>& inputs, const fs::path& folder,
             const KeptMemory kept = MeasureKeptMemory(Load(entry));
             csv << entry.label << ",nodes," << kept.nodes << "\n"
                 << entry.label << ",kept_after_walk_bytes," << kept.afterWalk << "\n"
-                << entry.label << ",kept_after_release_bytes," << kept.afterRelease << "\n";
+                << entry.label << ",kept_after_release_bytes," << kept.afterRelease << "\n"
+                << entry.label << ",kept_after_save_bytes," << kept.afterSave << "\n";
             std::printf("%-28s kept %.1f bytes per node after the walk, %lld bytes after the release\n",
                         entry.label.c_str(), kept.nodes ? static_cast<double>(kept.afterWalk) / kept.nodes : 0.0,
                         kept.afterRelease);
@@ -187,6 +226,8 @@ int main(int argc, char** argv)
             for (const InputEntry& entry : inputs)
                 if (entry.label == argv[5])
                     result = RunPeakChild(argv[4], entry, argv[6]);
+        } else if (mode == "count" && argc == 6) {
+            result = CountInstructions(inputs, argv[4], argv[5]);
         } else if (mode == "run" || mode == "smoke") {
             // Google Benchmark reads the flags after the program's name.
             std::vector<char*> flags = {argv[0]};

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -55,6 +56,45 @@ TEST_F(PoolTest, ReallocKeepsContentsWhenGrowingAndShrinking)
     EXPECT_EQ(QVCORE_TestLiveBlocks(), 1u);
     QVCORE_PoolFree(pool, block);
     EXPECT_EQ(QVCORE_TestMisuses(), 0u);
+}
+
+// Freed blocks are handed out again; whatever their last owner wrote, a block
+// comes back zero-filled, and so does the part a resize adds.
+TEST_F(PoolTest, ReusedAndResizedBlocksAreZeroFilled)
+{
+    for (const std::uint32_t bytes : {1u, 15u, 16u, 17u, 100u, 256u, 257u, 5000u}) {
+        auto* first = static_cast<unsigned char*>(QVCORE_PoolAlloc(pool, bytes, 0));
+        ASSERT_NE(first, nullptr);
+        std::memset(first, 0xFF, bytes);
+        QVCORE_PoolFree(pool, first);
+        auto* again = static_cast<unsigned char*>(QVCORE_PoolAlloc(pool, bytes, 0));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(std::count(again, again + bytes, 0), static_cast<std::ptrdiff_t>(bytes)) << bytes << " bytes";
+        std::memset(again, 0xFF, bytes);
+        auto* shrunk = static_cast<unsigned char*>(QVCORE_PoolRealloc(pool, again, bytes / 2 + 1, 0));
+        ASSERT_NE(shrunk, nullptr);
+        auto* grown = static_cast<unsigned char*>(QVCORE_PoolRealloc(pool, shrunk, bytes, 0));
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(std::count(grown, grown + bytes / 2 + 1, 0xFF), static_cast<std::ptrdiff_t>(bytes / 2 + 1));
+        EXPECT_EQ(std::count(grown + bytes / 2 + 1, grown + bytes, 0), static_cast<std::ptrdiff_t>(bytes - bytes / 2 - 1))
+            << bytes << " bytes";
+        QVCORE_PoolFree(pool, grown);
+    }
+    EXPECT_EQ(QVCORE_TestLiveBlocks(), 0u);
+    EXPECT_EQ(QVCORE_TestMisuses(), 0u);
+}
+
+// The pool a call names is remembered for the next call; once destroyed, the
+// same handle is a misuse again.
+TEST_F(PoolTest, ADestroyedPoolIsNotLiveEvenRightAfterUse)
+{
+    QVCORE_POOL other = QVCORE_PoolCreate(0);
+    ASSERT_NE(QVCORE_PoolAlloc(other, 16, 0), nullptr);
+    QVCORE_PoolDestroy(other);
+    QVCORE_TestResetCounters();
+    EXPECT_EQ(QVCORE_PoolAlloc(other, 16, 0), nullptr);
+    EXPECT_EQ(QVCORE_TestMisuses(), 1u);
+    QVCORE_TestResetCounters();
 }
 
 TEST_F(PoolTest, DestroyFreesAndCountsTheBlocksLeft)

@@ -30,6 +30,12 @@ void CountMisuseLocked(CoreState& state, const char* what)
     std::fprintf(stderr, "qvcore: misuse: %s\n", what);
 }
 
+void CountMisuseLocked(CoreState& state, const char* caller, const char* problem)
+{
+    ++state.misuses;
+    std::fprintf(stderr, "qvcore: misuse: %s: %s\n", caller, problem);
+}
+
 }  // namespace qvcore
 
 using qvcore::State;

@@ -1,10 +1,12 @@
 // Doubly linked lists of opaque elements with one cursor. Positions are the
 // serial numbers of the nodes, never reused, so a position kept across a
 // removal can be recognised as stale instead of pointing at freed memory.
+// The nodes are kept in order of their serials in one deque, which finds a
+// position by index and costs no allocation per element; a removed node is
+// unlinked and marked, and its room goes with the list.
 #include <cstdint>
+#include <deque>
 #include <new>
-#include <string>
-#include <unordered_map>
 
 #include "CoreState.h"
 
@@ -15,6 +17,7 @@ struct ListNode {
     std::uintptr_t serial = 0;
     ListNode* previous = nullptr;
     ListNode* next = nullptr;
+    bool removed = false;
 };
 
 }  // namespace
@@ -24,8 +27,8 @@ struct QVCORE_LIST_ {
     ListNode* last = nullptr;
     // Null: the cursor stands on no element.
     ListNode* cursor = nullptr;
-    std::uintptr_t nextSerial = 1;
-    std::unordered_map<std::uintptr_t, ListNode*> bySerial;
+    // Node n has the serial n + 1.
+    std::deque<ListNode> nodes;
 };
 
 namespace {
@@ -35,9 +38,11 @@ using qvcore::State;
 
 bool IsLiveList(CoreState& state, QVCORE_LIST list, const char* caller)
 {
-    if (list != nullptr && state.lists.contains(list))
+    if (list != nullptr && (list == state.lastList || state.lists.contains(list))) {
+        state.lastList = list;
         return true;
-    qvcore::CountMisuseLocked(state, (std::string(caller) + ": not a live list").c_str());
+    }
+    qvcore::CountMisuseLocked(state, caller, "not a live list");
     return false;
 }
 
@@ -82,12 +87,9 @@ QVCORE_API void QVCORE_ListDestroy(QVCORE_LIST list)
     std::lock_guard lock(state.mutex);
     if (!IsLiveList(state, list, "QVCORE_ListDestroy"))
         return;
-    for (ListNode* node = list->first; node != nullptr;) {
-        ListNode* next = node->next;
-        delete node;
-        node = next;
-    }
     state.lists.erase(list);
+    if (state.lastList == list)
+        state.lastList = nullptr;
     delete list;
 }
 
@@ -97,13 +99,10 @@ QVCORE_API void QVCORE_ListAppend(QVCORE_LIST list, void* element)
     std::lock_guard lock(state.mutex);
     if (!IsLiveList(state, list, "QVCORE_ListAppend"))
         return;
-    auto* node = new (std::nothrow) ListNode{element, list->nextSerial++, list->last, nullptr};
-    if (node == nullptr)
-        return;
+    ListNode* node = nullptr;
     try {
-        list->bySerial.emplace(node->serial, node);
+        node = &list->nodes.emplace_back(ListNode{element, list->nodes.size() + 1, list->last, nullptr});
     } catch (const std::bad_alloc&) {
-        delete node;
         return;
     }
     (list->last != nullptr ? list->last->next : list->first) = node;
@@ -142,8 +141,7 @@ QVCORE_API void QVCORE_ListRemoveCurrent(QVCORE_LIST list)
     (node->previous != nullptr ? node->previous->next : list->first) = node->next;
     (node->next != nullptr ? node->next->previous : list->last) = node->previous;
     list->cursor = node->next;
-    list->bySerial.erase(node->serial);
-    delete node;
+    *node = ListNode{nullptr, node->serial, nullptr, nullptr, true};
 }
 
 QVCORE_API QVCORE_LISTPOS QVCORE_ListGetPosition(QVCORE_LIST list)
@@ -161,6 +159,7 @@ QVCORE_API void QVCORE_ListSetPosition(QVCORE_LIST list, QVCORE_LISTPOS position
     std::lock_guard lock(state.mutex);
     if (!IsLiveList(state, list, "QVCORE_ListSetPosition"))
         return;
-    const auto found = list->bySerial.find(reinterpret_cast<std::uintptr_t>(position));
-    list->cursor = found != list->bySerial.end() ? found->second : nullptr;
+    const auto serial = reinterpret_cast<std::uintptr_t>(position);
+    ListNode* const node = serial >= 1 && serial <= list->nodes.size() ? &list->nodes[serial - 1] : nullptr;
+    list->cursor = node != nullptr && !node->removed ? node : nullptr;
 }

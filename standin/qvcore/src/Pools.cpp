@@ -8,11 +8,13 @@
 #include <string>
 #include "BlockTable.h"
 #include "CoreState.h"
+#include "PoolMemory.h"
 
 struct QVCORE_POOL_ {
     std::uint32_t flags = 0;
     // Every live block of the pool, with its size in bytes.
     qvcore::BlockTable blocks;
+    qvcore::PoolMemory memory;
 };
 
 namespace {
@@ -22,9 +24,13 @@ using qvcore::State;
 
 bool IsLivePool(CoreState& state, QVCORE_POOL pool, const char* caller)
 {
-    if (pool != nullptr && state.pools.contains(pool))
+    // Most calls name the pool of the call before; the set is asked only when
+    // the pool changes.
+    if (pool != nullptr && (pool == state.lastPool || state.pools.contains(pool))) {
+        state.lastPool = pool;
         return true;
-    qvcore::CountMisuseLocked(state, (std::string(caller) + ": not a live pool").c_str());
+    }
+    qvcore::CountMisuseLocked(state, caller, "not a live pool");
     return false;
 }
 
@@ -32,11 +38,11 @@ void* AllocLocked(CoreState& state, QVCORE_POOL pool, std::size_t bytes, const c
 {
     if (!IsLivePool(state, pool, caller) || !qvcore::AllocationMayProceedLocked(state))
         return nullptr;
-    void* block = std::calloc(std::max<std::size_t>(bytes, 1), 1);
+    void* block = pool->memory.Allocate(bytes);
     if (block == nullptr)
         return nullptr;
     if (!pool->blocks.Insert(block, bytes)) {
-        std::free(block);
+        pool->memory.Release(block, bytes);
         return nullptr;
     }
     ++state.liveBlocks;
@@ -51,7 +57,7 @@ std::size_t* FindBlock(CoreState& state, QVCORE_POOL pool, void* block, const ch
         return nullptr;
     std::size_t* bytes = pool->blocks.Find(block);
     if (bytes == nullptr)
-        qvcore::CountMisuseLocked(state, (std::string(caller) + ": block not owned by the pool").c_str());
+        qvcore::CountMisuseLocked(state, caller, "block not owned by the pool");
     return bytes;
 }
 
@@ -63,16 +69,14 @@ void* ReallocLocked(CoreState& state, QVCORE_POOL pool, void* block, std::size_t
     if (recorded == nullptr || !qvcore::AllocationMayProceedLocked(state))
         return nullptr;
     const std::size_t oldBytes = *recorded;
-    // The block leaves the table first (realloc may free it); the erase frees
-    // a slot, so putting either address back never needs to grow the table.
+    // The block leaves the table first (the resize may free it); the erase
+    // frees a slot, so putting either address back never needs to grow it.
     pool->blocks.Erase(block);
-    void* grown = std::realloc(block, std::max<std::size_t>(bytes, 1));
+    void* grown = pool->memory.Resize(block, oldBytes, bytes);
     if (grown == nullptr) {
         pool->blocks.Insert(block, oldBytes);
         return nullptr;
     }
-    if (bytes > oldBytes)
-        std::memset(static_cast<char*>(grown) + oldBytes, 0, bytes - oldBytes);
     pool->blocks.Insert(grown, bytes);
     return grown;
 }
@@ -115,11 +119,13 @@ QVCORE_API void QVCORE_PoolDestroy(QVCORE_POOL pool)
     std::lock_guard lock(state.mutex);
     if (!IsLivePool(state, pool, "QVCORE_PoolDestroy"))
         return;
-    pool->blocks.ForEach([](void* block, std::size_t) { std::free(block); });
+    pool->blocks.ForEach([pool](void* block, std::size_t bytes) { pool->memory.Release(block, bytes); });
     const auto left = static_cast<std::uint32_t>(pool->blocks.Size());
     state.liveBlocks -= left;
     state.blocksLeftAtDestroy += left;
     state.pools.erase(pool);
+    if (state.lastPool == pool)
+        state.lastPool = nullptr;
     delete pool;
 }
 
@@ -138,10 +144,12 @@ QVCORE_API void QVCORE_PoolFree(QVCORE_POOL pool, void* block)
         ++state.nullFrees;
         return;
     }
-    if (FindBlock(state, pool, block, "QVCORE_PoolFree") == nullptr)
+    const std::size_t* recorded = FindBlock(state, pool, block, "QVCORE_PoolFree");
+    if (recorded == nullptr)
         return;
+    const std::size_t bytes = *recorded;
     pool->blocks.Erase(block);
-    std::free(block);
+    pool->memory.Release(block, bytes);
     --state.liveBlocks;
 }
 
