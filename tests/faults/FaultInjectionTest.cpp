@@ -14,7 +14,6 @@
 #include <tuple>
 
 #ifndef _WIN32
-#include <csignal>
 #endif
 
 #include <gtest/gtest.h>
@@ -212,38 +211,6 @@ void FaultInjectionTest::ScanEveryRun(const Scenario& scenario, FaultKind kind)
               << absorbed << " absorbed\n";
 }
 
-#ifndef _WIN32
-// The scenarios that every allocation's refusal still aborts, each with the
-// site that std::terminate leaves from (a std::bad_alloc or Xerces'
-// OutOfMemoryException thrown out of a noexcept destructor). Each runs in a
-// child process that must still end that way, after every earlier run ended
-// cleanly; once the abort is mended, the test fails until the scenario is
-// taken off the list.
-struct AbortAwaitingMend {
-    std::string_view scenario;
-    const char* site;
-};
-// Xerces' DOMDocument::release allocates for every node it tells
-// (callUserDataHandlers) and throws when memory has run out; the module
-// releases trees in destructors. A tree the module clears of its user data
-// first tells nobody; the new tree of a CreateDocument that fails is still
-// released with its nodes' user data.
-constexpr const char* kTreeRelease =
-    "Xerces' DOMDocumentImpl::release, from a destructor (~CQV_XMLDOMDocument through ~AbstractDOMParser, or "
-    "the owner of CreateDocument's new tree)";
-constexpr AbortAwaitingMend kAbortsAwaitingMends[] = {
-    {"CreateAndEditDocument", kTreeRelease},
-};
-
-const AbortAwaitingMend* AwaitedMendOf(std::string_view scenario)
-{
-    for (const AbortAwaitingMend& entry : kAbortsAwaitingMends)
-        if (entry.scenario == scenario)
-            return &entry;
-    return nullptr;
-}
-#endif
-
 TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
 {
     const auto& [scenario, kind] = GetParam();
@@ -251,22 +218,6 @@ TEST_P(FaultInjectionTest, EveryRunEndsCleanly)
         QVX_SKIP_ON_WINDOWS("the C runtime's allocation functions are replaced on Linux only");
     else if (kind != FaultKind::ModuleAllocation && kind != FaultKind::HostAllocation)
         QVX_SKIP_ON_WINDOWS("fault points in the system's file, temporary-file and registry calls");
-#ifndef _WIN32
-    if (const AbortAwaitingMend* awaited = kind == FaultKind::EveryAllocation ? AwaitedMendOf(scenario.name) : nullptr) {
-        std::cout << "[ AWAITING ] " << scenario.name << " " << NameOf(kind) << " aborts in " << awaited->site
-                  << "\n";
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                ScanEveryRun(scenario, kind);
-                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-            },
-            ::testing::KilledBySignal(SIGABRT), "terminate called after throwing an instance of")
-            << scenario.name << " no longer aborts under " << NameOf(kind) << " (" << awaited->site
-            << "): when the abort is mended, take it off kAbortsAwaitingMends";
-        return;
-    }
-#endif
     ScanEveryRun(scenario, kind);
 }
 

@@ -18,9 +18,17 @@
 #include <xercesc/dom/DOMImplementation.hpp>
 
 // Releases a node that no tree holds: a new document, or a document type
-// that belongs to none.
+// that belongs to none. The owner goes while a failure unwinds, so nothing may
+// leave it: Xerces' release itself needs memory, and when none is left the
+// node stays unreleased rather than the host's process ending.
 struct ReleaseXercesNode {
-    void operator()(XERCES_CPP_NAMESPACE::DOMNode* node) const { node->release(); }
+    void operator()(XERCES_CPP_NAMESPACE::DOMNode* node) const noexcept
+    {
+        try {
+            node->release();
+        } catch (...) {
+        }
+    }
 };
 template <class Node>
 using XercesNodeOwner = std::unique_ptr<Node, ReleaseXercesNode>;
