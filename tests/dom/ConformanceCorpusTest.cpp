@@ -183,6 +183,10 @@ TEST_P(ConformanceCorpusLoad, EveryDocumentLoadsAsXercesItselfLoadsIt)
     }
 }
 
+#ifdef _WIN32
+constexpr const char* kNulDevice = "the external entity names the NUL device, which the module does not open";
+#endif
+
 // The default word and, for each bit that a load reads, the default with
 // that bit turned over.
 const std::vector<OptionSet> kLoadSets = {
@@ -190,7 +194,18 @@ const std::vector<OptionSet> kLoadSets = {
     {"WithoutValidation", QVXML_OPT_DEFAULT & ~QVXML_OPT_VALIDATE, {}, {}},
     {"WithNamespaces", QVXML_OPT_DEFAULT | QVXML_OPT_NAMESPACES, {}, {}},
     {"WithEntityReferenceNodes", QVXML_OPT_DEFAULT & ~QVXML_OPT_EXPANDENTITYREFS, {}, {}},
+#ifdef _WIN32
+    // "nul" names Windows' NUL device, which Xerces reads as an empty entity
+    // and the module refuses, as it refuses every device; past the first
+    // fatal problem (a reference in an attribute value) it reports that one
+    // too.
+    {"PastTheFirstFatalError",
+     QVXML_OPT_DEFAULT & ~QVXML_OPT_EXITONFATAL,
+     {{"not-wf-sa-081", kNulDevice}, {"not-wf-sa-082", kNulDevice}},
+     {}},
+#else
     {"PastTheFirstFatalError", QVXML_OPT_DEFAULT & ~QVXML_OPT_EXITONFATAL, {}, {}},
+#endif
 };
 INSTANTIATE_TEST_SUITE_P(OptionSets, ConformanceCorpusLoad, testing::ValuesIn(kLoadSets), OptionSetName);
 
