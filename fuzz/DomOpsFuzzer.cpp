@@ -226,7 +226,8 @@ private:
         switch (Byte() % 12) {
         case 0: {
             IQV_XMLDOMNode* const child = Node();
-            node->InsertBefore(child, Node(), result.Receive());
+            IQV_XMLDOMNode* const reference = Node();
+            node->InsertBefore(child, reference, result.Receive());
             break;
         }
         case 1: {

@@ -21,6 +21,10 @@ namespace {
 // The Xerces node behind a node argument: null for a detached wrapper.
 DOMNode* NodeOfArgument(IQV_XMLDOMNode* argument) { return CQV_XMLDOMNode::FromArgument(argument)->GetDOMNode(); }
 
+// The node of a child to insert: Xerces dereferences a null new child, so a
+// detached one is refused as a wrapper without its node.
+DOMNode* NewChildNode(CQV_XMLDOMNode& child) { return Available(child.GetDOMNode()); }
+
 }  // namespace
 
 CQV_XMLDOMNode::~CQV_XMLDOMNode() { CQV_XMLDOMNode::Detach(); }
@@ -215,7 +219,7 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
-        DOMNode* const result = node->insertBefore(child->GetDOMNode(), reference);
+        DOMNode* const result = node->insertBefore(NewChildNode(*child), reference);
         child->JoinTreeIfAdopted();
         if (inserted)
             ReturnNode(result, inserted);
@@ -232,7 +236,7 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
             *replaced = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->replaceChild(child->GetDOMNode(), NodeOfArgument(oldChild));
+        DOMNode* const result = node->replaceChild(NewChildNode(*child), NodeOfArgument(oldChild));
         child->JoinTreeIfAdopted();
         if (replaced)
             ReturnNode(result, replaced);
@@ -262,7 +266,7 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
             *appended = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->appendChild(child->GetDOMNode());
+        DOMNode* const result = node->appendChild(NewChildNode(*child));
         child->JoinTreeIfAdopted();
         if (appended)
             ReturnNode(result, appended);
