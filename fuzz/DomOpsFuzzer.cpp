@@ -8,6 +8,8 @@
 // clone, remove, navigate, lists and maps, the conversions), across up to
 // three documents, and the run's check finds anything left alive.
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -725,6 +727,14 @@ private:
     {
         const std::uint8_t operation = Byte();
         IQV_XMLDOMNode* const node = m_nodes[Byte() % m_nodes.size()].Get();
+        // QVX_FUZZ_TRACE=1 prints each step, to read back what an input did.
+        static const bool trace = std::getenv("QVX_FUZZ_TRACE") != nullptr;
+        if (trace) {
+            ULONG type = 0;
+            node->GetNodeType(&type);
+            std::fprintf(stderr, "step at %zu: operation %u on a node of type %u (%zu nodes)\n", m_at - 2,
+                         operation % 16u, static_cast<unsigned>(type), m_nodes.size());
+        }
         switch (operation % 16) {
         case 0: ReadNode(node); break;
         case 1: Navigate(node); break;
