@@ -723,6 +723,38 @@ private:
         Keep(back);
     }
 
+    // The encoding and locale exports; a locale the run sets goes back after.
+    void Services()
+    {
+        ComPtr<IQV_HostString> text;
+        ULONG number = 0;
+        switch (Byte() % 5) {
+        case 0: {
+            // The count first, then an array of that many, as a host asks.
+            QV_GetSupportedEncodings(nullptr, &number);
+            std::vector<IQV_HostString*> names(number, nullptr);
+            if (!names.empty())
+                QV_GetSupportedEncodings(names.data(), &number);
+            for (IQV_HostString* name : names)
+                if (name)
+                    name->Release();
+            break;
+        }
+        case 1: QV_IsEncodingSupported(String().Get(), &number); break;
+        case 2: QV_GetDefaultEncoding(text.Receive()); break;
+        case 3: QV_GetAnsiEncoding(text.Receive()); break;
+        default: {
+            // LC_ALL and the five categories, and one out of range.
+            const LONG category = static_cast<LONG>(Byte() % 7);
+            ComPtr<IQV_HostString> before;
+            const bool known = QV_GetLocale(category, before.Receive()) == S_OK && before;
+            if (QV_SetLocale(category, String().Get()) == S_OK && known)
+                QV_SetLocale(category, before.Get());
+            break;
+        }
+        }
+    }
+
     void Step()
     {
         const std::uint8_t operation = Byte();
@@ -770,6 +802,12 @@ private:
         case 12: ListWork(); break;
         case 13: MapWork(); break;
         case 14: Convert(node); break;
+        case 15:
+            if (operation & 0x10) {
+                Services();
+                break;
+            }
+            [[fallthrough]];
         default:
             // The host lets go of a node (never the documents, kept first).
             if (m_nodes.size() > m_documents.size())
