@@ -113,6 +113,23 @@ TEST_F(TreeLifetimeTest, ADetachedNewChildIsRefusedAndNothingIsInserted)
     }
 }
 
+// Appended to itself, a node would be its own child, and every walk of the
+// tree would go round it for ever.
+TEST_F(TreeLifetimeTest, ANodeIsRefusedAsItsOwnChildAndTheTreeStaysWhole)
+{
+    DOMElement* const root = Tree()->getDocumentElement();
+    const auto kept = Wrap(root->getElementsByTagName(QV_TEXT("kept"))->item(0));
+    const auto rootWrapper = Wrap(root);
+    ComPtr<IQV_XMLDOMNode> result;
+    EXPECT_HR(E_UNEXPECTED, kept->AppendChild(kept.Get(), result.Receive()));
+    EXPECT_EQ(kept->GetLastErrorCode(), static_cast<ULONG>(DOMException::HIERARCHY_REQUEST_ERR));
+    EXPECT_FALSE(result);
+    EXPECT_HR(E_UNEXPECTED, rootWrapper->AppendChild(rootWrapper.Get(), nullptr));
+    EXPECT_FALSE(root->getElementsByTagName(QV_TEXT("kept"))->item(0)->hasChildNodes());
+    EXPECT_EQ(root->getChildNodes()->getLength(), 3u);
+    EXPECT_EQ(root->getParentNode(), Tree());
+}
+
 TEST_F(TreeLifetimeTest, ListsAndMapsOfAFreedTreeAnswerTwoThousandSix)
 {
     const auto root = Wrap<IQV_XMLDOMElement>(Tree()->getDocumentElement());

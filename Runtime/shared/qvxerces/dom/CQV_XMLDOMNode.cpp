@@ -266,7 +266,13 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
             *appended = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->appendChild(NewChildNode(*child));
+        DOMNode* const newNode = NewChildNode(*child);
+        // Xerces' appendChild refuses an ancestor but takes the node itself,
+        // making a cycle that every later walk of the tree follows for ever:
+        // refused as insertBefore refuses it.
+        if (newNode == node)
+            throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+        DOMNode* const result = node->appendChild(newNode);
         child->JoinTreeIfAdopted();
         if (appended)
             ReturnNode(result, appended);
