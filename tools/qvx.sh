@@ -232,11 +232,10 @@ run_fuzz_targets() {
   trap 'rm -rf "$work"' EXIT
   export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
   export ASAN_OPTIONS=fast_unwind_on_malloc=0
-  # fuzz_DomOps and fuzz_RoundTrip are built but not run here until what they
-  # find is mended (tests/README.md's fuzzing section): within a minute the
-  # one reaches edits after which a walk of the tree never ends, the other a
-  # second save into a file that reports E_FAIL.
-  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded)
+  # fuzz_RoundTrip is built but not run here until what it finds is mended
+  # (tests/README.md's fuzzing section): a second save into a file that
+  # reports E_FAIL.
+  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded DomOps)
   local pids=()
   for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
