@@ -128,6 +128,17 @@ TEST_F(TreeLifetimeTest, ANodeIsRefusedAsItsOwnChildAndTheTreeStaysWhole)
     EXPECT_FALSE(root->getElementsByTagName(QV_TEXT("kept"))->item(0)->hasChildNodes());
     EXPECT_EQ(root->getChildNodes()->getLength(), 3u);
     EXPECT_EQ(root->getParentNode(), Tree());
+
+    // A fragment inserted under its own child would move that child into itself.
+    DOMNode* const fragment = Tree()->createDocumentFragment();
+    DOMNode* const held = fragment->appendChild(Tree()->createElement(QV_TEXT("held")));
+    const auto fragmentWrapper = Wrap(fragment);
+    const auto heldWrapper = Wrap(held);
+    EXPECT_HR(E_UNEXPECTED, heldWrapper->InsertBefore(fragmentWrapper.Get(), nullptr, nullptr));
+    EXPECT_HR(E_UNEXPECTED, heldWrapper->AppendChild(fragmentWrapper.Get(), nullptr));
+    EXPECT_EQ(heldWrapper->GetLastErrorCode(), static_cast<ULONG>(DOMException::HIERARCHY_REQUEST_ERR));
+    EXPECT_EQ(held->getParentNode(), fragment);
+    EXPECT_FALSE(held->hasChildNodes());
 }
 
 TEST_F(TreeLifetimeTest, ListsAndMapsOfAFreedTreeAnswerTwoThousandSix)

@@ -21,9 +21,20 @@ namespace {
 // The Xerces node behind a node argument: null for a detached wrapper.
 DOMNode* NodeOfArgument(IQV_XMLDOMNode* argument) { return CQV_XMLDOMNode::FromArgument(argument)->GetDOMNode(); }
 
-// The node of a child to insert: Xerces dereferences a null new child, so a
-// detached one is refused as a wrapper without its node.
-DOMNode* NewChildNode(CQV_XMLDOMNode& child) { return Available(child.GetDOMNode()); }
+// The node of a child to insert under parent. Xerces dereferences a null new
+// child, so a detached one is refused as a wrapper without its node. Xerces
+// also takes the parent itself as its own child (appendChild, and any
+// insertion of a fragment that holds the parent), which makes a cycle that
+// every later walk of the tree follows for ever: the parent and its
+// ancestors are refused as Xerces refuses an ancestor.
+DOMNode* NewChildNode(CQV_XMLDOMNode& child, const DOMNode* parent)
+{
+    DOMNode* const node = Available(child.GetDOMNode());
+    for (const DOMNode* above = parent; above; above = above->getParentNode())
+        if (above == node)
+            throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+    return node;
+}
 
 }  // namespace
 
@@ -219,7 +230,7 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
-        DOMNode* const result = node->insertBefore(NewChildNode(*child), reference);
+        DOMNode* const result = node->insertBefore(NewChildNode(*child, node), reference);
         child->JoinTreeIfAdopted();
         if (inserted)
             ReturnNode(result, inserted);
@@ -236,7 +247,7 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
             *replaced = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->replaceChild(NewChildNode(*child), NodeOfArgument(oldChild));
+        DOMNode* const result = node->replaceChild(NewChildNode(*child, node), NodeOfArgument(oldChild));
         child->JoinTreeIfAdopted();
         if (replaced)
             ReturnNode(result, replaced);
@@ -266,13 +277,7 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
             *appended = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const newNode = NewChildNode(*child);
-        // Xerces' appendChild refuses an ancestor but takes the node itself,
-        // making a cycle that every later walk of the tree follows for ever:
-        // refused as insertBefore refuses it.
-        if (newNode == node)
-            throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
-        DOMNode* const result = node->appendChild(newNode);
+        DOMNode* const result = node->appendChild(NewChildNode(*child, node));
         child->JoinTreeIfAdopted();
         if (appended)
             ReturnNode(result, appended);
