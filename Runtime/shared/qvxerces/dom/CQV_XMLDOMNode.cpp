@@ -25,14 +25,18 @@ DOMNode* NodeOfArgument(IQV_XMLDOMNode* argument) { return CQV_XMLDOMNode::FromA
 // child, so a detached one is refused as a wrapper without its node. Xerces
 // also takes the parent itself as its own child (appendChild, and any
 // insertion of a fragment that holds the parent), which makes a cycle that
-// every later walk of the tree follows for ever: the parent and its
-// ancestors are refused as Xerces refuses an ancestor.
+// every later walk of the tree follows for ever: refused as Xerces refuses an
+// ancestor. Only a fragment needs the walk up, so that building a deep tree
+// stays linear.
 DOMNode* NewChildNode(CQV_XMLDOMNode& child, const DOMNode* parent)
 {
     DOMNode* const node = Available(child.GetDOMNode());
-    for (const DOMNode* above = parent; above; above = above->getParentNode())
-        if (above == node)
-            throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+    bool cycle = node == parent;
+    if (node->getNodeType() == DOMNode::DOCUMENT_FRAGMENT_NODE)
+        for (const DOMNode* above = parent; above && !cycle; above = above->getParentNode())
+            cycle = above == node;
+    if (cycle)
+        throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
     return node;
 }
 
