@@ -1,5 +1,7 @@
 #include "SaxRun.h"
 
+#include <array>
+#include <string_view>
 #include <system_error>
 
 #include "qvxerces/QVXMLExports.h"
@@ -16,10 +18,16 @@ constexpr std::uint32_t kSchemaBit = 1u << 3;
 constexpr std::uint32_t kFullCheckingBit = 1u << 4;
 // One run in eight writes a trace log.
 constexpr std::uint32_t kTraceBits = 7u << 5;
+// One run in two parses from a file that QV_StringToFileEncoded wrote in
+// one of four encodings (none named: the module's default).
+constexpr std::uint32_t kFromFileBit = 1u << 12;
+constexpr unsigned kFileEncodingShift = 13;
+constexpr std::array<const char*, 4> kFileEncodings = {nullptr, "UTF-8", "UTF-16LE", "ISO-8859-1"};
 
 }  // namespace
 
 SaxRun::SaxRun(std::uint32_t settings)
+    : m_fromFile((settings & kFromFileBit) != 0), m_fileEncoding(kFileEncodings[(settings >> kFileEncodingShift) & 3])
 {
     if (FAILED(QV_CreateXMLSAXParser(m_parser.Receive())) || !m_parser)
         return;
@@ -62,9 +70,28 @@ HRESULT SaxRun::Parse(WideStringView text)
     const ComPtr<IQV_HostString> string = HostString(text);
     if (!string)
         return E_OUTOFMEMORY;
-    const HRESULT parsed = m_parser->ParseString(string.Get());
+    const HRESULT parsed = m_fromFile ? ParseFile(string.Get()) : m_parser->ParseString(string.Get());
     if (FAILED(parsed))
         ReadError();
+    return parsed;
+}
+
+HRESULT SaxRun::ParseFile(IQV_HostString* text)
+{
+    const std::filesystem::path file = ScratchFolder() / "import.xml";
+    const ComPtr<IQV_HostString> name = HostString(file.string<WCHAR>());
+    if (!name)
+        return E_OUTOFMEMORY;
+    ComPtr<IQV_HostString> encoding;
+    if (m_fileEncoding) {
+        const std::string_view ascii(m_fileEncoding);
+        encoding = HostString(WideString(ascii.begin(), ascii.end()));
+    }
+    HRESULT parsed = E_FAIL;
+    if (SUCCEEDED(QV_StringToFileEncoded(text, name.Get(), encoding.Get())))
+        parsed = m_parser->ParseFile(name.Get());
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
     return parsed;
 }
 

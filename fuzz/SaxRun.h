@@ -30,14 +30,19 @@ public:
     // the parser refuses.
     IQV_XMLSAXHandler* MakeHandler(ULONG type, QVCORE_POOL pool = nullptr, QVCORE_LIST list = nullptr);
 
-    // ParseString of text; after a failure, reads the parse-error object.
+    // ParseString of text, or on some runs ParseFile of a file holding it;
+    // after a failure, reads the parse-error object.
     HRESULT Parse(WideStringView text);
 
     // Every record from the first row on, as a host reads a table.
     static void ReadRecords(IQV_XMLSAXHandler* handler);
 
 private:
+    HRESULT ParseFile(IQV_HostString* text);
     void ReadError();
+
+    bool m_fromFile = false;
+    const char* m_fileEncoding = nullptr;
 
     std::filesystem::path m_traceFile;
     ComPtr<IQV_XMLTrace> m_trace;

@@ -22,6 +22,9 @@
 #                                 install clang if missing, build the fuzz targets, run
 #                                 each for N seconds (default 60) over its seeds; fails
 #                                 on any crash, leak or timeout
+#   tools/qvx.sh fuzz --coverage  install clang and llvm if missing, build the fuzz targets
+#                                 with source-based coverage and report the module's line
+#                                 coverage by their committed corpora (tools/fuzz-coverage.sh)
 #   tools/qvx.sh package [--check]
 #                                 install what is missing, build the Debian packages
 #                                 (libqvxerces1, libqvxerces-dev, qvxml and their debug
@@ -30,9 +33,10 @@
 #                                 sample host against them alone
 #   tools/qvx.sh --help           this text
 # Build folders: build/, build-sanitize/, build-tsan/, build-fuzz/,
-# build-windows/ and build-package/ in the source tree. With QVX_BUILD_DIR set
-# in the environment, the build goes to that folder and the others beside it,
-# to "$QVX_BUILD_DIR-sanitize", "$QVX_BUILD_DIR-tsan", "$QVX_BUILD_DIR-fuzz",
+# build-fuzz-coverage/, build-windows/ and build-package/ in the source tree.
+# With QVX_BUILD_DIR set in the environment, the build goes to that folder and
+# the others beside it, to "$QVX_BUILD_DIR-sanitize", "$QVX_BUILD_DIR-tsan",
+# "$QVX_BUILD_DIR-fuzz", "$QVX_BUILD_DIR-fuzz-coverage",
 # "$QVX_BUILD_DIR-windows" and "$QVX_BUILD_DIR-package" (a relative name is
 # taken from the current folder).
 # Any other mode or flag is an error: this text on stderr, exit status 2.
@@ -60,6 +64,7 @@ smoke=""
 fuzz_seconds=60
 check_packages=OFF
 corpus=ON
+fuzz_coverage=OFF
 case "$mode" in
   run | test | bench | fuzz | package) ;;
   -h | --help)
@@ -77,6 +82,7 @@ while [ $# -gt 0 ]; do
     "test --no-corpus") corpus=OFF ;;
     "bench --smoke") smoke=--smoke ;;
     "package --check") check_packages=ON ;;
+    "fuzz --coverage") fuzz_coverage=ON ;;
     "fuzz --seconds")
       [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage_error "--seconds needs a whole number of seconds"
       fuzz_seconds=$2
@@ -134,6 +140,8 @@ fi
 
 install_missing() {
   [ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)
+  # llvm-profdata-14 and llvm-cov-14.
+  [ "$fuzz_coverage" = ON ] && packages+=(llvm-14)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -258,17 +266,23 @@ mime_database() {
 # stacks through Xerces, which the suppressions need. A document that expands
 # to the parser's whole budget and is saved takes up to about 40 seconds with
 # the sanitizers; a run longer than two minutes, three times that on a busy
-# machine, is a hang.
+# machine, is a hang. Inputs up to 16 KB, and a length limit that grows ten
+# times faster than libFuzzer's default, so that a minute's mutations reach
+# whole documents and not only their first few hundred bytes.
 run_fuzz_targets() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
   export ASAN_OPTIONS=fast_unwind_on_malloc=0
+  # fuzz_DomOps and fuzz_RoundTrip are built but not run here until what they
+  # find within a minute is mended (tests/README.md's fuzzing section): a
+  # crash in Xerces' element search list after edits, and a second save into
+  # a file that reports E_FAIL.
   local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded)
   local pids=()
   for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
-    "$fuzz_dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=120 -rss_limit_mb=2048 -max_len=8192 \
+    "$fuzz_dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=120 -rss_limit_mb=2048 -max_len=16384 -len_control=10 \
       -dict="$top/fuzz/xml.dict" -print_final_stats=1 -artifact_prefix="$work/$target/artifacts/" \
       "$work/$target/corpus" "$top/fuzz/corpus/$target" >"$work/$target/log" 2>&1 &
     pids+=($!)
@@ -320,10 +334,14 @@ case "$mode" in
     ;;
   fuzz)
     install_missing
+    if [ "$fuzz_coverage" = ON ]; then
+      bash "$top/tools/fuzz-coverage.sh" "$fuzz_dir-coverage"
+      exit
+    fi
     cmake -S "$top" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON -DQVX_BUILD_TESTS=OFF \
       -DQVX_BUILD_BENCHMARKS=OFF -DQVX_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build "$fuzz_dir" --parallel "$(nproc)" --target \
-      fuzz_LoadWalkSave fuzz_DefaultImport fuzz_TemplateImport fuzz_StringToFileEncoded
+      fuzz_LoadWalkSave fuzz_DefaultImport fuzz_TemplateImport fuzz_StringToFileEncoded fuzz_DomOps fuzz_RoundTrip
     run_fuzz_targets
     ;;
   run)

@@ -123,6 +123,29 @@ TEST_F(CharacterDataTest, OffsetsPastTheEndAreIndexSizeErrorsThatChangeNothing)
     EXPECT_EQ(TextNode()->getNextSibling(), nullptr);
 }
 
+// An empty host string reaches Xerces as a null text, which its insertData
+// and replaceData would copy from.
+TEST_F(CharacterDataTest, AnEmptyTextInsertsNothingAndReplacesByDeleting)
+{
+    const auto data = WrapAs<IQV_XMLDOMCharacterData>(TextNode(), IID_IQV_XMLDOMCharacterData);
+    ASSERT_TRUE(data);
+    const struct {
+        const char* label;
+        std::function<HRESULT()> call;
+        const WCHAR* expected;
+    } cases[] = {
+        {"insert", [&] { return data->InsertData(1, Text(QV_TEXT("")).Get()); }, QV_TEXT("abc")},
+        {"append", [&] { return data->AppendData(Text(QV_TEXT("")).Get()); }, QV_TEXT("abc")},
+        {"replace one", [&] { return data->ReplaceData(1, 1, Text(QV_TEXT("")).Get()); }, QV_TEXT("ac")},
+        {"replace none", [&] { return data->ReplaceData(0, 0, Text(QV_TEXT("")).Get()); }, QV_TEXT("ac")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_HR(S_OK, c.call());
+        EXPECT_U16_EQ(c.expected, DataOf(TextNode()));
+    }
+}
+
 TEST_F(CharacterDataTest, ThePointerArgumentIsCheckedBeforeTheAttachment)
 {
     const auto data = WrapAs<IQV_XMLDOMCharacterData>(TextNode(), IID_IQV_XMLDOMCharacterData);

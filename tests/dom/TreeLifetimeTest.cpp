@@ -1,5 +1,6 @@
 // Wrappers, lists and maps that outlive their tree: every one answers 2006
 // and none reads freed memory, whether its node was in the tree or not.
+#include <functional>
 #include <memory>
 
 #include "DomTest.h"
@@ -79,6 +80,65 @@ TEST_F(TreeLifetimeTest, TheClassMethodsOfADetachedWrapperAnswerTwoThousandSix)
     // The argument check comes before the attachment check.
     EXPECT_RECORDED(element.Get(), element->GetAttribute(nullptr, text.Receive()), 2003,
                     QV_TEXT("A SUPPLIED POINTER IS INVALID."));
+}
+
+// A detached wrapper as the child to insert: Xerces would get a null node.
+TEST_F(TreeLifetimeTest, ADetachedNewChildIsRefusedAndNothingIsInserted)
+{
+    InlineDocument other;
+    ASSERT_TRUE(other.Parse("<other/>"));
+    const auto parent = Wrap(other->getDocumentElement());
+    const auto detached = Wrap(Tree()->getDocumentElement()->getFirstChild());
+    const auto existing = Wrap(other->getDocumentElement()->appendChild(other->createElement(QV_TEXT("existing"))));
+    tree.reset();
+
+    struct Insertion {
+        const char* label;
+        std::function<HRESULT(IQV_XMLDOMNode**)> call;
+    };
+    const Insertion insertions[] = {
+        {"InsertBefore", [&](IQV_XMLDOMNode** out) { return parent->InsertBefore(detached.Get(), nullptr, out); }},
+        {"InsertBefore a child",
+         [&](IQV_XMLDOMNode** out) { return parent->InsertBefore(detached.Get(), existing.Get(), out); }},
+        {"AppendChild", [&](IQV_XMLDOMNode** out) { return parent->AppendChild(detached.Get(), out); }},
+        {"ReplaceChild",
+         [&](IQV_XMLDOMNode** out) { return parent->ReplaceChild(detached.Get(), existing.Get(), out); }},
+    };
+    for (const Insertion& each : insertions) {
+        SCOPED_TRACE(each.label);
+        ComPtr<IQV_XMLDOMNode> result;
+        EXPECT_RECORDED(parent.Get(), each.call(result.Receive()), 2006, kGone);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(other->getDocumentElement()->getChildNodes()->getLength(), 1u);
+    }
+}
+
+// Appended to itself, a node would be its own child, and every walk of the
+// tree would go round it for ever.
+TEST_F(TreeLifetimeTest, ANodeIsRefusedAsItsOwnChildAndTheTreeStaysWhole)
+{
+    DOMElement* const root = Tree()->getDocumentElement();
+    const auto kept = Wrap(root->getElementsByTagName(QV_TEXT("kept"))->item(0));
+    const auto rootWrapper = Wrap(root);
+    ComPtr<IQV_XMLDOMNode> result;
+    EXPECT_HR(E_UNEXPECTED, kept->AppendChild(kept.Get(), result.Receive()));
+    EXPECT_EQ(kept->GetLastErrorCode(), static_cast<ULONG>(DOMException::HIERARCHY_REQUEST_ERR));
+    EXPECT_FALSE(result);
+    EXPECT_HR(E_UNEXPECTED, rootWrapper->AppendChild(rootWrapper.Get(), nullptr));
+    EXPECT_FALSE(root->getElementsByTagName(QV_TEXT("kept"))->item(0)->hasChildNodes());
+    EXPECT_EQ(root->getChildNodes()->getLength(), 3u);
+    EXPECT_EQ(root->getParentNode(), Tree());
+
+    // A fragment inserted under its own child would move that child into itself.
+    DOMNode* const fragment = Tree()->createDocumentFragment();
+    DOMNode* const held = fragment->appendChild(Tree()->createElement(QV_TEXT("held")));
+    const auto fragmentWrapper = Wrap(fragment);
+    const auto heldWrapper = Wrap(held);
+    EXPECT_HR(E_UNEXPECTED, heldWrapper->InsertBefore(fragmentWrapper.Get(), nullptr, nullptr));
+    EXPECT_HR(E_UNEXPECTED, heldWrapper->AppendChild(fragmentWrapper.Get(), nullptr));
+    EXPECT_EQ(heldWrapper->GetLastErrorCode(), static_cast<ULONG>(DOMException::HIERARCHY_REQUEST_ERR));
+    EXPECT_EQ(held->getParentNode(), fragment);
+    EXPECT_FALSE(held->hasChildNodes());
 }
 
 TEST_F(TreeLifetimeTest, ListsAndMapsOfAFreedTreeAnswerTwoThousandSix)

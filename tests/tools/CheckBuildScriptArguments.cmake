@@ -5,7 +5,7 @@ foreach(arguments "" "bogus" "run;--sanitize" "test;--fast" "test;--sanitize;ext
     "run;--windows" "test;--windows;--sanitize" "test;--sanitize;--windows" "--windows;test" "test;--tsan;--windows"
     "bench;--sanitize" "bench;--smoke;extra" "test;--smoke" "--smoke;bench" "bench;--windows"
     "fuzz;--sanitize" "fuzz;--seconds" "fuzz;--seconds;0" "fuzz;--seconds;ten" "fuzz;--seconds;5;extra"
-    "test;--seconds;5" "run;--seconds;5" "fuzz;--windows"
+    "test;--seconds;5" "run;--seconds;5" "fuzz;--windows" "test;--coverage"
     "package;--sanitize" "package;--check;extra" "--check;package" "test;--check" "package;--windows")
   execute_process(COMMAND bash ${SCRIPT} ${arguments}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)

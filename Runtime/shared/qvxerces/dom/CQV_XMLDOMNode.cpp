@@ -25,12 +25,21 @@ DOMNode* NodeOfArgument(IQV_XMLDOMNode* argument)
     return Available(CQV_XMLDOMNode::FromArgument(argument)->GetDOMNode());
 }
 
-// The new child of an insertion, refused as Xerces refuses an ancestor of
-// the parent when it is the parent itself: Xerces' own test starts above it.
-DOMNode* NewChildOf(DOMNode* parent, CQV_XMLDOMNode& child)
+// The node of a child to insert under parent. Xerces dereferences a null new
+// child, so a detached one is refused as a wrapper without its node. Xerces
+// also takes the parent itself as its own child (appendChild, and any
+// insertion of a fragment that holds the parent), which makes a cycle that
+// every later walk of the tree follows for ever: refused as Xerces refuses an
+// ancestor. Only a fragment needs the walk up, so that building a deep tree
+// stays linear.
+DOMNode* NewChildNode(CQV_XMLDOMNode& child, const DOMNode* parent)
 {
     DOMNode* const node = Available(child.GetDOMNode());
-    if (node == parent)
+    bool cycle = node == parent;
+    if (node->getNodeType() == DOMNode::DOCUMENT_FRAGMENT_NODE)
+        for (const DOMNode* above = parent; above && !cycle; above = above->getParentNode())
+            cycle = above == node;
+    if (cycle)
         throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
     return node;
 }
@@ -228,7 +237,7 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
             *inserted = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const newNode = NewChildOf(node, *child);
+        DOMNode* const newNode = NewChildNode(*child, node);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
         DOMNode* const result = node->insertBefore(newNode, reference);
         child->JoinTreeIfAdopted();
@@ -247,7 +256,7 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
             *replaced = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const newNode = NewChildOf(node, *child);
+        DOMNode* const newNode = NewChildNode(*child, node);
         DOMNode* const result = node->replaceChild(newNode, NodeOfArgument(oldChild));
         child->JoinTreeIfAdopted();
         if (replaced)
@@ -278,7 +287,7 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
             *appended = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->appendChild(NewChildOf(node, *child));
+        DOMNode* const result = node->appendChild(NewChildNode(*child, node));
         child->JoinTreeIfAdopted();
         if (appended)
             ReturnNode(result, appended);
