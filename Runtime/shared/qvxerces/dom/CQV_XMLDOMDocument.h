@@ -107,4 +107,7 @@ private:
     bool m_loading = false;
     // Set for the length of a save only.
     XERCES_CPP_NAMESPACE::XMLFormatter* m_saveFormatter = nullptr;
+    // Set while SaveDocumentIntoString saves into its own new temporary file,
+    // which holds nothing to keep: that save writes the file in place.
+    bool m_savingIntoOwnFile = false;
 };

@@ -10,6 +10,7 @@
 
 #include "core/ModuleAllocator.h"
 #include "core/ModuleState.h"
+#include "core/ScopedFlag.h"
 #include "core/XMLFormatTargetFile.h"
 #include "core/HostStringConversions.h"
 #include "dom/CQV_XMLDOMDocument.h"
@@ -185,7 +186,8 @@ HRESULT CQV_XMLDOMDocument::SaveDocument(IQV_HostString* fileName, IQV_HostStrin
         // A file the stream cannot open, or a write or close that fails, is
         // a failed save: the host must not believe the document is on disk.
         const CQVXML_String encodingName = SaveEncoding(encoding, tree);
-        return WriteEncodedFile(name, encodingName.Pointer(), [&](std::ostream& stream, XMLFormatter& formatter) {
+        const FileWrite how = m_savingIntoOwnFile ? FileWrite::InPlace : FileWrite::WholeOrNothing;
+        return WriteEncodedFile(name, encodingName.Pointer(), how, [&](std::ostream& stream, XMLFormatter& formatter) {
             const SaveInProgress save(m_saveFormatter, formatter);
             WriteByteOrderMark(stream, formatter);
             if (indent != 0)
@@ -214,6 +216,7 @@ HRESULT CQV_XMLDOMDocument::SaveDocumentIntoString(ULONG indent, void*, IQV_Host
             if (QV_GetDefaultEncoding(encoding.Receive()) != S_OK)
                 throw CQVXML_Exception(QVXML_ERR_STRING_CREATION);
             IQV_XMLDOMDocument& self = *this;
+            const ScopedFlag ownFile(m_savingIntoOwnFile);
             if (self.SaveDocument(path.Get(), encoding.Get(), indent) != S_OK)
                 throw CQVXML_Exception(QVXML_ERR_TEMP_FILE);
         }

@@ -77,13 +77,13 @@ EncodedOutput::~EncodedOutput()
         AbandonFileReplacement(&m_replacement);
 }
 
-bool EncodedOutput::Open(const WCHAR* fileName)
+bool EncodedOutput::Open(const WCHAR* fileName, FileWrite how)
 {
     constexpr std::ios::openmode kMode = std::ios::out | std::ios::binary | std::ios::trunc;
     const auto narrowName = WideToAnsiFileName(fileName);
     if (!narrowName)
         return false;
-    m_replacing = BeginFileReplacement(fileName, &m_replacement) != FALSE;
+    m_replacing = how == FileWrite::WholeOrNothing && BeginFileReplacement(fileName, &m_replacement) != FALSE;
     if (m_replacing)
         OpenReplacementStream(m_stream, m_replacement, kMode);
     else

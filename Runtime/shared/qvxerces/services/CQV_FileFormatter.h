@@ -42,6 +42,10 @@ private:
 // it, so that a failed write leaves the old file as it was. Where no file can
 // be made beside the target (a writable file in a folder that is not), the
 // target itself is emptied and written in place.
+// How a file is written: whole or not at all (a new file beside the target,
+// put in place at the end), or in place (a file that holds nothing to keep).
+enum class FileWrite { WholeOrNothing, InPlace };
+
 class EncodedOutput {
 public:
     EncodedOutput() noexcept = default;
@@ -52,7 +56,7 @@ public:
 
     // False when the name does not survive the conversion to the ANSI code
     // page exactly or no file can be opened; nothing is changed then.
-    bool Open(const WCHAR* fileName);
+    bool Open(const WCHAR* fileName, FileWrite how = FileWrite::WholeOrNothing);
     std::ofstream& Stream() noexcept { return m_stream; }
     // Closes the stream and, when every byte was written, puts the new file
     // in place. False when the text did not all reach the file.
@@ -71,10 +75,10 @@ private:
 // S_OK otherwise. Throws what the formatter and write throw; the new file is
 // then removed as the output unwinds, and the old one stays as it was.
 template <class Write>
-HRESULT WriteEncodedFile(const WCHAR* fileName, const WCHAR* encodingName, Write&& write)
+HRESULT WriteEncodedFile(const WCHAR* fileName, const WCHAR* encodingName, FileWrite how, Write&& write)
 {
     EncodedOutput output;
-    if (!output.Open(fileName))
+    if (!output.Open(fileName, how))
         return E_FAIL;
     const CQV_FileFormatter formatter(output.Stream(), encodingName);
     write(static_cast<std::ostream&>(output.Stream()), formatter.Formatter());

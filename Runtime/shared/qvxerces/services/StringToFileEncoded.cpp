@@ -22,7 +22,7 @@ const WCHAR* TextOf(IQV_HostString* text)
 // Throws whatever the formatter raises (WriteEncodedFile).
 HRESULT WriteEncoded(IQV_HostString* text, IQV_HostString* fileName, IQV_HostString* encoding)
 {
-    return WriteEncodedFile(TextOf(fileName), TextOf(encoding), [&](std::ostream& stream, XMLFormatter& formatter) {
+    return WriteEncodedFile(TextOf(fileName), TextOf(encoding), FileWrite::WholeOrNothing, [&](std::ostream& stream, XMLFormatter& formatter) {
         CQVXML_String content;
         ReadHostString(text, &content);
         WriteByteOrderMark(stream, formatter);
