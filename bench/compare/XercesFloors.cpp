@@ -424,7 +424,11 @@ void SerializerWrite(DOMDocument& document, const std::filesystem::path& path)
     serializer->write(&document, output.get());
 }
 
-void RawSaxParse(const std::filesystem::path& file)
+namespace {
+
+// A SAX parse of file with the module's settings and parser security, its
+// events to handler: the floors of the imports.
+void ParseWithModuleSettings(const std::filesystem::path& file, HandlerBase& handler)
 {
     ParserSecurity security;
     SAXParser parser(nullptr, security.Memory(), nullptr);
@@ -432,15 +436,21 @@ void RawSaxParse(const std::filesystem::path& file)
     parser.setDoNamespaces(false);
     parser.setDoSchema(false);
     parser.setValidationSchemaFullChecking(false);
-    HandlerBase handler;
     parser.setDocumentHandler(&handler);
     parser.setErrorHandler(&handler);
     const std::string narrow = file.string();
     const std::u16string name(narrow.begin(), narrow.end());
     LocalFileInputSource input(name.c_str());
-    security.BeginParse(parser, std::filesystem::file_size(file));
+    const ParseFrame frame(security, parser, std::filesystem::file_size(file));
     parser.parse(input);
-    security.EndParse();
+}
+
+}  // namespace
+
+void RawSaxParse(const std::filesystem::path& file)
+{
+    HandlerBase handler;
+    ParseWithModuleSettings(file, handler);
 }
 
 namespace {
@@ -556,21 +566,8 @@ HostCallsSax::~HostCallsSax()
 
 void HostCallsSax::Parse(const std::filesystem::path& file)
 {
-    ParserSecurity security;
-    SAXParser parser(nullptr, security.Memory(), nullptr);
-    parser.setValidationScheme(SAXParser::Val_Never);
-    parser.setDoNamespaces(false);
-    parser.setDoSchema(false);
-    parser.setValidationSchemaFullChecking(false);
     HostCallsHandler handler(m_pool, m_list);
-    parser.setDocumentHandler(&handler);
-    parser.setErrorHandler(&handler);
-    const std::string narrow = file.string();
-    const std::u16string name(narrow.begin(), narrow.end());
-    LocalFileInputSource input(name.c_str());
-    security.BeginParse(parser, std::filesystem::file_size(file));
-    parser.parse(input);
-    security.EndParse();
+    ParseWithModuleSettings(file, handler);
     m_records = handler.Records();
 }
 
