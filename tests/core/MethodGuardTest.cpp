@@ -5,9 +5,12 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/RuntimeException.hpp>
 
 XERCES_CPP_NAMESPACE_USE
@@ -32,7 +35,7 @@ WideString MessageOf(const CQV_Object& object)
 
 constexpr WCHAR kName[] = QV_TEXT("CQV_XMLDOMNode::AppendChild()");
 
-enum class Thrown { XMLException, DOMException, ModuleException, OutOfMemory, Other };
+enum class Thrown { XMLException, DOMException, ModuleException, OutOfMemory, XercesOutOfMemory, SAXParse, SAX, Other };
 
 void Throw(Thrown what)
 {
@@ -45,6 +48,12 @@ void Throw(Thrown what)
         throw CQVXML_Exception(QVXML_ERR_INVALID_POINTER);
     case Thrown::OutOfMemory:
         throw std::bad_alloc();
+    case Thrown::XercesOutOfMemory:
+        throw OutOfMemoryException();
+    case Thrown::SAXParse:
+        throw SAXParseException(QV_TEXT("parse"), QV_TEXT("p"), QV_TEXT("s"), 1, 2);
+    case Thrown::SAX:
+        throw SAXException(QV_TEXT("sax"));
     case Thrown::Other:
         throw std::runtime_error("other");
     }
@@ -96,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ClauseCase{"DOMException", Thrown::DOMException, 3, 3, 3},
                       ClauseCase{"ModuleException", Thrown::ModuleException, 2003, 0, 2003},
                       ClauseCase{"OutOfMemory", Thrown::OutOfMemory, 2009, 0, 2010},
+                      ClauseCase{"XercesOutOfMemory", Thrown::XercesOutOfMemory, 2009, 0, 2010},
+                      ClauseCase{"SAXParseException", Thrown::SAXParse, 2009, 0, 2010},
+                      ClauseCase{"SAXException", Thrown::SAX, 2009, 0, 2010},
                       ClauseCase{"Other", Thrown::Other, 2009, 0, 2010}),
     [](const ::testing::TestParamInfo<ClauseCase>& param) { return std::string(param.param.label); });
 
@@ -129,6 +141,32 @@ TEST(MethodGuard, TheSuccessPathAnswersTheBodysResultAndRecordsNothing)
     EXPECT_EQ(GuardMethod(object, kName, [] { return S_FALSE; }), S_FALSE);
     EXPECT_EQ(object.LastError().GetCode(), 0u);
     EXPECT_EQ(GuardErrorAccessor(object, kName, [] { return std::uint32_t{7}; }), 7u);
+}
+
+// Clauses of a border's own (as the SAX parser's parses bring): each kind of
+// exception reaches its own member, and that member's answer is the result.
+struct NamingClauses {
+    int ParseProblem(const SAXParseException&) noexcept { return 1; }
+    int SAXProblem(const SAXException&) noexcept { return 2; }
+    int OutOfMemory() noexcept { return 3; }
+    int XercesProblem(const XMLException&) noexcept { return 4; }
+    int DOMProblem(const DOMException&) noexcept { return 5; }
+    int ModuleProblem(const CQVXML_Exception&) noexcept { return 6; }
+    int NoMemory() noexcept { return 7; }
+    int OtherProblem() noexcept { return 8; }
+};
+
+TEST(MethodGuard, EachKindOfExceptionReachesItsOwnClause)
+{
+    const std::pair<Thrown, int> cases[] = {
+        {Thrown::SAXParse, 1},        {Thrown::SAX, 2},          {Thrown::XercesOutOfMemory, 3},
+        {Thrown::XMLException, 4},    {Thrown::DOMException, 5}, {Thrown::ModuleException, 6},
+        {Thrown::OutOfMemory, 7},     {Thrown::Other, 8},
+    };
+    for (const auto& [thrown, clause] : cases)
+        EXPECT_EQ(RunGuardedBy(NamingClauses{}, [&]() -> int { Throw(thrown); return 0; }), clause)
+            << static_cast<int>(thrown);
+    EXPECT_EQ(RunGuardedBy(NamingClauses{}, [] { return 9; }), 9);
 }
 
 TEST(MethodGuard, RunningOutOfMemoryWhileRecordingStillAnswersTheFailure)

@@ -1,13 +1,19 @@
 // The one guard at the module's borders: every exception becomes a recorded
 // error and a result here, and nowhere else.
 //
-// A guard runs its body inside one try block with four catch clauses, in this
-// order: Xerces' XMLException (its message becomes the object's message text;
-// the record is kept), Xerces' DOMException (its code is recorded with the
-// method's name), the module's CQVXML_Exception (copied into the record as
-// thrown) and any other exception (a code recorded with the method's name).
-// After any clause the guard answers its failure result. What differs between
-// the borders is a GuardPolicy; each border has one thin entry below:
+// RunGuardedBy runs a body inside the module's one try block. Its clauses, in
+// this order, take Xerces' SAXParseException and SAXException, its
+// OutOfMemoryException and XMLException, its DOMException, the module's
+// CQVXML_Exception, std::bad_alloc and anything else; each clause hands what
+// it caught to a member of the border's Clauses, whose answer is the guard's
+// result. Most borders differ only in a GuardPolicy, which RecordingClauses
+// turns into clauses: Xerces' XMLException's message becomes the object's
+// message text (the record is kept), a DOMException's code is recorded with
+// the method's name, the module's CQVXML_Exception is copied into the record
+// as thrown, and any other exception records a code with the method's name;
+// each then answers the border's failure result. The SAX parser's parses
+// bring clauses of their own (a parse problem goes into their error object).
+// Each border has one thin entry below:
 //
 //   HRESULT CQV_XMLDOMNode::GetNodeName(IQV_HostString** name)
 //   {
@@ -24,9 +30,13 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "core/CQVXML_Exception.h"
@@ -34,12 +44,13 @@
 #include "core/CQV_ReferenceCountedObject.h"
 
 struct GuardPolicy {
-    // Clause 3: a thrown CQVXML_Exception replaces the record. Without it, the
-    // exception is taken by the last clause like any other.
+    // A thrown CQVXML_Exception replaces the record. Without it, the
+    // exception is taken as any other exception is.
     bool recordsModuleException;
-    // Clause 4: the code recorded with the method's name; 0 records nothing.
+    // Any other exception: the code recorded with the method's name; 0
+    // records nothing.
     std::uint32_t otherExceptionCode;
-    // Clause 4: the object's message text afterwards; null leaves it.
+    // Any other exception: the object's message text afterwards; null leaves it.
     const WCHAR* otherExceptionMessage = nullptr;
 };
 
@@ -71,7 +82,7 @@ void RecordQuietly(Record&& record) noexcept
     }
 }
 
-// The last clause: the policy's code with the method's name, its message text.
+// Any other exception: the policy's code with the method's name, its message text.
 inline void RecordOtherException(const GuardPolicy& policy, CQV_Object& object, const WCHAR* methodName) noexcept
 {
     RecordQuietly([&] {
@@ -84,35 +95,87 @@ inline void RecordOtherException(const GuardPolicy& policy, CQV_Object& object, 
 
 }  // namespace qvx::detail
 
-// The guard itself. object may be null (then nothing is recorded); methodName
-// is the name recorded with a code ("CQV_XMLDOMNode::GetNodeName()").
+// The guard itself. Clauses has one noexcept member per clause, each
+// answering the guard's result: ParseProblem(const SAXParseException&),
+// SAXProblem(const SAXException&), OutOfMemory() for Xerces'
+// OutOfMemoryException, XercesProblem(const XMLException&),
+// DOMProblem(const DOMException&), ModuleProblem(const CQVXML_Exception&),
+// NoMemory() for std::bad_alloc, and OtherProblem(), whose result type is
+// the guard's.
+template <class Clauses, class Body>
+auto RunGuardedBy(Clauses&& clauses, Body&& body) noexcept -> decltype(clauses.OtherProblem())
+{
+    try {
+        return body();
+    } catch (const XERCES_CPP_NAMESPACE::SAXParseException& problem) {
+        return clauses.ParseProblem(problem);
+    } catch (const XERCES_CPP_NAMESPACE::SAXException& problem) {
+        return clauses.SAXProblem(problem);
+    } catch (const XERCES_CPP_NAMESPACE::OutOfMemoryException&) {
+        return clauses.OutOfMemory();
+    } catch (const XERCES_CPP_NAMESPACE::XMLException& problem) {
+        return clauses.XercesProblem(problem);
+    } catch (const XERCES_CPP_NAMESPACE::DOMException& problem) {
+        return clauses.DOMProblem(problem);
+    } catch (const CQVXML_Exception& problem) {
+        return clauses.ModuleProblem(problem);
+    } catch (const std::bad_alloc&) {
+        return clauses.NoMemory();
+    } catch (...) {
+        return clauses.OtherProblem();
+    }
+}
+
+// A GuardPolicy's clauses: what they record on object (none when it is null),
+// then failure. Xerces' SAX and memory exceptions and std::bad_alloc are
+// other exceptions to them.
+template <class Result>
+struct RecordingClauses {
+    const GuardPolicy& policy;
+    CQV_Object* object;
+    const WCHAR* methodName;
+    Result failure;
+
+    Result XercesProblem(const XERCES_CPP_NAMESPACE::XMLException& problem) noexcept
+    {
+        if (object)
+            qvx::detail::RecordQuietly([&] { object->MessageText() = problem.getMessage(); });
+        return failure;
+    }
+    Result DOMProblem(const XERCES_CPP_NAMESPACE::DOMException& problem) noexcept
+    {
+        if (object)
+            qvx::detail::RecordQuietly(
+                [&] { object->LastError().SetError(static_cast<std::int16_t>(problem.code), methodName, nullptr); });
+        return failure;
+    }
+    Result ModuleProblem(const CQVXML_Exception& problem) noexcept
+    {
+        if (object && policy.recordsModuleException) {
+            object->LastError() = problem;
+            return failure;
+        }
+        return OtherProblem();
+    }
+    Result OtherProblem() noexcept
+    {
+        if (object)
+            qvx::detail::RecordOtherException(policy, *object, methodName);
+        return failure;
+    }
+    Result ParseProblem(const XERCES_CPP_NAMESPACE::SAXParseException&) noexcept { return OtherProblem(); }
+    Result SAXProblem(const XERCES_CPP_NAMESPACE::SAXException&) noexcept { return OtherProblem(); }
+    Result OutOfMemory() noexcept { return OtherProblem(); }
+    Result NoMemory() noexcept { return OtherProblem(); }
+};
+
+// A guard under a GuardPolicy. object may be null (then nothing is recorded);
+// methodName is the name recorded with a code ("CQV_XMLDOMNode::GetNodeName()").
 template <class Result, class Body>
 Result RunGuarded(const GuardPolicy& policy, CQV_Object* object, const WCHAR* methodName, Result failure,
                   Body&& body) noexcept
 {
-    using qvx::detail::RecordQuietly;
-    try {
-        return body();
-    } catch (const XERCES_CPP_NAMESPACE::XMLException& exception) {
-        if (object)
-            RecordQuietly([&] { object->MessageText() = exception.getMessage(); });
-    } catch (const XERCES_CPP_NAMESPACE::DOMException& exception) {
-        if (object)
-            RecordQuietly([&] {
-                object->LastError().SetError(static_cast<std::int16_t>(exception.code), methodName, nullptr);
-            });
-    } catch (const CQVXML_Exception& exception) {
-        if (object) {
-            if (policy.recordsModuleException)
-                object->LastError() = exception;
-            else
-                qvx::detail::RecordOtherException(policy, *object, methodName);
-        }
-    } catch (...) {
-        if (object)
-            qvx::detail::RecordOtherException(policy, *object, methodName);
-    }
-    return failure;
+    return RunGuardedBy(RecordingClauses<Result>{policy, object, methodName, failure}, static_cast<Body&&>(body));
 }
 
 // A reference on a counted object for the length of one call: the host's

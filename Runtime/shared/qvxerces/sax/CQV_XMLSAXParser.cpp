@@ -332,6 +332,23 @@ HRESULT CQV_XMLSAXParser::InitializeParser() noexcept
     });
 }
 
+// What a parse answers for each exception that ends it: a parse problem goes
+// into the parser's error object, a reached memory bound becomes the fatal
+// problem it stands for, anything else is the parse's plain failure.
+struct CQV_XMLSAXParser::ParseClauses {
+    CQV_XMLSAXParser& parser;
+    const bool& started;
+
+    HRESULT ParseProblem(const SAXParseException& problem) noexcept { return parser.RecordFailure(problem); }
+    HRESULT SAXProblem(const SAXException& problem) noexcept { return parser.RecordFailure(problem); }
+    HRESULT OutOfMemory() noexcept { return parser.RecoverFromOutOfMemory(started); }
+    HRESULT XercesProblem(const XMLException&) noexcept { return E_FAIL; }
+    HRESULT DOMProblem(const DOMException&) noexcept { return E_FAIL; }
+    HRESULT ModuleProblem(const CQVXML_Exception&) noexcept { return E_FAIL; }
+    HRESULT NoMemory() noexcept { return E_OUTOFMEMORY; }
+    HRESULT OtherProblem() noexcept { return E_FAIL; }
+};
+
 template <class MakeInput>
 HRESULT CQV_XMLSAXParser::ParseInputSource(MakeInput&& makeInput) noexcept
 {
@@ -346,25 +363,13 @@ HRESULT CQV_XMLSAXParser::ParseInputSource(MakeInput&& makeInput) noexcept
     // Every fatal error, every error and (when the handler asks) every
     // warning leaves the parse as the handler's SAXParseException.
     bool started = false;
-    try {
+    return RunGuardedBy(ParseClauses{*this, started}, [&] {
         const Input input = makeInput();
         const ParseScope scope(*m_parser, *handler.Get(), m_security, input.bytes);
         started = true;
         m_parser->parse(*input.source);
         return S_OK;
-    } catch (const SAXParseException& problem) {
-        return RecordFailure(problem);
-    } catch (const SAXException& problem) {
-        return RecordFailure(problem);
-    } catch (const OutOfMemoryException&) {
-        return RecoverFromOutOfMemory(started);
-    } catch (const XMLException&) {
-        return E_FAIL;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CQV_XMLSAXParser::RecordFailure(const SAXParseException& problem) noexcept

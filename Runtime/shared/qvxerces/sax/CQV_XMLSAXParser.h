@@ -59,6 +59,8 @@ private:
     // refuses another handler or parse meanwhile.
     template <class MakeInput>
     HRESULT ParseInputSource(MakeInput&& makeInput) noexcept;
+    // The one guard's clauses for a parse.
+    struct ParseClauses;
     // A new parse-error object for problem, in place of the earlier one;
     // answers E_FAIL, also when none could be made.
     HRESULT RecordFailure(const XERCES_CPP_NAMESPACE::SAXParseException& problem) noexcept;
