@@ -31,6 +31,10 @@
 #                                 symbols) from a copy of the tree; --check then runs
 #                                 lintian on them, unpacks them and builds and runs the
 #                                 sample host against them alone
+#   tools/qvx.sh format [--check]
+#                                 install clang-format if missing and lay out every C++
+#                                 source of the tree as .clang-format says; --check changes
+#                                 nothing and fails, naming each file, where the layout differs
 #   tools/qvx.sh --help           this text
 # Build folders: build/, build-sanitize/, build-tsan/, build-fuzz/,
 # build-fuzz-coverage/, build-windows/ and build-package/ in the source tree.
@@ -65,8 +69,9 @@ fuzz_seconds=60
 check_packages=OFF
 corpus=ON
 fuzz_coverage=OFF
+check_format=OFF
 case "$mode" in
-  run | test | bench | fuzz | package) ;;
+  run | test | bench | fuzz | package | format) ;;
   -h | --help)
     usage
     exit 0
@@ -83,6 +88,7 @@ while [ $# -gt 0 ]; do
     "bench --smoke") smoke=--smoke ;;
     "package --check") check_packages=ON ;;
     "fuzz --coverage") fuzz_coverage=ON ;;
+    "format --check") check_format=ON ;;
     "fuzz --seconds")
       [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage_error "--seconds needs a whole number of seconds"
       fuzz_seconds=$2
@@ -131,6 +137,8 @@ fi
 if [ "$mode" = package ]; then
   packages+=(debhelper dpkg-dev lintian binutils)
 fi
+# format takes only clang-format (and git, to list the tracked sources).
+[ "$mode" = format ] && packages=(clang-format-14 git)
 # The benchmark's peers; the whole run also plots and reads files that Debian
 # packages ship, which the smoke run takes only when they are there.
 if [ "$mode" = bench ]; then
@@ -324,7 +332,32 @@ build_packages() {
   ls "$dir"/*.deb
 }
 
+# The tree's own C++ sources: the tracked files, or every file when the tree
+# is no git checkout.
+list_cxx_sources() {
+  if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$top" ls-files -z -- '*.cpp' '*.h'
+  else
+    (cd "$top" && find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -type f -printf '%P\0')
+  fi
+}
+
 case "$mode" in
+  format)
+    install_missing
+    cd "$top"
+    if [ "$check_format" = ON ]; then
+      differing=$(list_cxx_sources | xargs -0 -n 50 -P "$(nproc)" sh -c 'for f; do clang-format-14 --style=file "$f" | cmp -s - "$f" || echo "$f"; done' sh | sort)
+      if [ -n "$differing" ]; then
+        echo "qvx.sh: these files are not laid out as .clang-format says (bash tools/qvx.sh format lays them out):" >&2
+        echo "$differing" | sed 's/^/  /' >&2
+        exit 1
+      fi
+      echo "Every C++ source is laid out as .clang-format says."
+    else
+      list_cxx_sources | xargs -0 -n 50 -P "$(nproc)" clang-format-14 --style=file -i
+    fi
+    ;;
   package)
     install_missing
     build_packages
