@@ -27,8 +27,8 @@
 #include "BenchHost.h"
 #include "qvcore/qvcore.h"
 #include "qvxerces/QVXMLSAXRecords.h"
+#include "core/Owners.h"
 #include "core/XMLFormatTargetFile.h"
-#include "qvxerces/Owners.h"
 
 XERCES_CPP_NAMESPACE_USE
 

@@ -5,11 +5,11 @@
 
 #include "Files.h"
 #include "HostStrings.h"
+#include "RegistryKeyOwner.h"
 #include "Scenarios.h"
 #include "qvcore/qvcore_testing.h"
 #include "qvxerces/ComPtr.h"
 #include "qvxerces/IQV_XMLTrace.h"
-#include "qvxerces/Owners.h"
 #include "qvxerces/QVXMLGuids.h"
 
 namespace qvx::test::faults {

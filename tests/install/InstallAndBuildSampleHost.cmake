@@ -1,10 +1,10 @@
 # cmake -P: installs BUILD_DIR into WORK_DIR/prefix, then configures, builds
 # and runs the sample host in SAMPLE_DIR twice outside the source tree, once
 # finding the module through its CMake package and once through pkg-config;
-# each run's output must be EXPECTED_OUTPUT. The installed qvxml must run on
-# its own. With SANITIZE, the sample is built with the same sanitizers as the
+# each run's output must be EXPECTED_OUTPUT. The installed headers must be
+# those INSTALLED_HEADERS lists, and the installed qvxml must run on its own. With SANITIZE, the sample is built with the same sanitizers as the
 # installed libraries, which need their runtime in the program.
-foreach(name BUILD_DIR WORK_DIR SAMPLE_DIR EXPECTED_OUTPUT GENERATOR CXX_COMPILER)
+foreach(name BUILD_DIR WORK_DIR SAMPLE_DIR EXPECTED_OUTPUT INSTALLED_HEADERS GENERATOR CXX_COMPILER)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "${name} is not set")
   endif()
@@ -34,6 +34,18 @@ set(test_parts ${installed})
 list(FILTER test_parts INCLUDE REGEX "qvhost|qvcore_testing|faults\\.h|_tests|gtest|gmock")
 if(test_parts)
   message(FATAL_ERROR "installed test parts: ${test_parts}")
+endif()
+# The host-facing headers alone, each where a host's include names it.
+file(STRINGS "${INSTALLED_HEADERS}" expected_headers REGEX "^[^#]")
+file(GLOB_RECURSE headers RELATIVE "${prefix}/include/qvxerces-1" "${prefix}/include/qvxerces-1/*")
+list(SORT headers)
+list(SORT expected_headers)
+if(NOT headers STREQUAL expected_headers)
+  set(extra ${headers})
+  list(REMOVE_ITEM extra ${expected_headers})
+  set(missing ${expected_headers})
+  list(REMOVE_ITEM missing ${headers})
+  message(FATAL_ERROR "the installed headers are not those of ${INSTALLED_HEADERS}: installed beyond them: ${extra}; not installed: ${missing}")
 endif()
 set(standins ${installed})
 list(FILTER standins INCLUDE REGEX "libqvcore")

@@ -11,17 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "RegistryKeyOwner.h"
 #include "qvplatform/faults.h"
 #include "qvx_test.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/IQV_XMLDOMElement.h"
-#include "qvxerces/Owners.h"
 #include "qvxerces/QVXMLDocumentOptions.h"
 
 namespace {
 
 using qvx::test::HostStringPtr;
 using qvx::test::MakeHostString;
+using qvx::test::RegistryKeyOwner;
 
 // SELFREG_E_CLASS: the class could not be registered.
 constexpr HRESULT kClassNotRegistered = MakeHResult(0x80040201u);

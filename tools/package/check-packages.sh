@@ -5,7 +5,8 @@
 #   - unpacked (dpkg-deb -x) into a throwaway root: the runtime package holds
 #     the module and the platform layer only, with no stand-in QVCORE and no
 #     test hook; the stand-in is qvxml's, in its private folder, exporting the
-#     host contract alone;
+#     host contract alone; the development package's headers are those of
+#     tests/install/InstalledHeaders.txt;
 #   - the module: soname libqvxerces.so.1, bound now, read-only relocations,
 #     no run path but its own folder, every export in the version node
 #     QVXERCES_1, the stack protector in, and fortified calls in qvxml;
@@ -54,6 +55,12 @@ expected_runtime=$(printf '%s\n' \
 standins=$(cd "$root" && find . -name 'libqvcore*')
 [ "$standins" = "./usr/lib/$multiarch/qvxerces/libqvcore.so" ] || fail "stand-in QVCORE at: $standins"
 [ -z "$(cd "$root" && find . -name 'faults.h' -o -name 'qvcore_testing.h')" ] || fail "a test header is packaged"
+# The development package's headers: the host-facing ones alone, each where a
+# host's include names it, as the install test lists them.
+headers=$(cd "$root/usr/include/qvxerces-1" && find . -type f | sed 's|^\./||' | sort)
+expected_headers=$(grep -v '^#' "$top/tests/install/InstalledHeaders.txt" | sort)
+[ "$headers" = "$expected_headers" ] ||
+  fail "libqvxerces-dev's headers differ from tests/install/InstalledHeaders.txt:"$'\n'"$(diff <(echo "$expected_headers") <(echo "$headers") || true)"
 for library in "$libdir"/libqvxerces.so.1 "$libdir"/libqvplatform.so.1 "$libdir"/qvxerces/libqvcore.so; do
   hooks=$(nm -D --defined-only "$library" | grep -E 'Fault|QVCORE_Test' || true)
   [ -z "$hooks" ] || fail "$library exports test hooks:"$'\n'"$hooks"

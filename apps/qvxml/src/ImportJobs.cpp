@@ -14,7 +14,6 @@
 #include "qvhost/HostTemplate.h"
 #include "qvxerces/ComPtr.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
-#include "qvxerces/Owners.h"
 
 namespace qvxml {
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/CQV_ComObject.h"
+#include "core/Owners.h"
 #include "qvxerces/IQV_XMLSAXError.h"
-#include "qvxerces/Owners.h"
 
 // A live object of the module, as every object the host may hold is: the
 // host's collection may keep one past the document that made it.

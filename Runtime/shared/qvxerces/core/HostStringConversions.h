@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/CQVXML_String.h"
-#include "qvxerces/Owners.h"
+#include "core/Owners.h"
 #include "qvxerces/QVHostInterfaces.h"
 
 // Throws CQVXML_Exception 2000 (no out pointer), 2011 (no factory), 2001 (no

@@ -1,5 +1,5 @@
 #include "core/ModuleState.h"
-#include "qvxerces/Owners.h"
+#include "core/Owners.h"
 #include "qvxerces/QVXMLExports.h"
 
 ComPtr<IQV_ObjectFactory> ObjectFactoryReference() noexcept

@@ -8,7 +8,7 @@
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
-#include "qvxerces/Owners.h"
+#include "core/Owners.h"
 #include "qvxerces/QVHostInterfaces.h"
 #include "qvxerces/QVXMLDocumentOptions.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/CQV_ComObject.h"
 #include "core/CQV_Object.h"
-#include "core/NodeSlotForwarding.h"
+#include "core/SlotDeclaration.h"
 #include "qvxerces/IQV_XMLDOMImplementation.h"
 
 class CQV_XMLDOMImplementation final

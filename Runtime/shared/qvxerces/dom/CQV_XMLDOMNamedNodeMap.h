@@ -7,7 +7,7 @@
 
 #include <xercesc/dom/DOMNode.hpp>
 
-#include "core/NodeSlotForwarding.h"
+#include "core/SlotDeclaration.h"
 #include "dom/CQV_XMLDOMMap.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
 

@@ -29,9 +29,9 @@
 #include <xercesc/dom/DOMUserDataHandler.hpp>
 
 #include "core/CQV_ReferenceCountedObject.h"
-#include "core/NodeSlotForwarding.h"
 #include "dom/CQV_XMLDOMTreeMark.h"
 #include "dom/NodeLinks.h"
+#include "dom/NodeSlotForwarding.h"
 #include "qvxerces/IQV_XMLDOMNode.h"
 
 // {7B919869-42D1-4A86-8E46-DD314776AF13}: answered only by the module's own

@@ -14,7 +14,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMUserDataHandler.hpp>
 
-#include "core/NodeSlotForwarding.h"
+#include "core/SlotDeclaration.h"
 #include "dom/CQV_XMLDOMList.h"
 #include "qvxerces/IQV_XMLDOMNodeList.h"
 

@@ -10,7 +10,7 @@
 #include "qvxerces/IQV_XMLDOMText.h"
 
 // The text slots, for a class below the text wrapper, as
-// QV_FORWARD_CHARACTERDATA_SLOTS (core/NodeSlotForwarding.h).
+// QV_FORWARD_CHARACTERDATA_SLOTS (dom/NodeSlotForwarding.h).
 #define QV_FORWARD_TEXT_SLOTS(Implementation)        \
     using QvTextSlotImplementation = Implementation; \
     QVXML_DOMTEXT_SLOTS(QV_FORWARD_TEXT_SLOT)

@@ -8,9 +8,9 @@
 #include "core/LiveObjects.h"
 #include "core/MethodGuard.h"
 #include "core/ModuleState.h"
+#include "core/Owners.h"
 #include "dom/CQV_XMLDOMDocument_Factory.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
-#include "qvxerces/Owners.h"
 #include "qvxerces/QVXMLExports.h"
 
 namespace {

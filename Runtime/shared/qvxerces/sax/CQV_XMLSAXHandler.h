@@ -17,9 +17,9 @@
 #include <xercesc/sax/HandlerBase.hpp>
 
 #include "core/CQV_ComObject.h"
-#include "core/NodeSlotForwarding.h"  // QV_DECLARE_SLOT
+#include "core/Owners.h"
+#include "core/SlotDeclaration.h"
 #include "qvxerces/IQV_XMLSAXHandler.h"
-#include "qvxerces/Owners.h"
 
 // A live object of the module, as every object the host can hold is.
 class CQV_XMLSAXHandler

@@ -16,10 +16,10 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include "core/CQV_ComObject.h"
-#include "core/NodeSlotForwarding.h"  // QV_DECLARE_SLOT
+#include "core/Owners.h"
 #include "core/ParserSecurity.h"
+#include "core/SlotDeclaration.h"
 #include "qvxerces/IQV_XMLSAXParser.h"
-#include "qvxerces/Owners.h"
 #include "sax/CQV_SAXParser.h"
 #include "sax/CQV_XMLSAXHandler.h"
 

@@ -8,9 +8,9 @@
 #include <xercesc/framework/XMLFormatter.hpp>
 
 #include "core/XMLFormatTargetFile.h"
-#include "qvxerces/Owners.h"
 #include "qvplatform/filestream.h"
 #include "qvxerces/QVHostInterfaces.h"
+#include "core/Owners.h"
 
 class CQV_FileFormatter {
 public:

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/CQV_ComObject.h"
+#include "core/Owners.h"
 #include "qvxerces/IQV_XMLTrace.h"
-#include "qvxerces/Owners.h"
 
 // A live object of the module: the module cannot be unloaded while a log
 // lives, since its Release is the module's code.

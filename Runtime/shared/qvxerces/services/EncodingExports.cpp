@@ -8,7 +8,7 @@
 #include "core/HostStringConversions.h"
 #include "core/MethodGuard.h"
 #include "core/ModuleState.h"
-#include "qvxerces/Owners.h"
+#include "core/Owners.h"
 #include "qvxerces/QVXMLExports.h"
 #include "services/SupportedEncodings.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "qvcore/qvcore.h"
-#include "qvxerces/Owners.h"
+#include "qvhost/PoolOwner.h"
 
 namespace qvhost {
 

@@ -15,7 +15,7 @@ struct IQV_XMLDOMDocument;
 
 // The node slots in table order, after IUnknown's three:
 // X(slot, result type, name, parameter list, argument list). The interface,
-// the wrappers' forwarding entries (core/NodeSlotForwarding.h) and the
+// the wrappers' forwarding entries (dom/NodeSlotForwarding.h) and the
 // layout tests are expanded from it, so the slot number is checked against
 // the table a compiler lays out. A new slot goes at the end with the next
 // number; its argument list names the parameters in order.

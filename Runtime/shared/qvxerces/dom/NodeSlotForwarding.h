@@ -22,9 +22,12 @@
 // the character-data wrapper) writes them again for its own table. A class
 // that replaces node slots keeps its replacements in a class between the node
 // base and itself and names that class, so that its entries reach the
-// replacements and the base's methods alike.
+// replacements and the base's methods alike. A class's own slots are
+// declared with QV_DECLARE_SLOT (core/SlotDeclaration.h), which comes with
+// these.
 #pragma once
 
+#include "core/SlotDeclaration.h"
 #include "qvxerces/IQV_XMLDOMCharacterData.h"
 #include "qvxerces/IQV_XMLDOMNode.h"
 
@@ -45,7 +48,3 @@
     QV_FORWARD_SLOT_TO(QvCharacterDataSlotImplementation, result, name, parameters, arguments)
 #define QV_FORWARD_SLOT_TO(Implementation, result, name, parameters, arguments) \
     result name parameters override { return Implementation::name arguments; }
-
-// The declarations of a class's own implementation of a slot list:
-//   QVXML_DOMELEMENT_SLOTS(QV_DECLARE_SLOT)
-#define QV_DECLARE_SLOT(slot, result, name, parameters, arguments) result name parameters override;

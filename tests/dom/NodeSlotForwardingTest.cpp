@@ -1,4 +1,4 @@
-// The forwarding entries of core/NodeSlotForwarding.h in classes shaped like
+// The forwarding entries of dom/NodeSlotForwarding.h in classes shaped like
 // the node wrappers: every slot, called by number through every table of the
 // object as a host calls it, reaches the one implementation with its
 // arguments, and the implementation's answer comes back.
@@ -14,7 +14,7 @@
 
 #include "Slots.h"
 #include "core/CQV_ReferenceCountedObject.h"
-#include "core/NodeSlotForwarding.h"
+#include "dom/NodeSlotForwarding.h"
 
 namespace {
 
