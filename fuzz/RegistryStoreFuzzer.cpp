@@ -2,7 +2,8 @@
 // lookup. The input's leading bytes choose what stands at the store's path
 // and up to four calls; the rest is written as the store file. The calls are
 // DllRegisterServer, DllUnregisterServer, DllGetClassObject (with a document
-// made through the class object) and QV_GetAnsiEncoding, which looks the
+// made through the class object, and DllCanUnloadNow while it lives and
+// after) and QV_GetAnsiEncoding, which looks the
 // process's code page up in the MIME database key.
 //
 //   byte 0       bits 0-1: the number of calls less one; bits 2-3: what
@@ -257,6 +258,14 @@ private:
     // own interface asked of CreateInstance, bit 5 LockServer.
     static void ClassObject(unsigned choices)
     {
+        UseClassObject(choices);
+        // Nothing of the module is alive between runs, nor after this one.
+        if (DllCanUnloadNow() != S_OK)
+            Fail("DllCanUnloadNow refuses with no object alive");
+    }
+
+    static void UseClassObject(unsigned choices)
+    {
         const CLSID& classId = (choices & 1) ? kOtherClass : CLSID_QVXMLDOMDocument;
         static const std::array<const IID*, 4> kInterfaces = {&IID_IClassFactory, &IID_IUnknown,
                                                               &IID_IQV_XMLDOMDocument, &IID_IClassFactory};
@@ -270,6 +279,8 @@ private:
             return;
         }
         const ComPtr<IUnknown> unknown(static_cast<IUnknown*>(object));
+        if (DllCanUnloadNow() != S_FALSE)
+            Fail("DllCanUnloadNow allows an unload while a class object is alive");
         ComPtr<IClassFactory> factory;
         if (FAILED(unknown->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(factory.Receive()))))
             Fail("the class object does not answer IClassFactory");
