@@ -24,6 +24,7 @@
 // unregister must leave none of its keys but those that hold keys of others,
 // and the charset must be the one the store holds. A failed check aborts with
 // what it found, so that the fuzzer keeps the input.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "FuzzHarness.h"
 #include "RegistryFormat.h"
@@ -60,7 +62,8 @@ constexpr std::size_t kCharsetBytes = 1024;
 // {11111111-2222-3333-4444-555555555555}: no class of the module.
 constexpr CLSID kOtherClass = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
-enum class StoreKind { File, Missing, FileWithLockFolder, Folder };
+// What stands at the store's path, by bits 2-3 of the first byte.
+enum class StoreKind { File = 0, Missing = 1, FileWithLockFolder = 2, Folder = 3 };
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -96,7 +99,7 @@ std::vector<BYTE> TerminatedText(WideStringView text)
 }
 
 // The store's bytes and aside copy as they stand, and its tree as the
-// platform reads it (empty when it is missing or damaged).
+// platform reads it (none when the store is missing, damaged or no file).
 struct StoreSnapshot {
     std::optional<std::string> bytes;
     std::optional<std::string> aside;
