@@ -84,8 +84,9 @@ class AttachedModule {
 public:
     AttachedModule()
     {
-        // The ANSI code page the tests attach with.
-        ::setenv("QVX_ANSI_CODEPAGE", "1252", 1);
+        ::setenv("QVX_ANSI_CODEPAGE", std::to_string(AnsiCodePageOfTarget()).c_str(), 1);
+        // Never the user's own store.
+        ::setenv("QVX_REGISTRY_FILE", (ScratchFolder() / "registry" / "registry.txt").c_str(), 1);
         m_module = PlatformAttachModule(&g_ModuleResources, &g_ModuleResources);
         DllMain(m_module, DLL_PROCESS_ATTACH, nullptr);
 
@@ -173,6 +174,8 @@ bool IsContinuation(std::uint8_t byte) noexcept { return (byte & 0xC0) == 0x80; 
 }  // namespace
 
 void AttachModule() { static const AttachedModule attached; }
+
+[[gnu::weak]] UINT AnsiCodePageOfTarget() { return 1252; }
 
 }  // namespace qvx::fuzz
 

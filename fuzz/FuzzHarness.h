@@ -27,11 +27,17 @@ namespace qvx::fuzz {
 using Bytes = std::span<const std::uint8_t>;
 
 // Attaches the module's code as the loader does (its string table, then
-// process attach), registers a host object factory, and swaps
+// process attach) with the ANSI code page of AnsiCodePageOfTarget and the
+// registry store in the scratch folder (registry/registry.txt, which no
+// target but the registry's touches), registers a host object factory, and swaps
 // Xerces' file manager and network accessor for ones that refuse everything,
 // so that no fuzzed system id opens a file or a connection. Once per process;
 // the attachment ends at exit.
 void AttachModule();
+
+// The ANSI code page the module attaches with: 1252, as the tests attach
+// with, unless the target defines this function (a weak definition here).
+UINT AnsiCodePageOfTarget();
 
 // The fuzzer's bytes as UTF-16 text, read as UTF-8 without refusing anything:
 // a byte that starts no valid sequence stands for the character of its own

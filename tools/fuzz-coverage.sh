@@ -13,7 +13,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(realpath -m -s -- "${1:-$top/build-fuzz-coverage}")
 extra=${2:-}
-targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded DomOps RoundTrip)
+targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded DomOps RoundTrip RegistryStore)
 
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON -DQVX_BUILD_TESTS=OFF \
   -DQVX_BUILD_BENCHMARKS=OFF -DQVX_WARNINGS_AS_ERRORS=ON \

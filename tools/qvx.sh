@@ -286,7 +286,7 @@ run_fuzz_targets() {
   # find within a minute is mended (tests/README.md's fuzzing section): a
   # crash in Xerces' element search list after edits, and a second save into
   # a file that reports E_FAIL.
-  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded)
+  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded RegistryStore)
   local pids=()
   for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
@@ -374,7 +374,7 @@ case "$mode" in
     cmake -S "$top" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON -DQVX_BUILD_TESTS=OFF \
       -DQVX_BUILD_BENCHMARKS=OFF -DQVX_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build "$fuzz_dir" --parallel "$(nproc)" --target \
-      fuzz_LoadWalkSave fuzz_DefaultImport fuzz_TemplateImport fuzz_StringToFileEncoded fuzz_DomOps fuzz_RoundTrip
+      fuzz_LoadWalkSave fuzz_DefaultImport fuzz_TemplateImport fuzz_StringToFileEncoded fuzz_DomOps fuzz_RoundTrip fuzz_RegistryStore
     run_fuzz_targets
     ;;
   run)
