@@ -9,9 +9,10 @@
 // Exceptions, each left unchecked for its reason:
 // - Texts written without escaping (QVXML_OPT_NOESCAPES) are not XML in
 //   general: such saves are made but not reloaded.
-// - An indented save (indent above 0 without QVXML_OPT_NOINDENT) writes
-//   whitespace between the elements, which the reload keeps as text and the
-//   next save indents again: such saves are reloaded but not compared.
+// - An indented save (indent above 0) writes line ends between the elements,
+//   and TABs too without QVXML_OPT_NOINDENT, which the reload keeps as text
+//   and the next save writes with line ends of its own again: such saves are
+//   reloaded but not compared.
 // - A comment in the internal subset gains indentation on every save
 //   (Xerces' serializer writes the subset's text after its own indent), so a
 //   document type with a comment is reloaded but its texts not compared.
@@ -197,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          static_cast<unsigned long>(save.indent));
             Fail("the reloaded document did not save", first, TextOf(message.Get()));
         }
-        const bool indented = save.indent != 0 && !(options & QVXML_OPT_NOINDENT);
+        const bool indented = save.indent != 0;
         if (reloaded && first != second && !indented && !HasCommentInInternalSubset(document.Get()))
             Fail("the second save differs from the first", first, second);
     }
