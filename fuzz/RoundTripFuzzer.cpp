@@ -2,19 +2,27 @@
 // a document, loaded from memory or from a file that QV_StringToFileEncoded
 // wrote in one of several encodings; a document that loaded is saved into a
 // string or into a file in one of the save encodings, with the run's options
-// and indent. The save's output must load again under the same options, and
-// its own save must give the same text, byte for byte. A run that breaks
-// either aborts with both texts, so the fuzzer keeps the input.
+// and indent. The save's output must load again under the same options (and
+// without a fatal problem when the first load met none), and its own save must
+// give the same text, byte for byte. A run that breaks either aborts with
+// both texts, so the fuzzer keeps the input.
 //
 // Exceptions, each left unchecked for its reason:
 // - Texts written without escaping (QVXML_OPT_NOESCAPES) are not XML in
 //   general: such saves are made but not reloaded.
-// - An indented save (indent above 0 without QVXML_OPT_NOINDENT) writes
-//   whitespace between the elements, which the reload keeps as text and the
-//   next save indents again: such saves are reloaded but not compared.
+// - An indented save (indent above 0) writes line ends between the elements,
+//   and TABs too without QVXML_OPT_NOINDENT, which the reload keeps as text
+//   and the next save writes with line ends of its own again: such saves are
+//   reloaded but not compared.
 // - A comment in the internal subset gains indentation on every save
 //   (Xerces' serializer writes the subset's text after its own indent), so a
 //   document type with a comment is reloaded but its texts not compared.
+// - After a fatal problem of the first load the tree is what Xerces made of a
+//   broken text: it drops a broken entity declaration but keeps references to
+//   it, and uses of it in other entities' values, and it keeps unpaired
+//   surrogates, which a UTF-16 save writes as given and a reload reads with
+//   the character after them. Such a document is reloaded and saved again,
+//   but its reload may meet fatal problems and its texts are not compared.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +32,7 @@
 #include <system_error>
 
 #include "FuzzHarness.h"
+#include "qvhost/HostCollection.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/IQV_XMLDOMDocumentType.h"
 #include "qvxerces/QVXMLDocumentOptions.h"
@@ -32,6 +41,15 @@
 using qvx::fuzz::Bytes;
 
 namespace {
+
+// The fatal problems that the document's last load reported (the handler's
+// mask keeps no others).
+std::size_t FatalProblems(IQV_XMLDOMDocument* document)
+{
+    ComPtr<IQV_HostCollection> problems;
+    document->GetParseErrors(problems.Receive());
+    return problems ? qvhost::HostCollection::FromInterface(problems.Get())->Items().size() : 0;
+}
 
 // The load's and the save's bits that a round trip keeps meaning for.
 constexpr ULONG kFuzzedOptions = QVXML_OPT_VALIDATE | QVXML_OPT_NAMESPACES | QVXML_OPT_ERRORCHECKING |
@@ -184,11 +202,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool saved = save.Run(document.Get(), first);
     if (saved && !(options & QVXML_OPT_NOESCAPES)) {
         const ComPtr<IQV_XMLDOMDocument> reloaded = save.Reload(options, first);
-        // The second save goes to a file of its own.
+        // A document that loaded without a fatal problem saves as one that
+        // loads again without one. (After a fatal problem the tree is what
+        // Xerces made of a broken text, a declaration that it dropped
+        // included, and the save holds what is left of it.)
+        const bool sound = FatalProblems(document.Get()) == 0;
+        const bool reloadedSound = reloaded && FatalProblems(reloaded.Get()) == 0;
+        if (reloaded && sound && !reloadedSound)
+            Fail("the save of a sound document loaded again with fatal problems", first, {});
+        // The second save goes to a file of its own. A reload that met a
+        // fatal problem may hold no document element, which no save writes.
         Save again = save;
         again.file = qvx::fuzz::ScratchFolder() / "round-trip-saved-again.xml";
         std::string second;
-        if (reloaded && !again.Run(reloaded.Get(), second)) {
+        if (reloaded && !again.Run(reloaded.Get(), second) && reloadedSound) {
             ComPtr<IQV_HostString> message;
             const ULONG code = reloaded->GetLastErrorString(message.Receive());
             std::fprintf(stderr, "fuzz RoundTrip: error %lu, options 0x%lx, %s, encoding %s, indent %lu\n",
@@ -197,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          static_cast<unsigned long>(save.indent));
             Fail("the reloaded document did not save", first, TextOf(message.Get()));
         }
-        const bool indented = save.indent != 0 && !(options & QVXML_OPT_NOINDENT);
-        if (reloaded && first != second && !indented && !HasCommentInInternalSubset(document.Get()))
+        const bool indented = save.indent != 0;
+        if (reloaded && sound && first != second && !indented && !HasCommentInInternalSubset(document.Get()))
             Fail("the second save differs from the first", first, second);
     }
     std::error_code ignored;

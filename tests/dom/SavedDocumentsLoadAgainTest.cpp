@@ -57,9 +57,9 @@ protected:
         return qvhost::HostCollection::FromInterface(errors.Get())->Items().size();
     }
 
-    HRESULT Save(IQV_XMLDOMDocument* made, ULONG indent = 0) const
+    HRESULT Save(IQV_XMLDOMDocument* made, ULONG indent = 0, const WCHAR* encoding = QV_TEXT("UTF-8")) const
     {
-        return made->SaveDocument(Text(SavedPath().string<WCHAR>()).Get(), Text(QV_TEXT("UTF-8")).Get(), indent);
+        return made->SaveDocument(Text(SavedPath().string<WCHAR>()).Get(), Text(encoding).Get(), indent);
     }
 
     std::filesystem::path SavedPath() const { return folder.Path() / "saved.xml"; }
@@ -206,6 +206,54 @@ TEST_F(SavedDocumentsLoadAgainTest, TextsThatNoMarkupCarriesFailTheSave)
                 EXPECT_EQ(static_cast<ULONG>(QVXML_ERR_TEMP_FILE), made->GetLastErrorCode());
             }
         }
+    }
+}
+
+// A tree without a declaration saved in an encoding that a reader must be
+// told (UTF-16 that states no byte order, a single-byte code page) gets the
+// declaration that names it, so that the file loads again as what was saved
+// and saves again the same; an encoding that a reader takes without being
+// told (a marked one, UTF-8, US-ASCII) gets none, as before.
+TEST_F(SavedDocumentsLoadAgainTest, UndeclaredTreesNameTheEncodingsAReaderMustBeTold)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const WCHAR* encoding;
+        const WCHAR* text;
+        ULONG indent;
+        std::string start;  // the saved file's first bytes
+    };
+    const std::string declaredUtf16 =
+        qvx::test::Utf16LeBytes(QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\"?>\n<"));
+    const Case cases[] = {
+        {QV_TEXT("UTF-16"), QV_TEXT("<NAME This=\" \" a=\" \" targe=\" \"/>"), 3, declaredUtf16},
+        {QV_TEXT("UTF-16"), QV_TEXT("<r>\u00E9<a/>&#10;</r>"), 0, declaredUtf16},
+        {QV_TEXT("windows-1252"), QV_TEXT("<r a='\u20AC'>\u00E9</r>"), 0,
+         "<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"no\"?>\n<r a=\"\x80\">\xE9</r>\n"},
+        {QV_TEXT("ISO-8859-1"), QV_TEXT("<r>\u00E9</r>"), 2,
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<r>\xE9</r>\r\n"},
+        {QV_TEXT("UTF-8"), QV_TEXT("<r>\u00E9</r>"), 0, "\xEF\xBB\xBF<r>\xC3\xA9</r>\n"},
+        {QV_TEXT("UTF-16BE"), QV_TEXT("<r/>"), 0, "\xFE\xFF\0<\0r\0/\0>\0\n"s},
+        {QV_TEXT("US-ASCII"), QV_TEXT("<r>a</r>"), 0, "<r>a</r>\n"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(Utf8(each.encoding) + ", " + Utf8(each.text));
+        const ComPtr<IQV_XMLDOMDocument> first = LoadedText(each.text);
+        ASSERT_HR(S_OK, Save(first.Get(), each.indent, each.encoding));
+        const std::string saved = qvx::test::ReadFileBytes(SavedPath()).value_or("");
+        EXPECT_EQ(qvx::test::HexBytes(each.start), qvx::test::HexBytes(saved.substr(0, each.start.size())));
+
+        const ComPtr<IQV_XMLDOMDocument> second = LoadedFile();
+        EXPECT_EQ(0u, FatalProblems(second.Get()));
+        // The reload holds the declaration that was written; its element
+        // is the one saved.
+        if (each.indent == 0) {
+            EXPECT_EQ("", qvx::test::corpus::TreeDifference(TreeOf(first.Get())->getDocumentElement(),
+                                                            TreeOf(second.Get())->getDocumentElement()));
+        }
+        const std::filesystem::path again = folder.Path() / "saved-again.xml";
+        ASSERT_HR(S_OK, second->SaveDocument(Text(again.string<WCHAR>()).Get(), Text(each.encoding).Get(), each.indent));
+        EXPECT_EQ(qvx::test::HexBytes(saved), qvx::test::HexBytes(qvx::test::ReadFileBytes(again).value_or("")));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <string_view>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/TranscodingException.hpp>
@@ -45,6 +46,45 @@ const XMLCh* FindUnpairedSurrogate(const XMLCh* text, XMLSize_t count) noexcept
             return text + index;
     }
     return nullptr;
+}
+
+// The mark that a file in the formatter's encoding starts with: FF FE for
+// "UTF-16LE", FE FF for "UTF-16BE", EF BB BF for "UTF-8" (compared without
+// regard to case); none for any other name.
+std::string_view ByteOrderMarkOf(const XMLFormatter& formatter) noexcept
+{
+    const XMLCh* const encoding = formatter.getEncodingName();
+    if (encoding == nullptr)
+        return {};
+    if (_wcsicmp(encoding, QV_TEXT("UTF-16LE")) == 0)
+        return "\xFF\xFE";
+    if (_wcsicmp(encoding, QV_TEXT("UTF-16BE")) == 0)
+        return "\xFE\xFF";
+    if (_wcsicmp(encoding, QV_TEXT("UTF-8")) == 0)
+        return "\xEF\xBB\xBF";
+    return {};
+}
+
+// The encodings whose text a reader takes for UTF-8 without being told,
+// written as SameEncodingName compares them.
+const char* const kReadWithoutDeclaration[] = {"UTF8", "USASCII", "ASCII"};
+
+bool IsNameSeparator(XMLCh unit) noexcept { return unit == u'-' || unit == u'_' || unit == u' '; }
+
+// Equal as Xerces' transcoders take names: without regard to ASCII case and
+// with hyphens, underscores and blanks left out of the name.
+bool SameEncodingName(const XMLCh* name, const char* bare) noexcept
+{
+    for (;; ++name) {
+        if (IsNameSeparator(*name))
+            continue;
+        const XMLCh unit = (*name >= u'a' && *name <= u'z') ? static_cast<XMLCh>(*name - u'a' + u'A') : *name;
+        if (unit != static_cast<XMLCh>(static_cast<unsigned char>(*bare)))
+            return false;
+        if (*bare == '\0')
+            return true;
+        ++bare;
+    }
 }
 
 }  // namespace
@@ -114,17 +154,16 @@ void CheckSurrogatesRepresentable(const XMLFormatter& formatter, const XMLCh* te
 
 void WriteByteOrderMark(std::ostream& stream, const XMLFormatter& formatter)
 {
-    static constexpr char utf16LittleEndian[] = {'\xFF', '\xFE'};
-    static constexpr char utf16BigEndian[] = {'\xFE', '\xFF'};
-    static constexpr char utf8[] = {'\xEF', '\xBB', '\xBF'};
+    const std::string_view mark = ByteOrderMarkOf(formatter);
+    if (!mark.empty())
+        stream.write(mark.data(), static_cast<std::streamsize>(mark.size()));
+}
 
+bool EncodingKnownWithoutDeclaration(const XMLFormatter& formatter)
+{
+    if (!ByteOrderMarkOf(formatter).empty())
+        return true;
     const XMLCh* const encoding = formatter.getEncodingName();
-    if (encoding == nullptr)
-        return;
-    if (_wcsicmp(encoding, QV_TEXT("UTF-16LE")) == 0)
-        stream.write(utf16LittleEndian, sizeof utf16LittleEndian);
-    else if (_wcsicmp(encoding, QV_TEXT("UTF-16BE")) == 0)
-        stream.write(utf16BigEndian, sizeof utf16BigEndian);
-    else if (_wcsicmp(encoding, QV_TEXT("UTF-8")) == 0)
-        stream.write(utf8, sizeof utf8);
+    return encoding != nullptr && std::any_of(std::begin(kReadWithoutDeclaration), std::end(kReadWithoutDeclaration),
+                                              [encoding](const char* name) { return SameEncodingName(encoding, name); });
 }

@@ -59,3 +59,12 @@ void CheckSurrogatesRepresentable(const XERCES_CPP_NAMESPACE::XMLFormatter& form
 // formatter's encoding name, compared without regard to case) straight to the
 // stream; nothing for any other name.
 void WriteByteOrderMark(std::ostream& stream, const XERCES_CPP_NAMESPACE::XMLFormatter& formatter);
+
+// True when a reader takes a file written through the formatter for what it
+// is without an XML declaration naming its encoding: one that starts with a
+// UTF-16 or UTF-8 mark (WriteByteOrderMark), or whose encoding is UTF-8 or
+// US-ASCII (names compared as Xerces' transcoders do, without regard to case,
+// hyphens, underscores and blanks). A file in any other encoding (UTF-16 that
+// does not state its byte order, a single-byte code page) is read as UTF-8
+// unless a declaration names it.
+bool EncodingKnownWithoutDeclaration(const XERCES_CPP_NAMESPACE::XMLFormatter& formatter);

@@ -467,9 +467,16 @@ void WriteXMLDecl(DOMNode* node, XMLFormatter* formatter)
     const auto* const document = dynamic_cast<const DOMDocument*>(node);
     if (!document)
         return;
-    const CQVXML_String version = document->getXmlVersion();
-    if (version.IsEmpty())
-        return;
+    CQVXML_String version = document->getXmlVersion();
+    if (version.IsEmpty()) {
+        // A file in an encoding that no reader takes without being told (a
+        // single-byte code page, UTF-16 without its mark) would load again
+        // as UTF-8, wrongly or not at all: it gets the declaration of a tree
+        // that has none, XML 1.0, so that the reload reads what was saved.
+        if (EncodingKnownWithoutDeclaration(*formatter))
+            return;
+        version = QV_TEXT("1.0");
+    }
     CQVXML_String encoding = formatter->getEncodingName();
     if (encoding.IsEmpty())
         encoding = document->getXmlEncoding();

@@ -34,6 +34,8 @@ std::ostream& WriteNodeCompact(std::ostream& stream, CQV_XMLDOMNode* node);
 void WriteNodeIndented(std::ostream& stream, CQV_XMLDOMNode* node, int level);
 
 // The XML declaration of a document node, naming the formatter's encoding
-// (else the document's own); nothing for a null argument, a node that is not
-// a document, or a document without a version.
+// (else the document's own); nothing for a null argument or a node that is
+// not a document. A document without a version gets none either, unless the
+// formatter's encoding is one that a reader must be told
+// (EncodingKnownWithoutDeclaration): then it is declared as XML 1.0.
 void WriteXMLDecl(XERCES_CPP_NAMESPACE::DOMNode* node, XERCES_CPP_NAMESPACE::XMLFormatter* formatter);
