@@ -1,9 +1,11 @@
 #include "dom/CQV_XMLDOMTreeMark.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -108,6 +110,16 @@ void CQV_XMLDOMTreeMark::Clear() noexcept
         ReleaseReference();  // the member's
     }
     DOMDocument* const document = std::exchange(m_document, nullptr);
+    // Its wrappers told, a type out of the tree is reached by nothing.
+    for (DOMDocumentType* const documentType : std::exchange(m_heapDocumentTypes, {})) {
+        if (documentType->getParentNode() || document->getDoctype() == documentType)
+            continue;
+        try {
+            documentType->release();
+        } catch (...) {
+            // Xerces refuses only a node it thinks is still in a tree.
+        }
+    }
     try {
         document->setUserData(kTreeMarkKey, nullptr, nullptr);
     } catch (...) {
@@ -127,10 +139,39 @@ void CQV_XMLDOMTreeMark::ClearTree(DOMDocument& tree) noexcept
     UserDataTable::Drop(tree);
 }
 
-void CQV_XMLDOMTreeMark::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)
+void CQV_XMLDOMTreeMark::ReserveHeapDocumentType()
 {
-    if (operation == NODE_DELETED)
-        Clear();
+    qvx::CheckAllocation();
+    m_heapDocumentTypes.reserve(m_heapDocumentTypes.size() + 1);
+}
+
+void CQV_XMLDOMTreeMark::KeepHeapDocumentType(DOMDocumentType& documentType) noexcept
+{
+    if (!m_document || documentType.getOwnerDocument() != m_document ||
+        std::find(m_heapDocumentTypes.begin(), m_heapDocumentTypes.end(), &documentType) != m_heapDocumentTypes.end())
+        return;
+    // Reserve made the room, so the list allocates nothing; a watch that
+    // cannot be set leaves the type as Xerces leaves it.
+    if (m_heapDocumentTypes.size() == m_heapDocumentTypes.capacity())
+        return;
+    try {
+        documentType.setUserData(kHeapDocumentTypeKey, &documentType, this);
+    } catch (...) {
+        return;
+    }
+    m_heapDocumentTypes.push_back(&documentType);
+}
+
+void CQV_XMLDOMTreeMark::handle(DOMOperationType operation, const XMLCh* key, void* data, const DOMNode*, DOMNode*)
+{
+    if (operation != NODE_DELETED)
+        return;
+    if (XMLString::equals(key, kHeapDocumentTypeKey)) {
+        m_heapDocumentTypes.erase(std::remove(m_heapDocumentTypes.begin(), m_heapDocumentTypes.end(), data),
+                                  m_heapDocumentTypes.end());
+        return;
+    }
+    Clear();
 }
 
 void CQV_XMLDOMTreeMark::ReleaseReference() noexcept

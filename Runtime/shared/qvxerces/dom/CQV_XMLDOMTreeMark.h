@@ -15,6 +15,9 @@
 // tree holds one reference while it lives and every member one.
 #pragma once
 
+#include <vector>
+
+#include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMUserDataHandler.hpp>
 
@@ -26,6 +29,8 @@ public:
     // The user-data key of the mark on a document node; no node link uses it
     // (those are 16 hexadecimal digits).
     static constexpr XMLCh kTreeMarkKey[] = QV_TEXT("qvxerces:tree");
+    // The key of the mark's watch on a heap document type it keeps.
+    static constexpr XMLCh kHeapDocumentTypeKey[] = QV_TEXT("qvxerces:heap-type");
 
     // What joins a mark: told once, when the tree goes, then no longer a
     // member. A member leaves by itself when it is destroyed.
@@ -88,8 +93,20 @@ public:
     // Never from inside a user-data handler, while Xerces walks the table.
     static void ClearTree(XERCES_CPP_NAMESPACE::DOMDocument& tree) noexcept;
 
-    // NODE_DELETED of the document node clears the mark; the other
-    // operations leave it (a clone or import of the document has no mark).
+    // A document type that Xerces' implementation made lives on the heap, and
+    // Xerces frees it with its tree only while it is the tree's child: one
+    // removed and kept would outlive the tree. The mark keeps each such type
+    // its tree was given and, when the tree goes, releases those that are out
+    // of it then. Reserve makes room for one more before the step that may
+    // give the type (throws std::bad_alloc); Keep, after it, takes a type
+    // that has this tree's document now, once, and watches it: a type that
+    // Xerces deletes before (released by other hands) is forgotten.
+    void ReserveHeapDocumentType();
+    void KeepHeapDocumentType(XERCES_CPP_NAMESPACE::DOMDocumentType& documentType) noexcept;
+
+    // NODE_DELETED of the document node clears the mark, that of a kept
+    // document type forgets the type; the other operations leave them (a
+    // clone or import of the document has no mark).
     void handle(DOMOperationType operation, const XMLCh* key, void* data, const XERCES_CPP_NAMESPACE::DOMNode* source,
                 XERCES_CPP_NAMESPACE::DOMNode* destination) override;
 
@@ -109,4 +126,5 @@ private:
     ReferenceCount m_references{1};
     XERCES_CPP_NAMESPACE::DOMDocument* m_document;
     Member* m_first = nullptr;
+    std::vector<XERCES_CPP_NAMESPACE::DOMDocumentType*> m_heapDocumentTypes;
 };
