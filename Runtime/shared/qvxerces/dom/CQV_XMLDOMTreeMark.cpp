@@ -110,14 +110,17 @@ void CQV_XMLDOMTreeMark::Clear() noexcept
         ReleaseReference();  // the member's
     }
     DOMDocument* const document = std::exchange(m_document, nullptr);
-    // Its wrappers told, a type out of the tree is reached by nothing.
+    // Its wrappers told, a type out of the tree is reached by nothing; one in
+    // it goes with the tree, which must not tell this mark.
     for (DOMDocumentType* const documentType : std::exchange(m_heapDocumentTypes, {})) {
-        if (documentType->getParentNode() || document->getDoctype() == documentType)
-            continue;
         try {
-            documentType->release();
+            if (documentType->getParentNode() || document->getDoctype() == documentType)
+                documentType->setUserData(kHeapDocumentTypeKey, nullptr, nullptr);
+            else
+                documentType->release();
         } catch (...) {
-            // Xerces refuses only a node it thinks is still in a tree.
+            // Removing user data allocates nothing, and Xerces refuses to
+            // release only a node it takes to be in a tree.
         }
     }
     try {
