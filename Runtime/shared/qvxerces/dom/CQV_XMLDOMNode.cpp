@@ -1,6 +1,7 @@
 #include "dom/CQV_XMLDOMNode.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
@@ -10,6 +11,7 @@
 
 #include "dom/CQV_XMLDOMNamedNodeMap.h"
 #include "dom/CQV_XMLDOMNodeList.h"
+#include "dom/CQV_XMLDOMTreeMark.h"
 #include "dom/DeepTrees.h"
 #include "dom/MethodFrame.h"
 #include "dom/NewTrees.h"
@@ -75,6 +77,14 @@ void RefuseForeignReference(const DOMNode& parent, const DOMNode& newChild, cons
         static_cast<const DOMDocument&>(parent).getDoctype())
         return;
     throw DOMException(DOMException::NOT_FOUND_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+}
+
+// After an insertion of a document type that was in no tree: the tree that
+// took it keeps it.
+void KeepIfAdopted(DOMNode& documentType) noexcept
+{
+    if (documentType.getOwnerDocument())
+        CQV_XMLDOMTreeMark::KeepHeapDocumentType(static_cast<DOMDocumentType&>(documentType));
 }
 
 }  // namespace
@@ -273,10 +283,11 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
         DOMNode* const newNode = NewChildNode(*child, node);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
         RefuseForeignReference(*node, *newNode, reference);
-        const DocumentTypeAdoption adoption(*newNode, *node);
+        const bool standaloneType = IsStandaloneDocumentType(*newNode);
         DOMNode* const result = node->insertBefore(newNode, reference);
         child->JoinTreeIfAdopted();
-        adoption.Keep();
+        if (standaloneType)
+            KeepIfAdopted(*newNode);
         if (inserted)
             ReturnNode(result, inserted);
         return S_OK;
@@ -295,11 +306,12 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
         DOMNode* const newNode = NewChildNode(*child, node);
         DOMNode* const oldNode = NodeOfArgument(oldChild);
         RefuseForeignReference(*node, *newNode, oldNode);
-        const DocumentTypeAdoption adoption(*newNode, *node);
+        const bool standaloneType = IsStandaloneDocumentType(*newNode);
         DOMNode* const result =
             ReplacesItself(*node, newNode, oldNode) ? oldNode : node->replaceChild(newNode, oldNode);
         child->JoinTreeIfAdopted();
-        adoption.Keep();
+        if (standaloneType)
+            KeepIfAdopted(*newNode);
         if (replaced)
             ReturnNode(result, replaced);
         return S_OK;
@@ -329,10 +341,11 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
         DOMNode* const newNode = NewChildNode(*child, node);
-        const DocumentTypeAdoption adoption(*newNode, *node);
+        const bool standaloneType = IsStandaloneDocumentType(*newNode);
         DOMNode* const result = node->appendChild(newNode);
         child->JoinTreeIfAdopted();
-        adoption.Keep();
+        if (standaloneType)
+            KeepIfAdopted(*newNode);
         if (appended)
             ReturnNode(result, appended);
         return S_OK;

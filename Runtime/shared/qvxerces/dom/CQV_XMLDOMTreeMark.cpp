@@ -142,27 +142,22 @@ void CQV_XMLDOMTreeMark::ClearTree(DOMDocument& tree) noexcept
     UserDataTable::Drop(tree);
 }
 
-void CQV_XMLDOMTreeMark::ReserveHeapDocumentType()
-{
-    qvx::CheckAllocation();
-    m_heapDocumentTypes.reserve(m_heapDocumentTypes.size() + 1);
-}
-
 void CQV_XMLDOMTreeMark::KeepHeapDocumentType(DOMDocumentType& documentType) noexcept
 {
-    if (!m_document || documentType.getOwnerDocument() != m_document ||
-        std::find(m_heapDocumentTypes.begin(), m_heapDocumentTypes.end(), &documentType) != m_heapDocumentTypes.end())
-        return;
-    // Reserve made the room, so the list allocates nothing; a watch that
-    // cannot be set leaves the type as Xerces leaves it.
-    if (m_heapDocumentTypes.size() == m_heapDocumentTypes.capacity())
-        return;
     try {
-        documentType.setUserData(kHeapDocumentTypeKey, &documentType, this);
+        CQV_XMLDOMTreeMark* const mark = documentType.getOwnerDocument() ? Of(&documentType) : nullptr;
+        if (!mark || std::find(mark->m_heapDocumentTypes.begin(), mark->m_heapDocumentTypes.end(), &documentType) !=
+                         mark->m_heapDocumentTypes.end())
+            return;
+        qvx::CheckAllocation();
+        mark->m_heapDocumentTypes.push_back(&documentType);
+        try {
+            documentType.setUserData(kHeapDocumentTypeKey, &documentType, mark);
+        } catch (...) {
+            mark->m_heapDocumentTypes.pop_back();
+        }
     } catch (...) {
-        return;
     }
-    m_heapDocumentTypes.push_back(&documentType);
 }
 
 void CQV_XMLDOMTreeMark::handle(DOMOperationType operation, const XMLCh* key, void* data, const DOMNode*, DOMNode*)

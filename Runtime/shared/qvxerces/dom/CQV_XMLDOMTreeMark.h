@@ -95,14 +95,12 @@ public:
 
     // A document type that Xerces' implementation made lives on the heap, and
     // Xerces frees it with its tree only while it is the tree's child: one
-    // removed and kept would outlive the tree. The mark keeps each such type
-    // its tree was given and, when the tree goes, releases those that are out
-    // of it then. Reserve makes room for one more before the step that may
-    // give the type (throws std::bad_alloc); Keep, after it, takes a type
-    // that has this tree's document now, once, and watches it: a type that
-    // Xerces deletes before (released by other hands) is forgotten.
-    void ReserveHeapDocumentType();
-    void KeepHeapDocumentType(XERCES_CPP_NAMESPACE::DOMDocumentType& documentType) noexcept;
+    // removed and kept would outlive the tree. Once such a type has its
+    // tree's document, the tree's mark keeps it (once) and, when the tree
+    // goes, releases it if it is out of the tree then; it also watches it, so
+    // that a type Xerces deletes before (released by other hands) is
+    // forgotten. When memory runs out the type stays as Xerces leaves it.
+    static void KeepHeapDocumentType(XERCES_CPP_NAMESPACE::DOMDocumentType& documentType) noexcept;
 
     // NODE_DELETED of the document node clears the mark, that of a kept
     // document type forgets the type; the other operations leave them (a

@@ -4,8 +4,6 @@
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "dom/CQV_XMLDOMTreeMark.h"
-
 XERCES_CPP_NAMESPACE_USE
 
 XercesNodeOwner<DOMDocumentType> NewDocumentType(DOMImplementation& implementation, const XMLCh* qualifiedName,
@@ -21,27 +19,12 @@ XercesNodeOwner<DOMDocument> NewTree(DOMImplementation& implementation, const XM
 {
     XercesNodeOwner<DOMDocument> tree(
         implementation.createDocument(namespaceURI, qualifiedName, nullptr, XMLPlatformUtils::fgMemoryManager));
-    if (documentType) {
-        const DocumentTypeAdoption adoption(*documentType, *tree);
+    if (documentType)
         tree->insertBefore(documentType, tree->getDocumentElement());
-        adoption.Keep();
-    }
     return tree;
 }
 
-DocumentTypeAdoption::DocumentTypeAdoption(DOMNode& node, DOMNode& into)
+bool IsStandaloneDocumentType(const DOMNode& node) noexcept
 {
-    if (node.getNodeType() != DOMNode::DOCUMENT_TYPE_NODE || node.getOwnerDocument())
-        return;
-    m_mark = CQV_XMLDOMTreeMark::Of(&into);
-    if (!m_mark)
-        return;
-    m_mark->ReserveHeapDocumentType();
-    m_documentType = static_cast<DOMDocumentType*>(&node);
-}
-
-void DocumentTypeAdoption::Keep() const noexcept
-{
-    if (m_documentType && m_documentType->getOwnerDocument())
-        m_mark->KeepHeapDocumentType(*m_documentType);
+    return node.getNodeType() == DOMNode::DOCUMENT_TYPE_NODE && !node.getOwnerDocument();
 }

@@ -17,8 +17,6 @@
 #include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 
-class CQV_XMLDOMTreeMark;
-
 // Releases a node that no tree holds: a new document, or a document type
 // that belongs to none. The owner goes while a failure unwinds, so nothing may
 // leave it: Xerces' release itself needs memory, and when none is left the
@@ -51,21 +49,7 @@ XercesNodeOwner<XERCES_CPP_NAMESPACE::DOMDocument> NewTree(XERCES_CPP_NAMESPACE:
                                                            const XMLCh* namespaceURI, const XMLCh* qualifiedName,
                                                            XERCES_CPP_NAMESPACE::DOMNode* documentType);
 
-// Before a step that may give node, a document type that Xerces'
-// implementation made, to the tree of into (an insertion): makes room in the
-// tree's mark (throws std::bad_alloc). Keep, after the step has succeeded,
-// has the mark keep the type once it has the tree's document; the mark
-// releases it with the tree if it is out of the tree then. Nothing for any
-// other node.
-class DocumentTypeAdoption {
-public:
-    DocumentTypeAdoption(XERCES_CPP_NAMESPACE::DOMNode& node, XERCES_CPP_NAMESPACE::DOMNode& into);
-    DocumentTypeAdoption(const DocumentTypeAdoption&) = delete;
-    DocumentTypeAdoption& operator=(const DocumentTypeAdoption&) = delete;
-
-    void Keep() const noexcept;
-
-private:
-    XERCES_CPP_NAMESPACE::DOMDocumentType* m_documentType = nullptr;
-    CQV_XMLDOMTreeMark* m_mark = nullptr;
-};
+// Whether node is a document type that Xerces' implementation made and that
+// no tree has been given yet. One that a tree takes goes to
+// CQV_XMLDOMTreeMark::KeepHeapDocumentType.
+bool IsStandaloneDocumentType(const XERCES_CPP_NAMESPACE::DOMNode& node) noexcept;
