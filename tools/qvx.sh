@@ -274,11 +274,10 @@ run_fuzz_targets() {
   trap 'rm -rf "$work"' EXIT
   export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
   export ASAN_OPTIONS=fast_unwind_on_malloc=0
-  # fuzz_DomOps and fuzz_RoundTrip are built but not run here until what they
-  # find within a minute is mended (tests/README.md's fuzzing section): a
-  # crash in Xerces' element search list after edits, and a second save into
+  # fuzz_RoundTrip is built but not run here until what it finds within a
+  # minute is mended (tests/README.md's fuzzing section): a second save into
   # a file that reports E_FAIL.
-  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded)
+  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded DomOps)
   local pids=()
   for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
