@@ -73,8 +73,7 @@ bool ReplacesItself(const DOMNode& parent, const DOMNode* newChild, const DOMNod
 void RefuseForeignReference(const DOMNode& parent, const DOMNode& newChild, const DOMNode* reference)
 {
     if (!reference || reference->getParentNode() == &parent || parent.getNodeType() != DOMNode::DOCUMENT_NODE ||
-        newChild.getNodeType() != DOMNode::DOCUMENT_TYPE_NODE || newChild.getOwnerDocument() ||
-        static_cast<const DOMDocument&>(parent).getDoctype())
+        !IsStandaloneDocumentType(newChild) || static_cast<const DOMDocument&>(parent).getDoctype())
         return;
     throw DOMException(DOMException::NOT_FOUND_ERR, 0, XMLPlatformUtils::fgMemoryManager);
 }

@@ -119,8 +119,8 @@ void CQV_XMLDOMTreeMark::Clear() noexcept
             else
                 documentType->release();
         } catch (...) {
-            // Removing user data allocates nothing, and Xerces refuses to
-            // release only a node it takes to be in a tree.
+            // The tree goes all the same; Xerces refuses to release only a
+            // node it takes to be in a tree.
         }
     }
     try {
