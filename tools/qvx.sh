@@ -282,10 +282,7 @@ run_fuzz_targets() {
   trap 'rm -rf "$work"' EXIT
   export LSAN_OPTIONS=suppressions=$top/tools/lsan.supp
   export ASAN_OPTIONS=fast_unwind_on_malloc=0
-  # fuzz_DomOps is built but not run here until what it finds within a minute
-  # is mended (tests/README.md's fuzzing section): a crash in Xerces' element
-  # search list after edits.
-  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded RoundTrip RegistryStore)
+  local targets=(LoadWalkSave DefaultImport TemplateImport StringToFileEncoded DomOps RoundTrip RegistryStore)
   local pids=()
   for target in "${targets[@]}"; do
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts"

@@ -4,8 +4,6 @@
 
 #include "dom/MethodFrame.h"
 
-#include <xercesc/util/XMLUni.hpp>
-
 XERCES_CPP_NAMESPACE_USE
 
 int CQV_XMLDOMCharacterData::Detach()
@@ -16,18 +14,6 @@ int CQV_XMLDOMCharacterData::Detach()
 
 // Offsets and counts reach Xerces widened without sign: 0xFFFFFFFF is
 // 4294967295, never -1.
-
-namespace {
-
-// Xerces' insertData and replaceData copy their text without looking for
-// null, which an empty host string gives: an empty text goes to them as an
-// empty string.
-const XMLCh* InsertedText(const CQVXML_String& text)
-{
-    return text.Pointer() ? text.Pointer() : XERCES_CPP_NAMESPACE::XMLUni::fgZeroLenString;
-}
-
-}  // namespace
 
 HRESULT CQV_XMLDOMCharacterData::SetData(IQV_HostString* data)
 {
@@ -88,7 +74,7 @@ HRESULT CQV_XMLDOMCharacterData::InsertData(ULONG offset, IQV_HostString* data)
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::InsertData()"), [&] {
         Required(data);
         DOMCharacterData* const characterData = Available(m_pCharacterData);
-        characterData->insertData(offset, InsertedText(TextOf(data)));
+        characterData->insertData(offset, NonNullText(TextOf(data)));
         return S_OK;
     });
 }
@@ -106,7 +92,7 @@ HRESULT CQV_XMLDOMCharacterData::ReplaceData(ULONG offset, ULONG count, IQV_Host
     return GuardMethod(*this, QV_TEXT("CQV_XMLDOMCharacterData::ReplaceData()"), [&] {
         Required(data);
         DOMCharacterData* const characterData = Available(m_pCharacterData);
-        characterData->replaceData(offset, count, InsertedText(TextOf(data)));
+        characterData->replaceData(offset, count, NonNullText(TextOf(data)));
         return S_OK;
     });
 }

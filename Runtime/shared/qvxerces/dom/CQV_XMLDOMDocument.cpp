@@ -12,6 +12,7 @@
 #include <xercesc/dom/impl/DOMImplementationImpl.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "dom/CQV_XMLDOMTreeMark.h"
 #include "dom/DeepTrees.h"
 #include "dom/NewTrees.h"
 #include "dom/NodeResults.h"
@@ -115,6 +116,9 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
             throw;
         }
         tree.release();
+        // Its type is the implementation's, made on the heap.
+        if (DOMDocumentType* const type = m_pDocument->getDoctype())
+            CQV_XMLDOMTreeMark::KeepHeapDocumentType(*type);
         return S_OK;
     });
 }

@@ -144,7 +144,7 @@ HRESULT CQV_XMLDOMElement::SetAttributeNS(IQV_HostString* namespaceURI, IQV_Host
         const CQVXML_String uri = TextOf(namespaceURI);
         const CQVXML_String name = TextOf(qualifiedName);
         const CQVXML_String valueText = TextOf(value);
-        element->setAttributeNS(uri, name, valueText);
+        element->setAttributeNS(uri, NonNullText(name), valueText);
         return S_OK;
     });
 }

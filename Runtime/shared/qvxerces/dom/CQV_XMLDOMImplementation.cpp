@@ -2,6 +2,7 @@
 
 #include "dom/CQV_XMLDOMDocument.h"
 #include "dom/CQV_XMLDOMDocumentType.h"
+#include "dom/CQV_XMLDOMTreeMark.h"
 #include "dom/MethodFrame.h"
 #include "dom/NewTrees.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
@@ -73,6 +74,8 @@ HRESULT CQV_XMLDOMImplementation::CreateDocument(IQV_HostString* namespaceURI, I
             return S_OK;
         tree.release();
         *document = made;
+        if (typeNode && typeNode->getOwnerDocument())
+            CQV_XMLDOMTreeMark::KeepHeapDocumentType(*static_cast<DOMDocumentType*>(typeNode));
 
         // The type belongs to the new tree now: its wrapper links to its node
         // and joins that tree.

@@ -1,15 +1,20 @@
 #include "dom/CQV_XMLDOMNode.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/dom/impl/DOMNodeBase.hpp>
+#include <xercesc/dom/impl/DOMNodeImpl.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "dom/CQV_XMLDOMNamedNodeMap.h"
 #include "dom/CQV_XMLDOMNodeList.h"
+#include "dom/CQV_XMLDOMTreeMark.h"
 #include "dom/DeepTrees.h"
 #include "dom/MethodFrame.h"
+#include "dom/NewTrees.h"
 #include "dom/NodeResults.h"
 #include "qvxerces/IQV_XMLDOMNamedNodeMap.h"
 #include "qvxerces/IQV_XMLDOMNodeList.h"
@@ -42,6 +47,43 @@ DOMNode* NewChildNode(CQV_XMLDOMNode& child, const DOMNode* parent)
     if (cycle)
         throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0, XMLPlatformUtils::fgMemoryManager);
     return node;
+}
+
+// Xerces' replaceChild inserts the new child before the old one and then
+// removes the old one: a child replaced by itself left the tree. It stays
+// where it is instead, and is the result; a read-only parent still refuses
+// the edit as Xerces refuses it first. A node that is not a child of parent
+// is left to Xerces, which refuses it before it changes anything.
+bool ReplacesItself(const DOMNode& parent, const DOMNode* newChild, const DOMNode* oldChild)
+{
+    if (newChild != oldChild || oldChild->getParentNode() != &parent)
+        return false;
+    const auto* const impl = dynamic_cast<const HasDOMNodeImpl*>(&parent);
+    if (impl && impl->getNodeImpl()->isReadOnly())
+        throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+    return true;
+}
+
+// Xerces gives a document type made outside any document to a document
+// before it looks at the reference child, and leaves it so when it then
+// refuses a reference child of another parent: a type of the tree that the
+// tree does not hold. Refused first, as Xerces refuses it (NOT_FOUND_ERR),
+// unless Xerces refuses the type itself before it gives it anything (the
+// document has a type already).
+void RefuseForeignReference(const DOMNode& parent, const DOMNode& newChild, const DOMNode* reference)
+{
+    if (!reference || reference->getParentNode() == &parent || parent.getNodeType() != DOMNode::DOCUMENT_NODE ||
+        !IsStandaloneDocumentType(newChild) || static_cast<const DOMDocument&>(parent).getDoctype())
+        return;
+    throw DOMException(DOMException::NOT_FOUND_ERR, 0, XMLPlatformUtils::fgMemoryManager);
+}
+
+// After an insertion of a document type that was in no tree: the tree that
+// took it keeps it.
+void KeepIfAdopted(DOMNode& documentType) noexcept
+{
+    if (documentType.getOwnerDocument())
+        CQV_XMLDOMTreeMark::KeepHeapDocumentType(static_cast<DOMDocumentType&>(documentType));
 }
 
 }  // namespace
@@ -239,8 +281,12 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
         CQV_XMLDOMNode* const child = FromArgument(newChild);
         DOMNode* const newNode = NewChildNode(*child, node);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
+        RefuseForeignReference(*node, *newNode, reference);
+        const bool standaloneType = IsStandaloneDocumentType(*newNode);
         DOMNode* const result = node->insertBefore(newNode, reference);
         child->JoinTreeIfAdopted();
+        if (standaloneType)
+            KeepIfAdopted(*newNode);
         if (inserted)
             ReturnNode(result, inserted);
         return S_OK;
@@ -257,8 +303,14 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
         DOMNode* const newNode = NewChildNode(*child, node);
-        DOMNode* const result = node->replaceChild(newNode, NodeOfArgument(oldChild));
+        DOMNode* const oldNode = NodeOfArgument(oldChild);
+        RefuseForeignReference(*node, *newNode, oldNode);
+        const bool standaloneType = IsStandaloneDocumentType(*newNode);
+        DOMNode* const result =
+            ReplacesItself(*node, newNode, oldNode) ? oldNode : node->replaceChild(newNode, oldNode);
         child->JoinTreeIfAdopted();
+        if (standaloneType)
+            KeepIfAdopted(*newNode);
         if (replaced)
             ReturnNode(result, replaced);
         return S_OK;
@@ -287,8 +339,12 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
             *appended = nullptr;
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
-        DOMNode* const result = node->appendChild(NewChildNode(*child, node));
+        DOMNode* const newNode = NewChildNode(*child, node);
+        const bool standaloneType = IsStandaloneDocumentType(*newNode);
+        DOMNode* const result = node->appendChild(newNode);
         child->JoinTreeIfAdopted();
+        if (standaloneType)
+            KeepIfAdopted(*newNode);
         if (appended)
             ReturnNode(result, appended);
         return S_OK;

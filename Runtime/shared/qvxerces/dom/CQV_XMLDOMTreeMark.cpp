@@ -1,9 +1,11 @@
 #include "dom/CQV_XMLDOMTreeMark.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -108,6 +110,19 @@ void CQV_XMLDOMTreeMark::Clear() noexcept
         ReleaseReference();  // the member's
     }
     DOMDocument* const document = std::exchange(m_document, nullptr);
+    // Its wrappers told, a type out of the tree is reached by nothing; one in
+    // it goes with the tree, which must not tell this mark.
+    for (DOMDocumentType* const documentType : std::exchange(m_heapDocumentTypes, {})) {
+        try {
+            if (documentType->getParentNode() || document->getDoctype() == documentType)
+                documentType->setUserData(kHeapDocumentTypeKey, nullptr, nullptr);
+            else
+                documentType->release();
+        } catch (...) {
+            // The tree goes all the same; Xerces refuses to release only a
+            // node it takes to be in a tree.
+        }
+    }
     try {
         document->setUserData(kTreeMarkKey, nullptr, nullptr);
     } catch (...) {
@@ -127,10 +142,34 @@ void CQV_XMLDOMTreeMark::ClearTree(DOMDocument& tree) noexcept
     UserDataTable::Drop(tree);
 }
 
-void CQV_XMLDOMTreeMark::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)
+void CQV_XMLDOMTreeMark::KeepHeapDocumentType(DOMDocumentType& documentType) noexcept
 {
-    if (operation == NODE_DELETED)
-        Clear();
+    try {
+        CQV_XMLDOMTreeMark* const mark = documentType.getOwnerDocument() ? Of(&documentType) : nullptr;
+        if (!mark || std::find(mark->m_heapDocumentTypes.begin(), mark->m_heapDocumentTypes.end(), &documentType) !=
+                         mark->m_heapDocumentTypes.end())
+            return;
+        qvx::CheckAllocation();
+        mark->m_heapDocumentTypes.push_back(&documentType);
+        try {
+            documentType.setUserData(kHeapDocumentTypeKey, &documentType, mark);
+        } catch (...) {
+            mark->m_heapDocumentTypes.pop_back();
+        }
+    } catch (...) {
+    }
+}
+
+void CQV_XMLDOMTreeMark::handle(DOMOperationType operation, const XMLCh* key, void* data, const DOMNode*, DOMNode*)
+{
+    if (operation != NODE_DELETED)
+        return;
+    if (XMLString::equals(key, kHeapDocumentTypeKey)) {
+        m_heapDocumentTypes.erase(std::remove(m_heapDocumentTypes.begin(), m_heapDocumentTypes.end(), data),
+                                  m_heapDocumentTypes.end());
+        return;
+    }
+    Clear();
 }
 
 void CQV_XMLDOMTreeMark::ReleaseReference() noexcept

@@ -15,6 +15,9 @@
 // tree holds one reference while it lives and every member one.
 #pragma once
 
+#include <vector>
+
+#include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMUserDataHandler.hpp>
 
@@ -26,6 +29,8 @@ public:
     // The user-data key of the mark on a document node; no node link uses it
     // (those are 16 hexadecimal digits).
     static constexpr XMLCh kTreeMarkKey[] = QV_TEXT("qvxerces:tree");
+    // The key of the mark's watch on a heap document type it keeps.
+    static constexpr XMLCh kHeapDocumentTypeKey[] = QV_TEXT("qvxerces:heap-type");
 
     // What joins a mark: told once, when the tree goes, then no longer a
     // member. A member leaves by itself when it is destroyed.
@@ -88,8 +93,18 @@ public:
     // Never from inside a user-data handler, while Xerces walks the table.
     static void ClearTree(XERCES_CPP_NAMESPACE::DOMDocument& tree) noexcept;
 
-    // NODE_DELETED of the document node clears the mark; the other
-    // operations leave it (a clone or import of the document has no mark).
+    // A document type that Xerces' implementation made lives on the heap, and
+    // Xerces frees it with its tree only while it is the tree's child: one
+    // removed and kept would outlive the tree. Once such a type has its
+    // tree's document, the tree's mark keeps it (once) and, when the tree
+    // goes, releases it if it is out of the tree then; it also watches it, so
+    // that a type Xerces deletes before (released by other hands) is
+    // forgotten. When memory runs out the type stays as Xerces leaves it.
+    static void KeepHeapDocumentType(XERCES_CPP_NAMESPACE::DOMDocumentType& documentType) noexcept;
+
+    // NODE_DELETED of the document node clears the mark, that of a kept
+    // document type forgets the type; the other operations leave them (a
+    // clone or import of the document has no mark).
     void handle(DOMOperationType operation, const XMLCh* key, void* data, const XERCES_CPP_NAMESPACE::DOMNode* source,
                 XERCES_CPP_NAMESPACE::DOMNode* destination) override;
 
@@ -109,4 +124,5 @@ private:
     ReferenceCount m_references{1};
     XERCES_CPP_NAMESPACE::DOMDocument* m_document;
     Member* m_first = nullptr;
+    std::vector<XERCES_CPP_NAMESPACE::DOMDocumentType*> m_heapDocumentTypes;
 };

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include <xercesc/util/XMLUni.hpp>
+
 #include "core/CQVXML_Exception.h"
 #include "core/CQVXML_String.h"
 #include "core/HostStringConversions.h"
@@ -48,6 +50,14 @@ inline CQVXML_String TextOf(IQV_HostString* text)
     CQVXML_String read;
     ReadHostString(text, &read);
     return read;
+}
+
+// The text for a Xerces method that reads its text without looking for null
+// (insertData, replaceData, setAttributeNS's qualified name): an empty
+// string for an empty text.
+inline const XMLCh* NonNullText(const CQVXML_String& text) noexcept
+{
+    return text.Pointer() ? text.Pointer() : XERCES_CPP_NAMESPACE::XMLUni::fgZeroLenString;
 }
 
 // A text result: a new host string, empty for a null text.

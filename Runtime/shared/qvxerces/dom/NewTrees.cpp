@@ -23,3 +23,8 @@ XercesNodeOwner<DOMDocument> NewTree(DOMImplementation& implementation, const XM
         tree->insertBefore(documentType, tree->getDocumentElement());
     return tree;
 }
+
+bool IsStandaloneDocumentType(const DOMNode& node) noexcept
+{
+    return node.getNodeType() == DOMNode::DOCUMENT_TYPE_NODE && !node.getOwnerDocument();
+}

@@ -48,3 +48,8 @@ XercesNodeOwner<XERCES_CPP_NAMESPACE::DOMDocumentType> NewDocumentType(
 XercesNodeOwner<XERCES_CPP_NAMESPACE::DOMDocument> NewTree(XERCES_CPP_NAMESPACE::DOMImplementation& implementation,
                                                            const XMLCh* namespaceURI, const XMLCh* qualifiedName,
                                                            XERCES_CPP_NAMESPACE::DOMNode* documentType);
+
+// Whether node is a document type that Xerces' implementation made and that
+// no tree has been given yet. One that a tree takes goes to
+// CQV_XMLDOMTreeMark::KeepHeapDocumentType.
+bool IsStandaloneDocumentType(const XERCES_CPP_NAMESPACE::DOMNode& node) noexcept;
