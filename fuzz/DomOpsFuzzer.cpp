@@ -40,12 +40,12 @@ namespace {
 
 // Names that reach the interesting checks: prefixes, the reserved namespaces,
 // invalid names, an empty one.
-constexpr std::array<std::string_view, 16> kNames = {
-    "a", "b", "x:a", "x:b", "y:a", "xmlns", "xmlns:x", "xml:lang", "", "1bad", "a b", "id", "#text", "*", "e", "z:"};
+constexpr std::array<std::string_view, 16> kNames = {"a", "b",    "x:a", "x:b", "y:a",   "xmlns", "xmlns:x", "xml:lang",
+                                                     "",  "1bad", "a b", "id",  "#text", "*",     "e",       "z:"};
 constexpr std::array<std::string_view, 6> kNamespaces = {
     "", "urn:x", "urn:y", "http://www.w3.org/XML/1998/namespace", "http://www.w3.org/2000/xmlns/", "*"};
-constexpr std::array<std::string_view, 8> kEncodings = {"UTF-8", "UTF-16LE", "UTF-16BE", "ISO-8859-1",
-                                                          "windows-1252", "US-ASCII", "UTF-16", "no-such"};
+constexpr std::array<std::string_view, 8> kEncodings = {"UTF-8",        "UTF-16LE", "UTF-16BE", "ISO-8859-1",
+                                                        "windows-1252", "US-ASCII", "UTF-16",   "no-such"};
 
 // Bounds that keep one run small: a deep clone or import doubles a tree.
 constexpr std::size_t kMaxNodes = 64;
@@ -207,11 +207,21 @@ private:
     {
         ComPtr<IQV_XMLDOMNode> next;
         switch (Byte() % 6) {
-        case 0: node->GetParentNode(next.Receive()); break;
-        case 1: node->GetFirstChild(next.Receive()); break;
-        case 2: node->GetLastChild(next.Receive()); break;
-        case 3: node->GetNextSibling(next.Receive()); break;
-        case 4: node->GetPreviousSibling(next.Receive()); break;
+        case 0:
+            node->GetParentNode(next.Receive());
+            break;
+        case 1:
+            node->GetFirstChild(next.Receive());
+            break;
+        case 2:
+            node->GetLastChild(next.Receive());
+            break;
+        case 3:
+            node->GetNextSibling(next.Receive());
+            break;
+        case 4:
+            node->GetPreviousSibling(next.Receive());
+            break;
         default: {
             ComPtr<IQV_XMLDOMDocument> owner;
             node->GetOwnerDocument(owner.Receive());
@@ -237,20 +247,36 @@ private:
             node->ReplaceChild(child, Node(), result.Receive());
             break;
         }
-        case 2: node->RemoveChild(Node(), result.Receive()); break;
-        case 3: node->AppendChild(Node(), result.Receive()); break;
-        case 4: node->CloneNode(Deep(), result.Receive()); break;
-        case 5: node->SetNodeValue(String().Get()); break;
-        case 6: node->SetPrefix(String().Get()); break;
-        case 7: node->Normalize(); break;
+        case 2:
+            node->RemoveChild(Node(), result.Receive());
+            break;
+        case 3:
+            node->AppendChild(Node(), result.Receive());
+            break;
+        case 4:
+            node->CloneNode(Deep(), result.Receive());
+            break;
+        case 5:
+            node->SetNodeValue(String().Get());
+            break;
+        case 6:
+            node->SetPrefix(String().Get());
+            break;
+        case 7:
+            node->Normalize();
+            break;
         case 8: {
             const ComPtr<IQV_HostString> feature = String();
             ULONG supported = 0;
             node->IsSupported(feature.Get(), String().Get(), &supported);
             break;
         }
-        case 9: node->SetUserData(Number()); break;
-        case 10: node->SetNodeName(); break;
+        case 9:
+            node->SetUserData(Number());
+            break;
+        case 10:
+            node->SetNodeName();
+            break;
         default: {
             // Out-parameters left null, as a careless host passes them.
             node->AppendChild(Node(), nullptr);
@@ -378,7 +404,9 @@ private:
             Keep(imported);
             break;
         }
-        case 6: Implementation(document); break;
+        case 6:
+            Implementation(document);
+            break;
         default: {
             ComPtr<IQV_HostString> version, encoding, standalone;
             document->GetXMLDecl(version.Receive(), encoding.Receive(), standalone.Receive());
@@ -451,7 +479,9 @@ private:
             if (!m_document.empty())
                 LoadFromFile(document);
             break;
-        case 4: document->SetDOMOptions(Byte() | (Byte() & 3) << 8); break;
+        case 4:
+            document->SetDOMOptions(Byte() | (Byte() & 3) << 8);
+            break;
         case 5: {
             const ComPtr<IQV_HostString> version = String();
             const ComPtr<IQV_HostString> encoding = String();
@@ -483,16 +513,24 @@ private:
         ComPtr<IQV_XMLDOMAttr> attribute;
         const ComPtr<IQV_HostString> first = String();
         switch (Byte() % 13) {
-        case 0: element->GetTagName(text.Receive()); break;
-        case 1: element->GetAttribute(first.Get(), text.Receive()); break;
-        case 2: element->GetAttributeNode(first.Get(), attribute.Receive()); break;
+        case 0:
+            element->GetTagName(text.Receive());
+            break;
+        case 1:
+            element->GetAttribute(first.Get(), text.Receive());
+            break;
+        case 2:
+            element->GetAttributeNode(first.Get(), attribute.Receive());
+            break;
         case 3: {
             ComPtr<IQV_XMLDOMNodeList> list;
             element->GetElementsByTagName(first.Get(), list.Receive());
             KeepList(std::move(list));
             break;
         }
-        case 4: element->SetAttribute(first.Get(), String().Get()); break;
+        case 4:
+            element->SetAttribute(first.Get(), String().Get());
+            break;
         case 5: {
             const auto node = As<IQV_XMLDOMAttr>(Node(), IID_IQV_XMLDOMAttr);
             element->SetAttributeNode(node.Get(), attribute.Receive());
@@ -503,15 +541,23 @@ private:
             element->RemoveAttributeNode(node.Get(), attribute.Receive());
             break;
         }
-        case 7: element->RemoveAttribute(first.Get()); break;
-        case 8: element->GetAttributeNS(first.Get(), String().Get(), text.Receive()); break;
+        case 7:
+            element->RemoveAttribute(first.Get());
+            break;
+        case 8:
+            element->GetAttributeNS(first.Get(), String().Get(), text.Receive());
+            break;
         case 9: {
             const ComPtr<IQV_HostString> name = String();
             element->SetAttributeNS(first.Get(), name.Get(), String().Get());
             break;
         }
-        case 10: element->RemoveAttributeNS(first.Get(), String().Get()); break;
-        case 11: element->GetAttributeNodeNS(first.Get(), String().Get(), attribute.Receive()); break;
+        case 10:
+            element->RemoveAttributeNS(first.Get(), String().Get());
+            break;
+        case 11:
+            element->GetAttributeNodeNS(first.Get(), String().Get(), attribute.Receive());
+            break;
         default: {
             const auto node = As<IQV_XMLDOMAttr>(Node(), IID_IQV_XMLDOMAttr);
             element->SetAttributeNodeNS(node.Get(), attribute.Receive());
@@ -534,15 +580,21 @@ private:
             attribute->GetValue(text.Receive());
             attribute->GetSpecified(&number);
             break;
-        case 1: attribute->SetValue(String().Get()); break;
+        case 1:
+            attribute->SetValue(String().Get());
+            break;
         case 2: {
             ComPtr<IQV_XMLDOMElement> owner;
             attribute->GetOwnerElement(owner.Receive());
             Keep(owner);
             break;
         }
-        case 3: attribute->RequireTextNodeCreation(&number); break;
-        default: attribute->DoTextNodeCreation(); break;
+        case 3:
+            attribute->RequireTextNodeCreation(&number);
+            break;
+        default:
+            attribute->DoTextNodeCreation();
+            break;
         }
     }
 
@@ -551,7 +603,9 @@ private:
         ComPtr<IQV_HostString> text;
         ULONG length = 0;
         switch (Byte() % 9) {
-        case 0: data->SetData(String().Get()); break;
+        case 0:
+            data->SetData(String().Get());
+            break;
         case 1:
             data->GetData(text.Receive());
             data->GetLength(&length);
@@ -561,7 +615,9 @@ private:
             data->SubstringData(offset, Number(), text.Receive());
             break;
         }
-        case 3: data->AppendData(String().Get()); break;
+        case 3:
+            data->AppendData(String().Get());
+            break;
         case 4: {
             const ULONG offset = Number();
             data->InsertData(offset, String().Get());
@@ -645,9 +701,15 @@ private:
             return;
         ComPtr<IQV_XMLDOMNode> result;
         switch (Byte() % 8) {
-        case 0: map->SetNamedItem(Node(), result.Receive()); break;
-        case 1: map->Item(Number(), result.Receive()); break;
-        case 2: map->GetNamedItem(String().Get(), result.Receive()); break;
+        case 0:
+            map->SetNamedItem(Node(), result.Receive());
+            break;
+        case 1:
+            map->Item(Number(), result.Receive());
+            break;
+        case 2:
+            map->GetNamedItem(String().Get(), result.Receive());
+            break;
         case 3: {
             ULONG length = 0;
             map->GetLength(&length);
@@ -656,13 +718,17 @@ private:
             map->GetLastErrorCode();
             break;
         }
-        case 4: map->RemoveNamedItem(String().Get(), result.Receive()); break;
+        case 4:
+            map->RemoveNamedItem(String().Get(), result.Receive());
+            break;
         case 5: {
             const ComPtr<IQV_HostString> uri = String();
             map->GetNamedItemNS(uri.Get(), String().Get(), result.Receive());
             break;
         }
-        case 6: map->SetNamedItemNS(Node(), result.Receive()); break;
+        case 6:
+            map->SetNamedItemNS(Node(), result.Receive());
+            break;
         default: {
             const ComPtr<IQV_HostString> uri = String();
             map->RemoveNamedItemNS(uri.Get(), String().Get(), result.Receive());
@@ -711,8 +777,7 @@ private:
                 QV_ConvertCDATASectionToNode(section.Get(), back.Receive());
             break;
         case 6:
-            if (const auto instruction =
-                    As<IQV_XMLDOMProcessingInstruction>(node, IID_IQV_XMLDOMProcessingInstruction))
+            if (const auto instruction = As<IQV_XMLDOMProcessingInstruction>(node, IID_IQV_XMLDOMProcessingInstruction))
                 QV_ConvertProcessingInstructionToNode(instruction.Get(), back.Receive());
             break;
         default:
@@ -740,9 +805,15 @@ private:
                     name->Release();
             break;
         }
-        case 1: QV_IsEncodingSupported(String().Get(), &number); break;
-        case 2: QV_GetDefaultEncoding(text.Receive()); break;
-        case 3: QV_GetAnsiEncoding(text.Receive()); break;
+        case 1:
+            QV_IsEncodingSupported(String().Get(), &number);
+            break;
+        case 2:
+            QV_GetDefaultEncoding(text.Receive());
+            break;
+        case 3:
+            QV_GetAnsiEncoding(text.Receive());
+            break;
         default: {
             // LC_ALL and the five categories, and one out of range.
             const LONG category = static_cast<LONG>(Byte() % 7);
@@ -768,8 +839,12 @@ private:
                          operation % 16u, static_cast<unsigned>(type), m_nodes.size());
         }
         switch (operation % 16) {
-        case 0: ReadNode(node); break;
-        case 1: Navigate(node); break;
+        case 0:
+            ReadNode(node);
+            break;
+        case 1:
+            Navigate(node);
+            break;
         case 2: {
             ComPtr<IQV_XMLDOMNodeList> children;
             node->GetChildNodes(children.Receive());
@@ -782,10 +857,18 @@ private:
             KeepMap(std::move(attributes));
             break;
         }
-        case 4: Edit(node); break;
-        case 5: Create(Document()); break;
-        case 6: Query(Document()); break;
-        case 7: DocumentWork(Document()); break;
+        case 4:
+            Edit(node);
+            break;
+        case 5:
+            Create(Document());
+            break;
+        case 6:
+            Query(Document());
+            break;
+        case 7:
+            DocumentWork(Document());
+            break;
         case 8:
             if (const auto element = As<IQV_XMLDOMElement>(node, IID_IQV_XMLDOMElement))
                 ElementWork(element.Get());
@@ -798,10 +881,18 @@ private:
             if (const auto data = As<IQV_XMLDOMCharacterData>(node, IID_IQV_XMLDOMCharacterData))
                 CharacterDataWork(data.Get());
             break;
-        case 11: DeclarationWork(node); break;
-        case 12: ListWork(); break;
-        case 13: MapWork(); break;
-        case 14: Convert(node); break;
+        case 11:
+            DeclarationWork(node);
+            break;
+        case 12:
+            ListWork();
+            break;
+        case 13:
+            MapWork();
+            break;
+        case 14:
+            Convert(node);
+            break;
         case 15:
             if (operation & 0x10) {
                 Services();

@@ -285,8 +285,11 @@ RunCheck::~RunCheck()
 
 RunCheck::Counts RunCheck::Now()
 {
-    return {static_cast<std::uint32_t>(LiveObjectCount()), QVCORE_TestLiveBlocks(), QVCORE_TestLivePools(),
-            QVCORE_TestLiveLists(), QVCORE_TestLiveHostStrings(),
+    return {static_cast<std::uint32_t>(LiveObjectCount()),
+            QVCORE_TestLiveBlocks(),
+            QVCORE_TestLivePools(),
+            QVCORE_TestLiveLists(),
+            QVCORE_TestLiveHostStrings(),
             static_cast<std::uint32_t>(qvhost::HostObjectDiagnostics::LiveReleasedObjects())};
 }
 

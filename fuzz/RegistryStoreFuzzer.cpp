@@ -41,9 +41,9 @@
 #include "qvxerces/IQV_XMLDOMDocument.h"
 #include "qvxerces/QVXMLExports.h"
 
-using qvx::fuzz::Bytes;
 using qvplatform::RegistryKey;
 using qvplatform::RegistryPath;
+using qvx::fuzz::Bytes;
 
 // Multi-byte, so that QV_GetAnsiEncoding reads the registry.
 UINT qvx::fuzz::AnsiCodePageOfTarget() { return 932; }
@@ -132,10 +132,18 @@ public:
         for (const std::uint8_t call : m_calls) {
             StoreSnapshot before = Snapshot();
             switch (call % 4) {
-            case 0: Register(); break;
-            case 1: Unregister(); break;
-            case 2: ClassObject(call >> 2); break;
-            default: Charset(before); break;
+            case 0:
+                Register();
+                break;
+            case 1:
+                Unregister();
+                break;
+            case 2:
+                ClassObject(call >> 2);
+                break;
+            default:
+                Charset(before);
+                break;
             }
             CheckStoreAfter(before, call % 4 >= 2);
         }

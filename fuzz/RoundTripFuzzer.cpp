@@ -58,7 +58,7 @@ constexpr ULONG kFuzzedOptions = QVXML_OPT_VALIDATE | QVXML_OPT_NAMESPACES | QVX
 
 // The encodings that the input's file is written in (null: the module's
 // default) and that saves write.
-constexpr std::array<const char*, 8> kEncodings = {nullptr,      "UTF-8",    "UTF-16LE",   "UTF-16BE",
+constexpr std::array<const char*, 8> kEncodings = {nullptr,      "UTF-8",    "UTF-16LE",     "UTF-16BE",
                                                    "ISO-8859-1", "US-ASCII", "windows-1252", "UTF-16"};
 
 WideString Widened(std::string_view text) { return WideString(text.begin(), text.end()); }

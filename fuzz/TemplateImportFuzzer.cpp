@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!hostTemplate)
         return 0;
     qvx::fuzz::SaxRun run(settings);
-    if (!run.Parser() ||
-        !run.MakeHandler(QVXML_SAXHANDLER_TEMPLATEPARSER, hostTemplate.Pool(), hostTemplate.List()))
+    if (!run.Parser() || !run.MakeHandler(QVXML_SAXHANDLER_TEMPLATEPARSER, hostTemplate.Pool(), hostTemplate.List()))
         return 0;
     // A host imports only after a template that parsed; a failed one may
     // still have left items, which the import must take as they are.

@@ -29,7 +29,8 @@ BenchHost* g_host = nullptr;
 BenchHost::BenchHost()
 {
     const char* const fromEnvironment = std::getenv("QVXML_MODULE");
-    const std::string path = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : QVX_BENCH_MODULE;
+    const std::string path =
+        fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : QVX_BENCH_MODULE;
     std::string error;
     if (!m_module.Load(path, error)) {
         std::fprintf(stderr, "qvx_compare: %s\n", error.c_str());

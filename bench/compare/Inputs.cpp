@@ -48,14 +48,14 @@ private:
 
 // Texts with some non-ASCII characters (two- and three-byte UTF-8, and one
 // outside the basic plane) and some that need escaping.
-const std::array<std::string_view, 10> kNames = {
-    "Anna Müller", "José Ñúñez", "Łukasz Żółć", "Søren Ørsted", "Zoë Brontë",
-    "山田 太郎",   "Αλέξης Παπαδόπουλος", "Olivia Smith", "Johann Strauß", "Chloé Dupré"};
+const std::array<std::string_view, 10> kNames = {"Anna Müller",   "José Ñúñez", "Łukasz Żółć",         "Søren Ørsted",
+                                                 "Zoë Brontë",    "山田 太郎",  "Αλέξης Παπαδόπουλος", "Olivia Smith",
+                                                 "Johann Strauß", "Chloé Dupré"};
 const std::array<std::string_view, 8> kCities = {"München", "São Paulo", "Kraków", "Reykjavík",
                                                  "東京",    "Zürich",    "Lyon",   "Москва"};
-const std::array<std::string_view, 6> kNotes = {
-    "paid in full",         "R&amp;D budget, &lt;urgent&gt;", "call back after 5 pm", "“quoted” text",
-    "emoji 😀 in a note",    "no remarks"};
+const std::array<std::string_view, 6> kNotes = {"paid in full",         "R&amp;D budget, &lt;urgent&gt;",
+                                                "call back after 5 pm", "“quoted” text",
+                                                "emoji 😀 in a note",    "no remarks"};
 const std::array<std::string_view, 6> kWords = {"alpha", "beta", "gamma", "délta", "epsilon", "zêta"};
 
 class Writer {
@@ -135,8 +135,8 @@ void WriteSection(Writer& out, Picker& pick, int level, int depth, std::uint64_t
                               << pick.From(kNotes) << "</para>\n";
         break;
     }
-    out.Indent(level + 1) << "<para>" << pick.From(kNames) << " wrote <em>" << pick.From(kWords)
-                          << "</em> in " << pick.From(kCities) << ".</para>\n";
+    out.Indent(level + 1) << "<para>" << pick.From(kNames) << " wrote <em>" << pick.From(kWords) << "</em> in "
+                          << pick.From(kCities) << ".</para>\n";
     if (level < depth) {
         // Mostly one branch, sometimes two, so a block stays small.
         const int branches = pick.Below(5) == 0 ? 2 : 1;

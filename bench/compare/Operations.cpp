@@ -121,10 +121,7 @@ private:
 // that its tree goes, and the tree is released after.
 class ModuleReleaseHeld final : public Trial {
 public:
-    explicit ModuleReleaseHeld(const LoadedInput& input) : m_document(LoadedDocument(input))
-    {
-        Hold(m_document.Get());
-    }
+    explicit ModuleReleaseHeld(const LoadedInput& input) : m_document(LoadedDocument(input)) { Hold(m_document.Get()); }
     void Run() override { m_document.Reset(); }
 
 private:
@@ -180,10 +177,10 @@ template <ULONG Indent, const char16_t* Encoding, const char* Name>
 class ModuleSave final : public Trial {
 public:
     explicit ModuleSave(const LoadedInput& input)
-        : m_document(LoadedDocument(input)), m_file(HostText(Wide(OutputFile(Name, input.entry)))),
+        : m_document(LoadedDocument(input)),
+          m_file(HostText(Wide(OutputFile(Name, input.entry)))),
           m_encoding(HostText(Encoding))
-    {
-    }
+    {}
     void Run() override
     {
         Require(m_document->SaveDocument(m_file.Get(), m_encoding.Get(), Indent) == S_OK, "SaveDocument failed");

@@ -49,7 +49,7 @@ long long MeasurePeak(const std::filesystem::path& self, const std::string& oper
 {
     const std::filesystem::path result = workFolder / "out" / "peak.txt";
     const std::string largest = std::to_string(largestMegabytes);
-    std::vector<std::string> arguments = {self.string(), "peak",       workFolder.string(), largest,
+    std::vector<std::string> arguments = {self.string(), "peak",      workFolder.string(), largest,
                                           operation,     input.label, result.string()};
     std::vector<char*> argv;
     for (std::string& argument : arguments)

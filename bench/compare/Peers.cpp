@@ -38,8 +38,8 @@ std::size_t WalkPugixml(const pugi::xml_node& node)
 }  // namespace
 
 Libxml2Document::Libxml2Document(const std::u16string& text)
-    : m_document(xmlReadMemory(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size() * 2),
-                               nullptr, "UTF-16LE", XML_PARSE_NOENT | XML_PARSE_HUGE | XML_PARSE_NONET))
+    : m_document(xmlReadMemory(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size() * 2), nullptr,
+                               "UTF-16LE", XML_PARSE_NOENT | XML_PARSE_HUGE | XML_PARSE_NONET))
 {
     if (!m_document) {
         std::fprintf(stderr, "qvx_compare: libxml2 could not parse the input\n");
@@ -64,11 +64,11 @@ PugixmlDocument::PugixmlDocument(const std::u16string& text) : m_parts(std::make
 {
     // Whitespace-only text kept too (parse_ws_pcdata), so that it builds the
     // nodes the others build.
-    const auto result = m_parts->document.load_buffer(text.data(), text.size() * 2,
-                                                      pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
-                                                          pugi::parse_comments | pugi::parse_doctype |
-                                                          pugi::parse_ws_pcdata,
-                                                      pugi::encoding_utf16_le);
+    const auto result =
+        m_parts->document.load_buffer(text.data(), text.size() * 2,
+                                      pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
+                                          pugi::parse_comments | pugi::parse_doctype | pugi::parse_ws_pcdata,
+                                      pugi::encoding_utf16_le);
     if (!result) {
         std::fprintf(stderr, "qvx_compare: pugixml could not parse the input: %s\n", result.description());
         std::exit(2);

@@ -90,8 +90,7 @@ class PlainWriter {
 public:
     PlainWriter(Layout layout, XMLFormatter& formatter, LinkProbe* probe, const XMLCh* internalSubset)
         : m_layout(layout), m_formatter(formatter), m_probe(probe), m_internalSubset(internalSubset)
-    {
-    }
+    {}
 
     void WriteDocument(const DOMDocument& document)
     {
@@ -406,7 +405,8 @@ void PlainWrite(const DOMDocument& document, Layout layout, const std::filesyste
     {
         XercesOwner<XMLFormatTargetFile> target(new XMLFormatTargetFile(&stream));
         XercesOwner<XMLFormatter> formatter(new XMLFormatter(encoding, target.get(), XMLFormatter::NoEscapes,
-                                                             XMLFormatter::UnRep_Fail, XMLPlatformUtils::fgMemoryManager));
+                                                             XMLFormatter::UnRep_Fail,
+                                                             XMLPlatformUtils::fgMemoryManager));
         WriteByteOrderMark(stream, *formatter);
         PlainWriter(layout, *formatter, probe, internalSubset).WriteDocument(document);
     }
@@ -546,10 +546,7 @@ private:
 
 }  // namespace
 
-HostCallsSax::HostCallsSax()
-    : m_pool(QVCORE_PoolCreate(0)), m_list(QVCORE_ListCreate(m_pool, 0))
-{
-}
+HostCallsSax::HostCallsSax() : m_pool(QVCORE_PoolCreate(0)), m_list(QVCORE_ListCreate(m_pool, 0)) {}
 
 HostCallsSax::~HostCallsSax()
 {

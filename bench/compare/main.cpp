@@ -145,7 +145,8 @@ int Check(const std::vector<InputEntry>& inputs)
         const std::size_t moduleNodes = ModuleWalkCount(input);
         const std::size_t floorNodes = FloorWalkCount(input);
         const bool walked = moduleNodes == floorNodes;
-        std::printf("%-28s %zu nodes%s\n", entry.label.c_str(), moduleNodes, walked ? "" : " (the floor walked another number)");
+        std::printf("%-28s %zu nodes%s\n", entry.label.c_str(), moduleNodes,
+                    walked ? "" : " (the floor walked another number)");
         failures += walked ? 0 : 1;
         for (const char* group : {"save", "save-indented"}) {
             const std::string module = std::string(group) + "/module";

@@ -66,8 +66,8 @@ std::optional<double> Timed(Operation operation)
 bool Load(const qvxml::LoadedModule& module, IQV_HostString* text)
 {
     ComPtr<IQV_XMLDOMDocument> document;
-    return module.QV_CreateXMLDOMDocument(document.Receive()) == S_OK && document->SetDOMOptions(kLoadOptions) == S_OK &&
-           document->LoadDocumentFromMemory(text) == S_OK;
+    return module.QV_CreateXMLDOMDocument(document.Receive()) == S_OK &&
+           document->SetDOMOptions(kLoadOptions) == S_OK && document->LoadDocumentFromMemory(text) == S_OK;
 }
 
 bool Import(const qvxml::LoadedModule& module, IQV_HostString* path)

@@ -205,8 +205,8 @@ BOOL GetCPInfo(UINT codePage, CPINFO* cpInfo)
         return FALSE;
     *cpInfo = CPINFO{};
     // ICU counts bytes per UTF-16 unit (3 for UTF-8); Windows per character.
-    cpInfo->MaxCharSize = ResolveCodePage(codePage) == CP_UTF8 ? 4u
-                                                               : static_cast<UINT>(ucnv_getMaxCharSize(converter.get()));
+    cpInfo->MaxCharSize =
+        ResolveCodePage(codePage) == CP_UTF8 ? 4u : static_cast<UINT>(ucnv_getMaxCharSize(converter.get()));
     cpInfo->DefaultChar[0] = '?';
     UBool starters[256] = {};
     if (ReadLeadBytes(converter.get(), starters)) {
@@ -240,8 +240,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int cchWid
     if (!converter)
         return 0;
 
-    const std::u16string_view text(wideText, cchWideChar == -1 ? std::u16string_view(wideText).size() + 1
-                                                               : static_cast<std::size_t>(cchWideChar));
+    const std::u16string_view text(
+        wideText, cchWideChar == -1 ? std::u16string_view(wideText).size() + 1 : static_cast<std::size_t>(cchWideChar));
     DefaultCharacter defaultCharacter = DefaultCharacterFor(converter.get(), defaultChar);
     const std::optional<std::string> converted =
         exact ? ConvertExactly(converter.get(), text, defaultCharacter)
@@ -268,8 +268,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteText, int cb
         return 0;
     if (ResolveCodePage(codePage) == CP_UTF8 && (flags & ~MB_ERR_INVALID_CHARS) != 0)
         return 0;  // as on Windows: UTF-8 takes no other flag
-    const std::string_view bytes(multiByteText, cbMultiByte == -1 ? std::strlen(multiByteText) + 1
-                                                                  : static_cast<std::size_t>(cbMultiByte));
+    const std::string_view bytes(
+        multiByteText, cbMultiByte == -1 ? std::strlen(multiByteText) + 1 : static_cast<std::size_t>(cbMultiByte));
     const std::optional<std::u16string> converted = MultiByteToWide(
         codePage, bytes, (flags & MB_ERR_INVALID_CHARS) != 0 ? InvalidBytes::Fail : InvalidBytes::Substitute);
     if (!converted || converted->size() > static_cast<std::size_t>(INT_MAX))

@@ -38,10 +38,9 @@ std::string UniqueSuffix()
     static std::atomic<unsigned long long> counter{0};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long mixed = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^
-                               static_cast<unsigned long long>(now.tv_sec) ^
-                               (static_cast<unsigned long long>(::getpid()) << 40) ^
-                               (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    unsigned long long mixed =
+        (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ static_cast<unsigned long long>(now.tv_sec) ^
+        (static_cast<unsigned long long>(::getpid()) << 40) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
     std::string suffix;
     for (std::size_t i = 0; i < kSuffixLength; ++i, mixed /= 36)
         suffix += "0123456789abcdefghijklmnopqrstuvwxyz"[mixed % 36];

@@ -170,8 +170,9 @@ int wvnsprintfW(LPWSTR dest, int cchDest, LPCWSTR format, std::va_list args)
             break;
         case u'c': {
             const int value = va_arg(args, int);
-            const char16_t c = conversion.length == Length::Short ? static_cast<char16_t>(static_cast<unsigned char>(value))
-                                                                  : static_cast<char16_t>(value);
+            const char16_t c = conversion.length == Length::Short
+                                   ? static_cast<char16_t>(static_cast<unsigned char>(value))
+                                   : static_cast<char16_t>(value);
             PutField(out, conversion, std::u16string_view(&c, 1));
             break;
         }

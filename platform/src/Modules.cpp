@@ -24,10 +24,7 @@ LiveHandles<PLATFORM_MODULE>& Modules()
     return modules;
 }
 
-bool IsAttached(HMODULE module)
-{
-    return Modules().Contains(module);
-}
+bool IsAttached(HMODULE module) { return Modules().Contains(module); }
 
 std::string AbsolutePath(const char* path)
 {
@@ -116,7 +113,8 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int cchBufferMax)
             return entry.length;
         }
         const int copied = std::min(entry.length, cchBufferMax - 1);
-        std::u16string_view(entry.text, static_cast<std::size_t>(entry.length)).copy(buffer, static_cast<std::size_t>(copied));
+        std::u16string_view(entry.text, static_cast<std::size_t>(entry.length))
+            .copy(buffer, static_cast<std::size_t>(copied));
         buffer[copied] = u'\0';
         return copied;
     }

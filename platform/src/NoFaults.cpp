@@ -3,12 +3,6 @@
 // which holds the switch, instead.
 #include "qvplatform/faults.h"
 
-bool PlatformOperationMayProceed(PlatformFault)
-{
-    return true;
-}
+bool PlatformOperationMayProceed(PlatformFault) { return true; }
 
-bool PlatformFaultArmed(PlatformFault)
-{
-    return false;
-}
+bool PlatformFaultArmed(PlatformFault) { return false; }

@@ -25,7 +25,10 @@ WCHAR* _wcsdup(const WCHAR* text)
 
 namespace {
 
-constexpr WCHAR FoldAscii(WCHAR c) noexcept { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + (u'a' - u'A')) : c; }
+constexpr WCHAR FoldAscii(WCHAR c) noexcept
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + (u'a' - u'A')) : c;
+}
 
 }  // namespace
 

@@ -12,8 +12,7 @@ namespace {
 
 WideString TextOf(const CQVXML_String& handle)
 {
-    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
-                            : WideString();
+    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length())) : WideString();
 }
 
 std::string Narrow(const WideString& text) { return std::string(text.begin(), text.end()); }
@@ -106,15 +105,22 @@ TEST(CQVXML_Exception, ComposesTheMessageFromTheStringTable)
     };
     const Case cases[] = {
         {CQVXML_Exception(), QV_TEXT("NO EXCEPTION OCCURRED.")},
+        // clang-format off
         {CQVXML_Exception(8, QV_TEXT("CQV_XMLDOMNode::RemoveChild()"), nullptr),
          QV_TEXT("OBJECT NOT FOUND ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::RemoveChild().")},
+        // clang-format on
         {CQVXML_Exception(QVXML_ERR_INVALID_POINTER), QV_TEXT("A SUPPLIED POINTER IS INVALID.")},
         {CQVXML_Exception(QVXML_ERR_IN_USE), QV_TEXT("AN OBJECT BEING ACCESSED IS ALREADY IN USE.")},
+        // clang-format off
         {CQVXML_Exception(3, QV_TEXT("F"), QV_TEXT("X")),
          QV_TEXT("HIERARCHY REQUEST ERROR. EXCEPTION OCCURRED IN FUNCTION: F. EXTRA INFORMATION: X.")},
-        {CQVXML_Exception(2004, nullptr, QV_TEXT("X")), QV_TEXT("TEMPORARY FILE CREATION FAILURE. EXTRA INFORMATION: X.")},
+        // clang-format on
+        {CQVXML_Exception(2004, nullptr, QV_TEXT("X")),
+         QV_TEXT("TEMPORARY FILE CREATION FAILURE. EXTRA INFORMATION: X.")},
+        // clang-format off
         {CQVXML_Exception(16, QV_TEXT("CQV_XMLDOMNode::Normalize()"), nullptr),
          QV_TEXT(". EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::Normalize().")},
+        // clang-format on
         {CQVXML_Exception(17), QV_TEXT(".")},
     };
     for (const Case& c : cases)
@@ -135,7 +141,8 @@ TEST(CQVXML_Exception, KeepsOnlyTextsThatAreNotNullOrEmpty)
     EXPECT_EQ(record.GetCode(), 2006u);
     EXPECT_EQ(record.GetFunctionName().Pointer(), nullptr);
     EXPECT_EQ(record.GetExtraInformation().Pointer(), nullptr);
-    EXPECT_EQ(ComposedMessage(record), QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE."));
+    EXPECT_EQ(ComposedMessage(record),
+              QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION OBJECT IS NOT AVAILABLE."));
 }
 
 TEST(CQVXML_Exception, SetErrorReplacesOnlyTheTextsItIsGiven)
@@ -144,8 +151,10 @@ TEST(CQVXML_Exception, SetErrorReplacesOnlyTheTextsItIsGiven)
     EXPECT_EQ(record.SetError(9, QV_TEXT("CQV_XMLDOMDocument::SetXMLDecl()"), QV_TEXT("BAD VERSION")), 9u);
     EXPECT_EQ(record.SetError(14, QV_TEXT("CQV_XMLDOMNode::GetPrefix()"), nullptr), 14u);
     EXPECT_EQ(ComposedMessage(record),
+              // clang-format off
               QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::GetPrefix(). ")
               QV_TEXT("EXTRA INFORMATION: BAD VERSION."));
+    // clang-format on
 
     EXPECT_EQ(record.SetError(static_cast<std::int16_t>(QVXML_ERR_UNSPECIFIED), nullptr, QV_TEXT("")), 2009u);
     EXPECT_TRUE(record.GetFunctionName().Equals(QV_TEXT("CQV_XMLDOMNode::GetPrefix()")));

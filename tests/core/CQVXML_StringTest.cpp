@@ -15,8 +15,7 @@ namespace {
 
 WideString TextOf(const CQVXML_String& handle)
 {
-    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
-                            : WideString();
+    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length())) : WideString();
 }
 
 class FaultGuard {
@@ -186,9 +185,9 @@ TEST(CQVXML_String, EqualsComparesEveryCodeUnitThroughTheTerminator)
         bool equal;
     };
     const Case cases[] = {
-        {&empty, nullptr, true},  {&empty, QV_TEXT(""), true},     {&empty, QV_TEXT("a"), false},
-        {&abc, nullptr, false},   {&abc, QV_TEXT(""), false},      {&abc, QV_TEXT("abc"), true},
-        {&abc, QV_TEXT("ABC"), false},    {&abc, QV_TEXT("abcd"), false},  {&abc, QV_TEXT("ab"), false},
+        {&empty, nullptr, true},       {&empty, QV_TEXT(""), true},    {&empty, QV_TEXT("a"), false},
+        {&abc, nullptr, false},        {&abc, QV_TEXT(""), false},     {&abc, QV_TEXT("abc"), true},
+        {&abc, QV_TEXT("ABC"), false}, {&abc, QV_TEXT("abcd"), false}, {&abc, QV_TEXT("ab"), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.handle->Equals(c.text), c.equal)

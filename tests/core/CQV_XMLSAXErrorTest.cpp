@@ -139,7 +139,8 @@ TEST_F(CQV_XMLSAXErrorTest, ANullTextKeepsTheOldOneAndAnEmptyTextIsKeptButNotHan
 TEST_F(CQV_XMLSAXErrorTest, TakesEverythingFromASAXParseException)
 {
     const XMLFileLoc line = (XMLFileLoc{1} << 32) + 5;
-    const SAXParseException problem(QV_TEXT("expected end of tag"), QV_TEXT("public"), QV_TEXT("file:///in.xml"), line, 12);
+    const SAXParseException problem(QV_TEXT("expected end of tag"), QV_TEXT("public"), QV_TEXT("file:///in.xml"), line,
+                                    12);
     EXPECT_EQ(error->SetSAXParseException(problem), S_OK);
 
     ULONG type = 0;
@@ -246,9 +247,9 @@ TEST_F(CQV_XMLSAXErrorTest, SlotsStandInTheirOrder)
 {
     using qvx::test::CallSlot;
     IQV_XMLSAXError* const object = error.Get();
-    EXPECT_EQ(CallSlot<HRESULT>(object, 8, ULONG{2}), S_OK);                                 // SetType
-    EXPECT_EQ(CallSlot<HRESULT>(object, 9, static_cast<const WCHAR*>(QV_TEXT("message"))), S_OK);   // SetMessage
-    EXPECT_EQ(CallSlot<HRESULT>(object, 10, static_cast<const WCHAR*>(QV_TEXT("system"))), S_OK);   // SetSystemId
+    EXPECT_EQ(CallSlot<HRESULT>(object, 8, ULONG{2}), S_OK);                                       // SetType
+    EXPECT_EQ(CallSlot<HRESULT>(object, 9, static_cast<const WCHAR*>(QV_TEXT("message"))), S_OK);  // SetMessage
+    EXPECT_EQ(CallSlot<HRESULT>(object, 10, static_cast<const WCHAR*>(QV_TEXT("system"))), S_OK);  // SetSystemId
     ULONG type = 0;
     EXPECT_EQ(CallSlot<HRESULT>(object, 3, &type), S_OK);  // GetType
     EXPECT_EQ(type, 2u);

@@ -25,10 +25,8 @@ using qvx::test::TextOf;
 
 WideString TextOf(const CQVXML_String& handle)
 {
-    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
-                            : WideString();
+    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length())) : WideString();
 }
-
 
 // The code that a call throws as CQVXML_Exception, or 0 when it throws none.
 template <class Call>
@@ -41,7 +39,6 @@ std::uint32_t ThrownCode(Call call)
     }
     return 0;
 }
-
 
 class CreateHostStringTest : public ::testing::Test {
 protected:
@@ -163,10 +160,7 @@ TEST(WideToAnsi, ReplacesCharactersThatTheCodePageLacks)
     EXPECT_EQ(converted[4], 0);
 }
 
-TEST(WideToAnsi, ANullTextGivesNull)
-{
-    EXPECT_EQ(WideToAnsi(nullptr), nullptr);
-}
+TEST(WideToAnsi, ANullTextGivesNull) { EXPECT_EQ(WideToAnsi(nullptr), nullptr); }
 
 TEST(WideToAnsi, RunningOutOfMemoryThrowsBadAlloc)
 {

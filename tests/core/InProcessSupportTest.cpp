@@ -56,7 +56,8 @@ TEST(InlineDocument, HandsOutTheTreeOfTheText)
     EXPECT_U16_EQ(QV_TEXT("caf\u00E9"), Text(root->getLastChild()->getNodeValue())) << "the text is read as UTF-8";
 
     ASSERT_TRUE(document.Parse("<other/>"));
-    EXPECT_U16_EQ(QV_TEXT("other"), Text(document->getDocumentElement()->getTagName())) << "a new parse replaces the tree";
+    EXPECT_U16_EQ(QV_TEXT("other"), Text(document->getDocumentElement()->getTagName()))
+        << "a new parse replaces the tree";
 }
 
 TEST(InlineDocument, KeepsEntityReferencesUnlessAskedToExpandThem)
@@ -90,8 +91,7 @@ TEST(InlineDocument, ValidatesOnlyWhenAsked)
     EXPECT_TRUE(document.Parse(kInvalid));
     const auto validated = document.Parse(kInvalid, {.validation = XercesDOMParser::Val_Always});
     EXPECT_FALSE(validated);
-    EXPECT_NE(std::string(validated.message()).find("error: no declaration found for element 'x'"),
-              std::string::npos)
+    EXPECT_NE(std::string(validated.message()).find("error: no declaration found for element 'x'"), std::string::npos)
         << validated.message();
 }
 

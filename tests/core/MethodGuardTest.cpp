@@ -22,8 +22,7 @@ struct FailureState : CQV_Object {};
 
 WideString TextOf(const CQVXML_String& handle)
 {
-    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length()))
-                            : WideString();
+    return handle.Pointer() ? WideString(handle.Pointer(), static_cast<std::size_t>(handle.Length())) : WideString();
 }
 
 WideString MessageOf(const CQV_Object& object)
@@ -74,7 +73,12 @@ TEST_P(MethodGuardClauses, RecordAndAnswerAsThePolicySays)
     const ClauseCase& c = GetParam();
     {
         FailureState object;
-        EXPECT_EQ(GuardMethod(object, kName, [&]() -> HRESULT { Throw(c.thrown); return S_OK; }), E_UNEXPECTED);
+        EXPECT_EQ(GuardMethod(object, kName,
+                              [&]() -> HRESULT {
+                                  Throw(c.thrown);
+                                  return S_OK;
+                              }),
+                  E_UNEXPECTED);
         EXPECT_EQ(object.LastError().GetCode(), c.methodCode);
         if (c.thrown == Thrown::XMLException)
             EXPECT_FALSE(object.MessageText().IsEmpty());
@@ -83,7 +87,11 @@ TEST_P(MethodGuardClauses, RecordAndAnswerAsThePolicySays)
     }
     {
         FailureState object;
-        EXPECT_EQ(RunGuarded(kLoadPolicy, &object, kName, E_FAIL, [&]() -> HRESULT { Throw(c.thrown); return S_OK; }),
+        EXPECT_EQ(RunGuarded(kLoadPolicy, &object, kName, E_FAIL,
+                             [&]() -> HRESULT {
+                                 Throw(c.thrown);
+                                 return S_OK;
+                             }),
                   E_FAIL);
         EXPECT_EQ(object.LastError().GetCode(), c.loadCode);
         // A load says that something other than Xerces' own exceptions ended it.
@@ -92,29 +100,42 @@ TEST_P(MethodGuardClauses, RecordAndAnswerAsThePolicySays)
     }
     {
         FailureState object;
-        EXPECT_EQ(GuardErrorAccessor(object, kName, [&]() -> std::uint32_t { Throw(c.thrown); return 0; }),
+        EXPECT_EQ(GuardErrorAccessor(object, kName,
+                                     [&]() -> std::uint32_t {
+                                         Throw(c.thrown);
+                                         return 0;
+                                     }),
                   std::uint32_t{QVXML_ERR_NESTED_EXCEPTION});
         EXPECT_EQ(object.LastError().GetCode(), c.accessorCode);
     }
-    EXPECT_EQ(GuardExport(E_OUTOFMEMORY, [&]() -> HRESULT { Throw(c.thrown); return S_OK; }), E_OUTOFMEMORY);
+    EXPECT_EQ(GuardExport(E_OUTOFMEMORY,
+                          [&]() -> HRESULT {
+                              Throw(c.thrown);
+                              return S_OK;
+                          }),
+              E_OUTOFMEMORY);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryClause, MethodGuardClauses,
-    ::testing::Values(ClauseCase{"XMLException", Thrown::XMLException, 0, 0, 0},
-                      ClauseCase{"DOMException", Thrown::DOMException, 3, 3, 3},
-                      ClauseCase{"ModuleException", Thrown::ModuleException, 2003, 0, 2003},
-                      ClauseCase{"OutOfMemory", Thrown::OutOfMemory, 2009, 0, 2010},
-                      ClauseCase{"XercesOutOfMemory", Thrown::XercesOutOfMemory, 2009, 0, 2010},
-                      ClauseCase{"SAXParseException", Thrown::SAXParse, 2009, 0, 2010},
-                      ClauseCase{"SAXException", Thrown::SAX, 2009, 0, 2010},
-                      ClauseCase{"Other", Thrown::Other, 2009, 0, 2010}),
-    [](const ::testing::TestParamInfo<ClauseCase>& param) { return std::string(param.param.label); });
+INSTANTIATE_TEST_SUITE_P(EveryClause, MethodGuardClauses,
+                         ::testing::Values(ClauseCase{"XMLException", Thrown::XMLException, 0, 0, 0},
+                                           ClauseCase{"DOMException", Thrown::DOMException, 3, 3, 3},
+                                           ClauseCase{"ModuleException", Thrown::ModuleException, 2003, 0, 2003},
+                                           ClauseCase{"OutOfMemory", Thrown::OutOfMemory, 2009, 0, 2010},
+                                           ClauseCase{"XercesOutOfMemory", Thrown::XercesOutOfMemory, 2009, 0, 2010},
+                                           ClauseCase{"SAXParseException", Thrown::SAXParse, 2009, 0, 2010},
+                                           ClauseCase{"SAXException", Thrown::SAX, 2009, 0, 2010},
+                                           ClauseCase{"Other", Thrown::Other, 2009, 0, 2010}),
+                         [](const ::testing::TestParamInfo<ClauseCase>& param) {
+                             return std::string(param.param.label);
+                         });
 
 TEST(MethodGuard, ADOMExceptionIsRecordedWithTheMethodsName)
 {
     FailureState object;
-    GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::DOMException); return S_OK; });
+    GuardMethod(object, kName, []() -> HRESULT {
+        Throw(Thrown::DOMException);
+        return S_OK;
+    });
     EXPECT_EQ(MessageOf(object),
               QV_TEXT("HIERARCHY REQUEST ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNode::AppendChild()."));
 }
@@ -123,7 +144,10 @@ TEST(MethodGuard, AModuleExceptionReplacesTheWholeRecord)
 {
     FailureState object;
     object.LastError().SetError(3, kName, QV_TEXT("extra"));
-    GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::ModuleException); return S_OK; });
+    GuardMethod(object, kName, []() -> HRESULT {
+        Throw(Thrown::ModuleException);
+        return S_OK;
+    });
     EXPECT_EQ(MessageOf(object), QV_TEXT("A SUPPLIED POINTER IS INVALID."));
 }
 
@@ -131,7 +155,10 @@ TEST(MethodGuard, AnXMLExceptionKeepsTheRecord)
 {
     FailureState object;
     object.LastError().SetError(8, kName, nullptr);
-    GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::XMLException); return S_OK; });
+    GuardMethod(object, kName, []() -> HRESULT {
+        Throw(Thrown::XMLException);
+        return S_OK;
+    });
     EXPECT_EQ(object.LastError().GetCode(), 8u);
 }
 
@@ -159,12 +186,17 @@ struct NamingClauses {
 TEST(MethodGuard, EachKindOfExceptionReachesItsOwnClause)
 {
     const std::pair<Thrown, int> cases[] = {
-        {Thrown::SAXParse, 1},        {Thrown::SAX, 2},          {Thrown::XercesOutOfMemory, 3},
-        {Thrown::XMLException, 4},    {Thrown::DOMException, 5}, {Thrown::ModuleException, 6},
-        {Thrown::OutOfMemory, 7},     {Thrown::Other, 8},
+        {Thrown::SAXParse, 1},     {Thrown::SAX, 2},          {Thrown::XercesOutOfMemory, 3},
+        {Thrown::XMLException, 4}, {Thrown::DOMException, 5}, {Thrown::ModuleException, 6},
+        {Thrown::OutOfMemory, 7},  {Thrown::Other, 8},
     };
     for (const auto& [thrown, clause] : cases)
-        EXPECT_EQ(RunGuardedBy(NamingClauses{}, [&]() -> int { Throw(thrown); return 0; }), clause)
+        EXPECT_EQ(RunGuardedBy(NamingClauses{},
+                               [&]() -> int {
+                                   Throw(thrown);
+                                   return 0;
+                               }),
+                  clause)
             << static_cast<int>(thrown);
     EXPECT_EQ(RunGuardedBy(NamingClauses{}, [] { return 9; }), 9);
 }
@@ -173,7 +205,12 @@ TEST(MethodGuard, RunningOutOfMemoryWhileRecordingStillAnswersTheFailure)
 {
     FailureState object;
     PlatformInjectFault(PlatformFault::Allocation, 0);
-    EXPECT_EQ(GuardMethod(object, kName, []() -> HRESULT { Throw(Thrown::Other); return S_OK; }), E_UNEXPECTED);
+    EXPECT_EQ(GuardMethod(object, kName,
+                          []() -> HRESULT {
+                              Throw(Thrown::Other);
+                              return S_OK;
+                          }),
+              E_UNEXPECTED);
     PlatformClearFaults();
 }
 

@@ -32,8 +32,7 @@ public:
         : m_target(new XMLFormatTargetFile(&stream)),
           m_formatter(new XMLFormatter(encoding, m_target, XMLFormatter::NoEscapes, XMLFormatter::UnRep_Fail,
                                        XMLPlatformUtils::fgMemoryManager))
-    {
-    }
+    {}
     ~FormatterOutput()
     {
         delete m_formatter;
@@ -80,7 +79,9 @@ TEST(WriteByteOrderMark, TheMarkStandsBeforeTheFormattersFirstByte)
     FormatterOutput output(stream, "UTF-16LE");
     WriteByteOrderMark(stream, output.Formatter());
     output.Formatter() << CQVXML_String(QV_TEXT("A\u00E9"));
-    EXPECT_EQ(stream.str(), Bytes("\xFF\xFE" "A\0\xE9\0", 6));
+    EXPECT_EQ(stream.str(), Bytes("\xFF\xFE"
+                                  "A\0\xE9\0",
+                                  6));
 }
 
 TEST(FormatterOutput, WritesTheTextWithTheEscapeFlagsInForce)
@@ -172,9 +173,9 @@ TEST(FormatterOutput, Utf16NamesWriteUnpairedSurrogatesAsGiven)
         const Bytes& expected;
     };
     const Case cases[] = {
-        {"UTF-16", nativeOrder},          {"UCS2", nativeOrder},          {"IBM1200", nativeOrder},
-        {"IBM-1200", nativeOrder},        {"UTF16", nativeOrder},         {"ucs-2", nativeOrder},
-        {"ISO-10646-UCS-2", nativeOrder}, {"UTF-16 (LE)", littleEndian},  {"utf-16le", littleEndian},
+        {"UTF-16", nativeOrder},          {"UCS2", nativeOrder},         {"IBM1200", nativeOrder},
+        {"IBM-1200", nativeOrder},        {"UTF16", nativeOrder},        {"ucs-2", nativeOrder},
+        {"ISO-10646-UCS-2", nativeOrder}, {"UTF-16 (LE)", littleEndian}, {"utf-16le", littleEndian},
         {"UTF-16 (BE)", bigEndian},       {"utf-16be", bigEndian},
     };
     for (const Case& c : cases) {
@@ -210,7 +211,9 @@ TEST(XMLFormatTargetFile, PassesTheBytesAsTheyComeAndComesFromXercesMemory)
     target->flush();
     delete static_cast<XMLFormatTarget*>(target);
     EXPECT_EQ(memory.Live(), 0u);
-    EXPECT_EQ(stream.str(), Bytes("a\0\xFF" "b", 4));
+    EXPECT_EQ(stream.str(), Bytes("a\0\xFF"
+                                  "b",
+                                  4));
 }
 
 TEST(XMLFormatTargetFile, RunningOutOfMemoryThrowsBadAlloc)
@@ -268,7 +271,9 @@ TEST_F(OutputFile, TheStreamStaysOpenAndUsableAfterTheTargetIsDeleted)
     stream << "end";
     EXPECT_TRUE(stream.good());
     stream.close();
-    EXPECT_EQ(Contents(file), Bytes("\xFE\xFF\0A" "end", 7));
+    EXPECT_EQ(Contents(file), Bytes("\xFE\xFF\0A"
+                                    "end",
+                                    7));
 }
 
 }  // namespace

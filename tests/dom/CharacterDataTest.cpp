@@ -100,15 +100,21 @@ TEST_F(CharacterDataTest, OffsetsPastTheEndAreIndexSizeErrorsThatChangeNothing)
         std::function<HRESULT()> call;
         const WCHAR* method;
     } cases[] = {
+        // clang-format off
         {"insert one past the end", [&] { return data->InsertData(4, Text(QV_TEXT("x")).Get()); },
          QV_TEXT("CQV_XMLDOMCharacterData::InsertData()")},
+        // clang-format on
+        // clang-format off
         {"insert at the widest offset", [&] { return data->InsertData(0xFFFFFFFFu, Text(QV_TEXT("x")).Get()); },
          QV_TEXT("CQV_XMLDOMCharacterData::InsertData()")},
+        // clang-format on
         {"substring", [&] { return data->SubstringData(0xFFFFFFFFu, 1, part.Receive()); },
          QV_TEXT("CQV_XMLDOMCharacterData::SubstringData()")},
         {"delete", [&] { return data->DeleteData(0xFFFFFFFFu, 1); }, QV_TEXT("CQV_XMLDOMCharacterData::DeleteData()")},
+        // clang-format off
         {"replace", [&] { return data->ReplaceData(0xFFFFFFFFu, 0, Text(QV_TEXT("x")).Get()); },
          QV_TEXT("CQV_XMLDOMCharacterData::ReplaceData()")},
+        // clang-format on
         {"split one past the end", [&] { return text->SplitText(4, &split); }, QV_TEXT("CQV_XMLDOMText::SplitText()")},
         {"split at the widest offset", [&] { return text->SplitText(0xFFFFFFFFu, &split); },
          QV_TEXT("CQV_XMLDOMText::SplitText()")},
@@ -236,7 +242,8 @@ TEST_F(CharacterDataTest, ACDATASectionSplitsThroughBothOfItsTablesIntoCDATASect
         IQV_XMLDOMText* table;
         ULONG offset;
         const WCHAR* moved;
-    } cases[] = {{"text table", asText.Get(), 3, QV_TEXT("d")}, {"CDATA section table", section.Get(), 2, QV_TEXT("c")}};
+    } cases[] = {{"text table", asText.Get(), 3, QV_TEXT("d")},
+                 {"CDATA section table", section.Get(), 2, QV_TEXT("c")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         IQV_XMLDOMText* out = nullptr;

@@ -316,17 +316,16 @@ const std::vector<KnownException> kUnescapedDocuments = {
 const std::vector<OptionSet> kRoundTripSets = {
     {"Default", QVXML_OPT_DEFAULT, {}, {}},
     {"WithoutValidation", QVXML_OPT_DEFAULT & ~QVXML_OPT_VALIDATE, {}, {}},
-    {"WithNamespaces",
-     QVXML_OPT_DEFAULT | QVXML_OPT_NAMESPACES,
-     {{"rmt-ns10-012", kNormalizedNamespace}},
-     {}},
+    {"WithNamespaces", QVXML_OPT_DEFAULT | QVXML_OPT_NAMESPACES, {{"rmt-ns10-012", kNormalizedNamespace}}, {}},
     {"WithEntityReferenceNodes", QVXML_OPT_DEFAULT & ~QVXML_OPT_EXPANDENTITYREFS, {}, {}},
     {"EndTagsForChildlessElements", QVXML_OPT_DEFAULT | QVXML_OPT_ENDTAGEMPTY, {}, {}},
     {"CharacterEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_CHARESCAPES, {}, {}},
     {"NoEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES, kUnescapedDocuments, {}},
     // No escapes win over character escapes.
-    {"NoEscapesOverCharacterEscapes", QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES | QVXML_OPT_CHARESCAPES,
-     kUnescapedDocuments, {}},
+    {"NoEscapesOverCharacterEscapes",
+     QVXML_OPT_DEFAULT | QVXML_OPT_NOESCAPES | QVXML_OPT_CHARESCAPES,
+     kUnescapedDocuments,
+     {}},
 };
 INSTANTIATE_TEST_SUITE_P(OptionSets, ConformanceCorpusRoundTrip, testing::ValuesIn(kRoundTripSets), OptionSetName);
 

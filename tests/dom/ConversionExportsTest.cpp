@@ -43,9 +43,7 @@ const FromNode kFromNode[] = {
      [](IQV_XMLDOMNode* n, IUnknown** o) { return QV_ConvertNodeToDocument(n, OutAs<IQV_XMLDOMDocument>(o)); }, 9,
      &IID_IQV_XMLDOMDocument},
     {"QV_ConvertNodeToDocumentType",
-     [](IQV_XMLDOMNode* n, IUnknown** o) {
-         return QV_ConvertNodeToDocumentType(n, OutAs<IQV_XMLDOMDocumentType>(o));
-     },
+     [](IQV_XMLDOMNode* n, IUnknown** o) { return QV_ConvertNodeToDocumentType(n, OutAs<IQV_XMLDOMDocumentType>(o)); },
      10, &IID_IQV_XMLDOMDocumentType},
 };
 
@@ -115,7 +113,8 @@ protected:
         ComPtr<IQV_XMLDOMCDATASection> section;
         ASSERT_HR(S_OK, made->CreateCDATASection(Text(QV_TEXT("c")).Get(), section.Receive()));
         ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
-        ASSERT_HR(S_OK, made->CreateProcessingInstruction(Text(QV_TEXT("pi")).Get(), Text(QV_TEXT("")).Get(), instruction.Receive()));
+        ASSERT_HR(S_OK, made->CreateProcessingInstruction(Text(QV_TEXT("pi")).Get(), Text(QV_TEXT("")).Get(),
+                                                          instruction.Receive()));
         ComPtr<IQV_XMLDOMComment> comment;
         ASSERT_HR(S_OK, made->CreateComment(Text(QV_TEXT("c")).Get(), comment.Receive()));
         ComPtr<IQV_XMLDOMDocumentType> type;

@@ -31,8 +31,8 @@ protected:
                                            const WCHAR* systemId = QV_TEXT(""))
     {
         ComPtr<IQV_XMLDOMDocumentType> type;
-        EXPECT_HR(S_OK, implementation->CreateDocumentType(Text(name).Get(), Text(publicId).Get(),
-                                                           Text(systemId).Get(), type.Receive()));
+        EXPECT_HR(S_OK, implementation->CreateDocumentType(Text(name).Get(), Text(publicId).Get(), Text(systemId).Get(),
+                                                           type.Receive()));
         return type;
     }
 
@@ -73,8 +73,9 @@ TEST_F(DOMImplementationTest, HasFeatureAsksXercesAndWritesOnlyAfterIt)
     EXPECT_EQ(has, 7u);
     EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(nullptr, Text(QV_TEXT("")).Get(), &has), 2003,
                     kInvalidPointer);
-    EXPECT_RECORDED(implementation.Get(), implementation->HasFeature(Text(QV_TEXT("Core")).Get(), Text(QV_TEXT("")).Get(), nullptr),
-                    2003, kInvalidPointer);
+    EXPECT_RECORDED(implementation.Get(),
+                    implementation->HasFeature(Text(QV_TEXT("Core")).Get(), Text(QV_TEXT("")).Get(), nullptr), 2003,
+                    kInvalidPointer);
 }
 
 TEST_F(DOMImplementationTest, ANewDocumentTypeBelongsToNoDocument)
@@ -119,19 +120,25 @@ TEST_F(DOMImplementationTest, XercesRefusalsOfANewDocumentTypeAreRecorded)
         const WCHAR* message;
     };
     const Case cases[] = {
+        // clang-format off
         {QV_TEXT("1book"), 5,
          QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType().")},
+        // clang-format on
+        // clang-format off
         {QV_TEXT(""), 5,
          QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType().")},
+        // clang-format on
+        // clang-format off
         {QV_TEXT("a:b:c"), 14,
          QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocumentType().")},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qvx::test::Utf8(c.name));
         ComPtr<IQV_XMLDOMDocumentType> type;
         EXPECT_RECORDED(implementation.Get(),
-                        implementation->CreateDocumentType(Text(c.name).Get(), Text(QV_TEXT("")).Get(), Text(QV_TEXT("")).Get(),
-                                                           type.Receive()),
+                        implementation->CreateDocumentType(Text(c.name).Get(), Text(QV_TEXT("")).Get(),
+                                                           Text(QV_TEXT("")).Get(), type.Receive()),
                         c.code, c.message);
         EXPECT_FALSE(type);
     }
@@ -139,14 +146,14 @@ TEST_F(DOMImplementationTest, XercesRefusalsOfANewDocumentTypeAreRecorded)
     ComPtr<IQV_XMLDOMDocumentType> type;
     const auto empty = Text(QV_TEXT(""));
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), nullptr, empty.Get(), type.Receive()), 2003,
-                    kInvalidPointer);
+                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), nullptr, empty.Get(), type.Receive()),
+                    2003, kInvalidPointer);
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), empty.Get(), nullptr, type.Receive()), 2003,
-                    kInvalidPointer);
+                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), empty.Get(), nullptr, type.Receive()),
+                    2003, kInvalidPointer);
     EXPECT_RECORDED(implementation.Get(),
-                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), empty.Get(), empty.Get(), nullptr), 2003,
-                    kInvalidPointer);
+                    implementation->CreateDocumentType(Text(QV_TEXT("b")).Get(), empty.Get(), empty.Get(), nullptr),
+                    2003, kInvalidPointer);
 }
 
 TEST_F(DOMImplementationTest, ANewDocumentWithoutANamespaceOrType)
@@ -179,8 +186,8 @@ TEST_F(DOMImplementationTest, ANewDocumentTakesTheTypeAndItsWrapperFollows)
     const auto type = NewType(QV_TEXT("root"));
     ASSERT_HR(S_OK, type->SetCustomData(Text(QV_TEXT("custom")).Get()));
     ComPtr<IQV_XMLDOMDocument> made;
-    ASSERT_HR(S_OK, implementation->CreateDocument(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("q:root")).Get(), type.Get(),
-                                                   made.Receive()));
+    ASSERT_HR(S_OK, implementation->CreateDocument(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("q:root")).Get(),
+                                                   type.Get(), made.Receive()));
     ASSERT_TRUE(made);
 
     // The host's type wrapper reports the new document as its owner, and the
@@ -215,19 +222,26 @@ TEST_F(DOMImplementationTest, XercesRefusalsOfANewDocumentAreRecordedAndTheTypeS
         const WCHAR* message;
     };
     const Case cases[] = {
+        // clang-format off
         {"a bad character", nullptr, QV_TEXT("1root"), 5,
          QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().")},
+        // clang-format on
+        // clang-format off
         {"a prefix without a namespace", nullptr, QV_TEXT("q:root"), 14,
          QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().")},
+        // clang-format on
+        // clang-format off
         {"a malformed name", QV_TEXT("urn:q"), QV_TEXT("q:"), 14,
          QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument().")},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const HostStringPtr uri = c.namespaceURI ? Text(c.namespaceURI) : HostStringPtr();
         IQV_XMLDOMDocument* made = reinterpret_cast<IQV_XMLDOMDocument*>(std::uintptr_t{1});
-        EXPECT_RECORDED(implementation.Get(), implementation->CreateDocument(uri.Get(), Text(c.name).Get(), type.Get(), &made),
-                        c.code, c.message);
+        EXPECT_RECORDED(implementation.Get(),
+                        implementation->CreateDocument(uri.Get(), Text(c.name).Get(), type.Get(), &made), c.code,
+                        c.message);
         EXPECT_EQ(made, nullptr);
         // The type is still of no document, whole and usable.
         ComPtr<IQV_XMLDOMDocument> owner;
@@ -247,18 +261,24 @@ TEST_F(DOMImplementationTest, ATypeThatAnotherDocumentHoldsIsAWrongDocumentError
     ComPtr<IQV_XMLDOMDocument> first;
     ASSERT_HR(S_OK, implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), type.Get(), first.Receive()));
     ComPtr<IQV_XMLDOMDocument> second;
-    EXPECT_RECORDED(implementation.Get(),
+    EXPECT_RECORDED(
+        implementation.Get(),
+        // clang-format off
                     implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), type.Get(), second.Receive()), 4,
                     QV_TEXT("WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument()."));
+    // clang-format on
     EXPECT_FALSE(second);
 
     // So is one that a document made itself.
     const auto other = BuiltDocument(QV_TEXT("other"));
     ComPtr<IQV_XMLDOMDocumentType> made;
     ASSERT_HR(S_OK, other->CreateDocumentType(Text(QV_TEXT("made")).Get(), made.Receive()));
-    EXPECT_RECORDED(implementation.Get(),
+    EXPECT_RECORDED(
+        implementation.Get(),
+        // clang-format off
                     implementation->CreateDocument(nullptr, Text(QV_TEXT("root")).Get(), made.Get(), second.Receive()), 4,
                     QV_TEXT("WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMImplementation::CreateDocument()."));
+    // clang-format on
 }
 
 TEST_F(DOMImplementationTest, CreateDocumentNeedsANameAndAnOut)

@@ -80,7 +80,8 @@ TEST_F(DocumentLifetimeTest, ReleasingTheDocumentDetachesEveryWrapperListAndMapO
     ComPtr<IQV_XMLDOMComment> comment;
     ASSERT_HR(S_OK, made->CreateComment(Text(QV_TEXT("note")).Get(), comment.Receive()));
     ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
-    ASSERT_HR(S_OK, made->CreateProcessingInstruction(Text(QV_TEXT("pi")).Get(), Text(QV_TEXT("x")).Get(), instruction.Receive()));
+    ASSERT_HR(S_OK, made->CreateProcessingInstruction(Text(QV_TEXT("pi")).Get(), Text(QV_TEXT("x")).Get(),
+                                                      instruction.Receive()));
     ComPtr<IQV_XMLDOMEntityReference> reference;
     ASSERT_HR(S_OK, made->CreateEntityReference(Text(QV_TEXT("ref")).Get(), reference.Receive()));
     ComPtr<IQV_XMLDOMDocumentFragment> fragment;
@@ -102,7 +103,9 @@ TEST_F(DocumentLifetimeTest, ReleasingTheDocumentDetachesEveryWrapperListAndMapO
     const auto nameOf = [&](IQV_XMLDOMNode* wrapper) {
         return std::function<HRESULT()>([wrapper, &read] { return wrapper->GetNodeName(read.Receive()); });
     };
-    const auto errorOf = [](auto* object) { return std::function<ULONG()>([object] { return object->GetLastErrorCode(); }); };
+    const auto errorOf = [](auto* object) {
+        return std::function<ULONG()>([object] { return object->GetLastErrorCode(); });
+    };
     Held held[] = {
         {"the document element", ComPtr<IUnknown>::Share(root.Get()), nameOf(root.Get()), errorOf(root.Get())},
         {"an element in the tree", ComPtr<IUnknown>::Share(inserted.Get()),
@@ -136,8 +139,8 @@ TEST_F(DocumentLifetimeTest, ReleasingTheDocumentDetachesEveryWrapperListAndMapO
          errorOf(children.Get())},
         {"a live element search", ComPtr<IUnknown>::Share(everyElement.Get()),
          [&] { return everyElement->GetLength(&length); }, errorOf(everyElement.Get())},
-        {"an attribute map", ComPtr<IUnknown>::Share(attributes.Get()),
-         [&] { return attributes->GetLength(&length); }, errorOf(attributes.Get())},
+        {"an attribute map", ComPtr<IUnknown>::Share(attributes.Get()), [&] { return attributes->GetLength(&length); },
+         errorOf(attributes.Get())},
     };
     for (Held& each : held) {
         SCOPED_TRACE(each.label);
@@ -170,7 +173,8 @@ TEST_F(DocumentLifetimeTest, AnImplementationObjectOutlivesTheDocumentThatGaveIt
     EXPECT_HR(S_OK, implementation->HasFeature(Text(QV_TEXT("Core")).Get(), Text(QV_TEXT("")).Get(), &has));
     EXPECT_EQ(has, 1u);
     ComPtr<IQV_XMLDOMDocument> another;
-    EXPECT_HR(S_OK, implementation->CreateDocument(nullptr, Text(QV_TEXT("another")).Get(), nullptr, another.Receive()));
+    EXPECT_HR(S_OK,
+              implementation->CreateDocument(nullptr, Text(QV_TEXT("another")).Get(), nullptr, another.Receive()));
     EXPECT_TRUE(another);
 }
 
@@ -189,7 +193,8 @@ TEST_F(DocumentLifetimeTest, AReplacedTreeIsReleasedAtOnce)
     ComPtr<IQV_XMLDOMNodeList> children;
     ASSERT_HR(S_OK, root->GetChildNodes(children.Receive()));
 
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("second")).Get(), Text(QV_TEXT("second")).Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("second")).Get(), Text(QV_TEXT("second")).Get(), nullptr,
+                                         nullptr));
 
     HostStringPtr name;
     EXPECT_RECORDED(root.Get(), root->GetTagName(name.Receive()), 2006, kNoXercesObject);

@@ -153,12 +153,12 @@ TEST_F(DocumentNavigationTest, TheSearchByNamespaceFindsTheElementsOfANamespace)
         const WCHAR* localName;
         ULONG expected;
     };
-    for (const Case& c : {Case{QV_TEXT("urn:q"), QV_TEXT("*"), 2}, Case{QV_TEXT("urn:q"), QV_TEXT("b"), 1}, Case{QV_TEXT("*"), QV_TEXT("*"), 4},
-                          Case{QV_TEXT("urn:other"), QV_TEXT("*"), 0}}) {
+    for (const Case& c : {Case{QV_TEXT("urn:q"), QV_TEXT("*"), 2}, Case{QV_TEXT("urn:q"), QV_TEXT("b"), 1},
+                          Case{QV_TEXT("*"), QV_TEXT("*"), 4}, Case{QV_TEXT("urn:other"), QV_TEXT("*"), 0}}) {
         SCOPED_TRACE(qvx::test::Utf8(c.namespaceURI) + " " + qvx::test::Utf8(c.localName));
         ComPtr<IQV_XMLDOMNodeList> found;
-        ASSERT_HR(S_OK, made->GetElementsByTagNameNS(Text(c.namespaceURI).Get(), Text(c.localName).Get(),
-                                                     found.Receive()));
+        ASSERT_HR(S_OK,
+                  made->GetElementsByTagNameNS(Text(c.namespaceURI).Get(), Text(c.localName).Get(), found.Receive()));
         EXPECT_EQ(LengthOf(found.Get()), c.expected);
     }
 }
@@ -266,8 +266,9 @@ TEST_F(ImportNodeTest, AnImportedAttributeKeepsItsValue)
 TEST_F(ImportNodeTest, ADocumentTypeIsRebuiltWithItsIdsButNotInserted)
 {
     const auto other = NewDocument();
-    ASSERT_HR(S_OK, other->CreateDocument(nullptr, Text(QV_TEXT("source")).Get(), Text(QV_TEXT("source")).Get(),
-                                          Text(QV_TEXT("-//QV//DTD Source//EN")).Get(), Text(QV_TEXT("source.dtd")).Get()));
+    ASSERT_HR(S_OK,
+              other->CreateDocument(nullptr, Text(QV_TEXT("source")).Get(), Text(QV_TEXT("source")).Get(),
+                                    Text(QV_TEXT("-//QV//DTD Source//EN")).Get(), Text(QV_TEXT("source.dtd")).Get()));
     ComPtr<IQV_XMLDOMDocumentType> sourceType;
     ASSERT_HR(S_OK, other->GetDocumentType(sourceType.Receive()));
     ASSERT_HR(S_OK, sourceType->SetCustomData(Text(QV_TEXT("custom")).Get()));
@@ -390,8 +391,9 @@ TEST_F(DocumentTypeImportTest, AnEntitysContentComesAlongOnlyInADeepImport)
 
 TEST_F(ImportNodeTest, AnImportedIdFindsItsElement)
 {
-    ASSERT_TRUE(document.Parse("<!DOCTYPE list [<!ATTLIST item key ID #IMPLIED>]>"
-                               "<list><item key='first'/><item key='second'/></list>"));
+    ASSERT_TRUE(
+        document.Parse("<!DOCTYPE list [<!ATTLIST item key ID #IMPLIED>]>"
+                       "<list><item key='first'/><item key='second'/></list>"));
     const auto copy = Imported(document->getDocumentElement(), 1);
     ASSERT_TRUE(copy);
     ComPtr<IQV_XMLDOMElement> found;
@@ -411,8 +413,10 @@ TEST_F(ImportNodeTest, ADocumentCannotBeImported)
     const auto other = BuiltDocument(QV_TEXT("other"));
     ComPtr<IQV_XMLDOMNode> copy;
     EXPECT_RECORDED(made.Get(), made->ImportNode(other.Get(), 1, copy.Receive()), 9,
+                    // clang-format off
                     QV_TEXT("THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: ")
                     QV_TEXT("CQV_XMLDOMDocument::ImportNode()."));
+    // clang-format on
     EXPECT_FALSE(copy);
 }
 

@@ -52,7 +52,8 @@ TEST_F(DocumentObjectTest, ANewDocumentHasTheDefaultOptionsAndNoTree)
 TEST_F(DocumentObjectTest, TheOptionsWordKeepsEveryBit)
 {
     const auto made = NewDocument();
-    for (const ULONG value : {ULONG{0xFFFFFFFFu}, ULONG{0u}, ULONG{0x400u}, ULONG{QVXML_OPT_NAMESPACES | QVXML_OPT_NOINDENT}}) {
+    for (const ULONG value :
+         {ULONG{0xFFFFFFFFu}, ULONG{0u}, ULONG{0x400u}, ULONG{QVXML_OPT_NAMESPACES | QVXML_OPT_NOINDENT}}) {
         EXPECT_HR(S_OK, made->SetDOMOptions(value));
         ULONG options = 7;
         EXPECT_HR(S_OK, made->GetDOMOptions(&options));
@@ -111,8 +112,8 @@ TEST_F(DocumentObjectTest, QueryInterfaceAnswersTheDocumentAndTheNodeInterface)
     ASSERT_TRUE(node);
     EXPECT_EQ(As<IQV_XMLDOMDocument>(node.Get(), IID_IQV_XMLDOMDocument).Get(), made.Get());
     EXPECT_REF(made, 3u);  // the test's, unknown's and node's
-    for (const IID* other : {&IID_IQV_XMLDOMElement, &IID_IQV_XMLDOMDocumentType, &IID_IQV_XMLDOMImplementation,
-                             &IID_IClassFactory}) {
+    for (const IID* other :
+         {&IID_IQV_XMLDOMElement, &IID_IQV_XMLDOMDocumentType, &IID_IQV_XMLDOMImplementation, &IID_IClassFactory}) {
         EXPECT_NOT_SUPPORTS(made, *other);
     }
 }
@@ -120,22 +121,29 @@ TEST_F(DocumentObjectTest, QueryInterfaceAnswersTheDocumentAndTheNodeInterface)
 TEST_F(DocumentObjectTest, CreateDocumentRecordsWhichNameIsMissing)
 {
     const auto made = NewDocument();
+    // clang-format off
     EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, nullptr, Text(QV_TEXT("t")).Get(), nullptr, nullptr), 2003,
                     QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
                     QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName."));
+    // clang-format on
+    // clang-format off
     EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, Text(QV_TEXT("e")).Get(), nullptr, nullptr, nullptr), 2003,
                     QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
                     QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDocumentTypeQualifiedName."));
+    // clang-format on
     // The element's name is asked for first.
     EXPECT_RECORDED(made.Get(), made->CreateDocument(nullptr, nullptr, nullptr, nullptr, nullptr), 2003,
+                    // clang-format off
                     QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
                     QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName."));
+    // clang-format on
 }
 
 TEST_F(DocumentObjectTest, CreateDocumentBuildsATreeOfADocumentTypeAndADocumentElement)
 {
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(Text(QV_TEXT("")).Get(), Text(QV_TEXT("root")).Get(), Text(QV_TEXT("root")).Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(Text(QV_TEXT("")).Get(), Text(QV_TEXT("root")).Get(),
+                                         Text(QV_TEXT("root")).Get(), nullptr, nullptr));
 
     const auto root = DocumentElementOf(made.Get());
     ASSERT_TRUE(root);
@@ -161,8 +169,9 @@ TEST_F(DocumentObjectTest, CreateDocumentBuildsATreeOfADocumentTypeAndADocumentE
 TEST_F(DocumentObjectTest, CreateDocumentGivesTheElementItsNamespaceAndTheTypeItsIds)
 {
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("q:root")).Get(), Text(QV_TEXT("q:root")).Get(),
-                                         Text(QV_TEXT("-//Q//DTD Root//EN")).Get(), Text(QV_TEXT("root.dtd")).Get()));
+    ASSERT_HR(S_OK, made->CreateDocument(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("q:root")).Get(),
+                                         Text(QV_TEXT("q:root")).Get(), Text(QV_TEXT("-//Q//DTD Root//EN")).Get(),
+                                         Text(QV_TEXT("root.dtd")).Get()));
     const auto root = DocumentElementOf(made.Get());
     ASSERT_TRUE(root);
     HostStringPtr text;
@@ -187,26 +196,36 @@ TEST_F(DocumentObjectTest, CreateDocumentRecordsTheNamesXercesRefusesAndKeepsThe
         const WCHAR* message;
     };
     const Case cases[] = {
+        // clang-format off
         {"element name with a bad character", nullptr, QV_TEXT("1root"), QV_TEXT("root"), 5,
          QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        // clang-format on
+        // clang-format off
         {"document type name with a bad character", nullptr, QV_TEXT("root"), QV_TEXT("ro ot"), 5,
          QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        // clang-format on
+        // clang-format off
         {"empty document type name", nullptr, QV_TEXT("root"), QV_TEXT(""), 5,
          QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        // clang-format on
+        // clang-format off
         {"prefix without a namespace", nullptr, QV_TEXT("q:root"), QV_TEXT("root"), 14,
          QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        // clang-format on
+        // clang-format off
         {"namespace without an element", QV_TEXT("urn:q"), QV_TEXT(""), QV_TEXT("root"), 14,
          QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateDocument().")},
+        // clang-format on
     };
     const auto made = BuiltDocument(QV_TEXT("kept"));
     const auto kept = DocumentElementOf(made.Get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const HostStringPtr uri = c.namespaceURI ? Text(c.namespaceURI) : HostStringPtr();
-        EXPECT_RECORDED(made.Get(),
-                        made->CreateDocument(uri.Get(), Text(c.elementName).Get(), Text(c.typeName).Get(), nullptr,
-                                             nullptr),
-                        c.code, c.message);
+        EXPECT_RECORDED(
+            made.Get(),
+            made->CreateDocument(uri.Get(), Text(c.elementName).Get(), Text(c.typeName).Get(), nullptr, nullptr),
+            c.code, c.message);
         // Nothing of the new tree is left; the old one stands.
         HostStringPtr name;
         ASSERT_HR(S_OK, kept->GetTagName(name.Receive()));
@@ -218,7 +237,8 @@ TEST_F(DocumentObjectTest, CreateDocumentRecordsTheNamesXercesRefusesAndKeepsThe
 TEST_F(DocumentObjectTest, AnEmptyElementNameMakesATreeWithoutADocumentElement)
 {
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("")).Get(), Text(QV_TEXT("root")).Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK,
+              made->CreateDocument(nullptr, Text(QV_TEXT("")).Get(), Text(QV_TEXT("root")).Get(), nullptr, nullptr));
     ComPtr<IQV_XMLDOMElement> root;
     EXPECT_HR(S_OK, made->GetDocumentElement(root.Receive()));
     EXPECT_FALSE(root);
@@ -229,13 +249,15 @@ TEST_F(DocumentObjectTest, TheTreesErrorCheckingFollowsTheOptionsWord)
 {
     const auto made = NewDocument();
     ASSERT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_DEFAULT & ~ULONG{QVXML_OPT_ERRORCHECKING}));
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("a")).Get(), Text(QV_TEXT("a")).Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK,
+              made->CreateDocument(nullptr, Text(QV_TEXT("a")).Get(), Text(QV_TEXT("a")).Get(), nullptr, nullptr));
     EXPECT_FALSE(TreeOf(made.Get())->getStrictErrorChecking());
 
     // Read when the tree is made, not afterwards.
     ASSERT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_ERRORCHECKING));
     EXPECT_FALSE(TreeOf(made.Get())->getStrictErrorChecking());
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("b")).Get(), Text(QV_TEXT("b")).Get(), nullptr, nullptr));
+    ASSERT_HR(S_OK,
+              made->CreateDocument(nullptr, Text(QV_TEXT("b")).Get(), Text(QV_TEXT("b")).Get(), nullptr, nullptr));
     EXPECT_TRUE(TreeOf(made.Get())->getStrictErrorChecking());
 }
 
@@ -259,10 +281,14 @@ Interface** OutAs(IUnknown** out)
 // The methods whose argument is a name that Xerces checks.
 const Creation kNamedCreations[] = {
     {"element", QV_TEXT("CQV_XMLDOMDocument::CreateElement()"),
-     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateElement(n, OutAs<IQV_XMLDOMElement>(o)); },
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateElement(n, OutAs<IQV_XMLDOMElement>(o));
+     },
      DOMNode::ELEMENT_NODE, &IID_IQV_XMLDOMElement},
     {"attribute", QV_TEXT("CQV_XMLDOMDocument::CreateAttribute()"),
-     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateAttribute(n, OutAs<IQV_XMLDOMAttr>(o)); },
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateAttribute(n, OutAs<IQV_XMLDOMAttr>(o));
+     },
      DOMNode::ATTRIBUTE_NODE, &IID_IQV_XMLDOMAttr},
     {"element with a namespace", QV_TEXT("CQV_XMLDOMDocument::CreateElementNS()"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
@@ -295,10 +321,14 @@ const Creation kNamedCreations[] = {
 // The methods whose argument is data that any text may be.
 const Creation kDataCreations[] = {
     {"text", QV_TEXT("#text"),
-     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateTextNode(n, OutAs<IQV_XMLDOMText>(o)); },
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateTextNode(n, OutAs<IQV_XMLDOMText>(o));
+     },
      DOMNode::TEXT_NODE, &IID_IQV_XMLDOMText},
     {"comment", QV_TEXT("#comment"),
-     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) { return d->CreateComment(n, OutAs<IQV_XMLDOMComment>(o)); },
+     [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
+         return d->CreateComment(n, OutAs<IQV_XMLDOMComment>(o));
+     },
      DOMNode::COMMENT_NODE, &IID_IQV_XMLDOMComment},
     {"CDATA section", QV_TEXT("#cdata-section"),
      [](IQV_XMLDOMDocument* d, IQV_HostString* n, IUnknown** o) {
@@ -379,8 +409,10 @@ TEST_F(NodeCreationTest, ANameXercesRefusesIsAnInvalidCharacterError)
             SCOPED_TRACE(std::string(c.label) + ": '" + qvx::test::Utf8(bad) + "'");
             IUnknown* created = Sentinel<IUnknown>();
             EXPECT_RECORDED(made.Get(), c.create(made.Get(), Text(bad).Get(), &created), 5,
+                            // clang-format off
                             QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: ") + WideString(c.name) +
                                 QV_TEXT("."));
+            // clang-format on
             EXPECT_EQ(created, nullptr);
         }
     }
@@ -390,12 +422,17 @@ TEST_F(NodeCreationTest, AQualifiedNameOutsideItsNamespaceIsANamespaceError)
 {
     const auto made = BuiltDocument();
     ComPtr<IQV_XMLDOMElement> element;
+    // clang-format off
     EXPECT_RECORDED(made.Get(), made->CreateElementNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("q:a")).Get(), element.Receive()), 14,
                     QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateElementNS()."));
+    // clang-format on
     ComPtr<IQV_XMLDOMAttr> attribute;
-    EXPECT_RECORDED(made.Get(),
+    EXPECT_RECORDED(
+        made.Get(),
+        // clang-format off
                     made->CreateAttributeNS(Text(QV_TEXT("urn:q")).Get(), Text(QV_TEXT("xmlns:a")).Get(), attribute.Receive()), 14,
                     QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMDocument::CreateAttributeNS()."));
+    // clang-format on
     // An empty namespace is none at all.
     ASSERT_HR(S_OK, made->CreateElementNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("a")).Get(), element.Receive()));
     HostStringPtr uri;
@@ -414,7 +451,8 @@ TEST_F(NodeCreationTest, EveryCreationArgumentIsRequiredBeforeTheTreeIsAskedFor)
         std::function<HRESULT()> call;
     };
     const Case cases[] = {
-        {"CreateElement name", [&] { return made->CreateElement(nullptr, reinterpret_cast<IQV_XMLDOMElement**>(&out)); }},
+        {"CreateElement name",
+         [&] { return made->CreateElement(nullptr, reinterpret_cast<IQV_XMLDOMElement**>(&out)); }},
         {"CreateElementNS namespace",
          [&] { return made->CreateElementNS(nullptr, name.Get(), reinterpret_cast<IQV_XMLDOMElement**>(&out)); }},
         {"CreateElementNS name",
@@ -422,7 +460,8 @@ TEST_F(NodeCreationTest, EveryCreationArgumentIsRequiredBeforeTheTreeIsAskedFor)
         {"CreateAttributeNS namespace",
          [&] { return made->CreateAttributeNS(nullptr, name.Get(), reinterpret_cast<IQV_XMLDOMAttr**>(&out)); }},
         {"CreateAttribute out", [&] { return made->CreateAttribute(name.Get(), nullptr); }},
-        {"CreateTextNode data", [&] { return made->CreateTextNode(nullptr, reinterpret_cast<IQV_XMLDOMText**>(&out)); }},
+        {"CreateTextNode data",
+         [&] { return made->CreateTextNode(nullptr, reinterpret_cast<IQV_XMLDOMText**>(&out)); }},
         {"CreateComment out", [&] { return made->CreateComment(name.Get(), nullptr); }},
         {"CreateCDATASection data",
          [&] { return made->CreateCDATASection(nullptr, reinterpret_cast<IQV_XMLDOMCDATASection**>(&out)); }},

@@ -132,13 +132,12 @@ const WriterCase kWriterCases[] = {
     {"standard escapes", "<r a='&lt;&amp;&gt;&quot;&apos;'>&lt;&amp;&gt;&quot;&apos;</r>", kDefault,
      "<r a=\"&lt;&amp;>&quot;'\">&lt;&amp;&gt;&quot;&apos;</r>\n",
      "<r a=\"&lt;&amp;>&quot;'\">&lt;&amp;&gt;&quot;&apos;</r>\r\n"},
-    {"character escapes", "<r a='&lt;&amp;&gt;&quot;'>&lt;&amp;&gt;&quot;&apos;</r>",
-     kDefault | QVXML_OPT_CHARESCAPES, "<r a=\"&lt;&amp;>&quot;\">&lt;&amp;&gt;\"'</r>\n",
-     "<r a=\"&lt;&amp;>&quot;\">&lt;&amp;&gt;\"'</r>\r\n"},
+    {"character escapes", "<r a='&lt;&amp;&gt;&quot;'>&lt;&amp;&gt;&quot;&apos;</r>", kDefault | QVXML_OPT_CHARESCAPES,
+     "<r a=\"&lt;&amp;>&quot;\">&lt;&amp;&gt;\"'</r>\n", "<r a=\"&lt;&amp;>&quot;\">&lt;&amp;&gt;\"'</r>\r\n"},
     {"no escapes: attributes still escaped when compact", "<r a='&lt;&quot;'>1&lt;2&amp;</r>",
      kDefault | QVXML_OPT_NOESCAPES, "<r a=\"&lt;&quot;\">1<2&</r>\n", "<r a=\"<\"\">1<2&</r>\r\n"},
-    {"no escapes: mixed content still escaped when indented", "<r>1&lt;2<i/>&amp;</r>",
-     kDefault | QVXML_OPT_NOESCAPES, "<r>1<2<i/>&</r>\n", "<r>\r\n\t1&lt;2\r\n\t<i/>\r\n\t&amp;\r\n</r>\r\n"},
+    {"no escapes: mixed content still escaped when indented", "<r>1&lt;2<i/>&amp;</r>", kDefault | QVXML_OPT_NOESCAPES,
+     "<r>1<2<i/>&</r>\n", "<r>\r\n\t1&lt;2\r\n\t<i/>\r\n\t&amp;\r\n</r>\r\n"},
     {"line ends inside text stay as they are", "<r>a\nb<c/></r>", kDefault, "<r>a\nb<c/></r>\n",
      "<r>\r\n\ta\nb\r\n\t<c/>\r\n</r>\r\n"},
     {"comment, instruction and CDATA are indented, references never",
@@ -201,7 +200,8 @@ TEST_F(DocumentSaveTest, DocumentTypeCustomDataFollowsTheSubset)
 {
     // A public id without a system id: no text has it, a host can make it.
     const auto made = NewDocument();
-    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("r")).Get(), Text(QV_TEXT("r")).Get(), Text(QV_TEXT("p")).Get(), nullptr));
+    ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("r")).Get(), Text(QV_TEXT("r")).Get(),
+                                         Text(QV_TEXT("p")).Get(), nullptr));
     ASSERT_HR(S_OK, made->SetXMLDecl(nullptr, nullptr, nullptr));
     ComPtr<IQV_XMLDOMDocumentType> type = Wrap<IQV_XMLDOMDocumentType>(TreeOf(made.Get())->getDoctype());
     ASSERT_TRUE(type);
@@ -298,9 +298,12 @@ TEST_F(DocumentSaveTest, EncodingsAndTheirMarks)
         std::string bytes;
     };
     const Case cases[] = {
+        // clang-format off
         {QV_TEXT("UTF-16LE"), "\xFF\xFE"s + Utf16LeBytes(QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n")
                                                  QV_TEXT("<r>\u00E9</r>\n"))},
-        {QV_TEXT("utf-8"), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<r>\xC3\xA9</r>\n"},
+        // clang-format on
+        {QV_TEXT("utf-8"),
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<r>\xC3\xA9</r>\n"},
         {QV_TEXT("ISO-8859-1"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<r>\xE9</r>\n"},
         // One character is no name: the tree has none, so UTF-8.
         {QV_TEXT("X"), kUtf8Mark + kDeclaration + "<r>\xC3\xA9</r>\n"},
@@ -325,7 +328,8 @@ TEST_F(DocumentSaveTest, TheTreesOwnEncodingIsUsedWhenNoneIsGiven)
 
 TEST_F(DocumentSaveTest, EncodingNamesOfFiftyBytesOrMoreAreCut)
 {
-    QVX_SKIP_ON_WINDOWS("a name that only ICU's transcoder takes (UTF-8 with hyphens); Xerces' Windows transcoder knows fewer");
+    QVX_SKIP_ON_WINDOWS(
+        "a name that only ICU's transcoder takes (UTF-8 with hyphens); Xerces' Windows transcoder knows fewer");
     // Xerces ignores hyphens in names: the first 49 bytes name UTF-8, what
     // follows never reaches it.
     const auto made = Loaded("<r/>");
@@ -359,7 +363,8 @@ TEST_F(DocumentSaveTest, FailedSaves)
 
     // A name the ANSI code page cannot hold exactly, and a stream that
     // cannot be opened after the test.
-    EXPECT_HR(E_FAIL, made->SaveDocument(Text((folder / "a").string<WCHAR>() + QV_TEXT("\u4E2D.xml")).Get(), nullptr, 0));
+    EXPECT_HR(E_FAIL,
+              made->SaveDocument(Text((folder / "a").string<WCHAR>() + QV_TEXT("\u4E2D.xml")).Get(), nullptr, 0));
     EXPECT_FALSE(std::filesystem::exists(folder / "a?.xml"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / QV_TEXT("a\u4E2D.xml")));
     if (qvx::test::kSystemCallFaults) {
@@ -480,8 +485,10 @@ TEST_F(SaveIntoStringTest, GivesTheUtf16TextWithoutItsMarkAndLeavesNoFile)
         HostStringPtr text;
         ASSERT_HR(S_OK, made->SaveDocumentIntoString(indent, nullptr, text.Receive()));
         const WideString expected =
-            indent ? QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r>\r\n\t<a>\u00E9</a>\r\n</r>\r\n")
-                   : QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r><a>\u00E9</a></r>\n");
+            indent
+                ? QV_TEXT(
+                      "<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r>\r\n\t<a>\u00E9</a>\r\n</r>\r\n")
+                : QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<r><a>\u00E9</a></r>\n");
         EXPECT_U16_EQ(expected, qvx::test::TextOf(text));
         EXPECT_TRUE(NoFileLeft());
     }
@@ -582,7 +589,8 @@ void PrintTo(const Declaration& declaration, std::ostream* out)
 TEST_F(DocumentSaveTest, SetAndGetTheDeclaration)
 {
     const auto made = BuiltDocument();
-    ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.0")).Get(), Text(QV_TEXT("UTF-8")).Get(), Text(QV_TEXT("yes")).Get()));
+    ASSERT_HR(S_OK,
+              made->SetXMLDecl(Text(QV_TEXT("1.0")).Get(), Text(QV_TEXT("UTF-8")).Get(), Text(QV_TEXT("yes")).Get()));
     EXPECT_EQ((Declaration{QV_TEXT("1.0"), QV_TEXT("UTF-8"), QV_TEXT("yes")}), DeclarationOf(made.Get()));
     ASSERT_HR(S_OK, made->SetXMLDecl(Text(QV_TEXT("1.1")).Get(), nullptr, Text(QV_TEXT("NO")).Get()));
     EXPECT_EQ((Declaration{QV_TEXT("1.1"), QV_TEXT("UTF-8"), QV_TEXT("no")}), DeclarationOf(made.Get()));
@@ -614,8 +622,8 @@ TEST_F(DocumentSaveTest, DeclarationRefusals)
     EXPECT_EQ(before, DeclarationOf(made.Get()));
 
     // The version and encoding of the same call stay set.
-    EXPECT_HR(QVXML_E_DECL_STANDALONE,
-              made->SetXMLDecl(Text(QV_TEXT("1.1")).Get(), Text(QV_TEXT("ISO-8859-1")).Get(), Text(QV_TEXT("maybe")).Get()));
+    EXPECT_HR(QVXML_E_DECL_STANDALONE, made->SetXMLDecl(Text(QV_TEXT("1.1")).Get(), Text(QV_TEXT("ISO-8859-1")).Get(),
+                                                        Text(QV_TEXT("maybe")).Get()));
     EXPECT_EQ(9u, made->GetLastErrorCode());
     EXPECT_NE(WideString::npos, LastMessage(made.Get()).find(QV_TEXT("standalone accepts only yes or no")));
     EXPECT_EQ((Declaration{QV_TEXT("1.1"), QV_TEXT("ISO-8859-1"), QV_TEXT("no")}), DeclarationOf(made.Get()));
@@ -630,9 +638,11 @@ TEST_F(DocumentSaveTest, DeclarationRefusals)
         refusal = exception.getMessage();
     }
     ASSERT_FALSE(refusal.empty());
+    // clang-format off
     EXPECT_U16_EQ(QV_TEXT("THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: ")
                   QV_TEXT("CQV_XMLDOMDocument::SetXMLDecl. EXTRA INFORMATION: ") + refusal + QV_TEXT("."),
                   LastMessage(made.Get()));
+    // clang-format on
 
     const auto empty = NewDocument();
     EXPECT_HR(QVXML_E_NO_DOCUMENT, empty->SetXMLDecl(nullptr, nullptr, nullptr));

@@ -112,7 +112,8 @@ TEST_F(DocumentTypeTest, ADeclarationWithoutSubsetHasEmptyMaps)
 TEST_F(DocumentTypeTest, TheIdentifiersOfADeclarationThatHasThem)
 {
     const OwnedDocument made(Implementation()->createDocument(
-        nullptr, QV_TEXT("html"), Implementation()->createDocumentType(QV_TEXT("html"), QV_TEXT("-//QV//DTD PAGE//EN"), QV_TEXT("page.dtd"))));
+        nullptr, QV_TEXT("html"),
+        Implementation()->createDocumentType(QV_TEXT("html"), QV_TEXT("-//QV//DTD PAGE//EN"), QV_TEXT("page.dtd"))));
     const auto page = WrapAs<IQV_XMLDOMDocumentType>(made->getDoctype(), IID_IQV_XMLDOMDocumentType);
     ASSERT_TRUE(page);
     EXPECT_U16_EQ(QV_TEXT("html"), Read(page.Get(), &IQV_XMLDOMDocumentType::GetName));
@@ -154,7 +155,8 @@ TEST_F(DocumentTypeTest, EntitiesAndNotationsAreReachedThroughTheMaps)
         const WCHAR* name;
         const WCHAR* publicId;
         const WCHAR* systemId;
-    } notationCases[] = {{QV_TEXT("gif"), QV_TEXT("-//QV//NOTATION GIF//EN"), QV_TEXT("viewer")}, {QV_TEXT("png"), QV_TEXT(""), QV_TEXT("png-viewer")}};
+    } notationCases[] = {{QV_TEXT("gif"), QV_TEXT("-//QV//NOTATION GIF//EN"), QV_TEXT("viewer")},
+                         {QV_TEXT("png"), QV_TEXT(""), QV_TEXT("png-viewer")}};
     for (const auto& c : notationCases) {
         SCOPED_TRACE(qvx::test::Utf8(c.name));
         const auto notation = As<IQV_XMLDOMNotation>(Named(notations.Get(), c.name).Get(), IID_IQV_XMLDOMNotation);
@@ -182,8 +184,7 @@ TEST_F(DocumentTypeTest, TheCustomDataTextLivesExactlyAsLongAsItsWrapper)
     auto* const wrapper = dynamic_cast<CQV_XMLDOMDocumentType*>(GetNodeWrapper(document->getDoctype()));
     ASSERT_NE(wrapper, nullptr);
     EXPECT_U16_EQ(QV_TEXT("<!-- kept -->"), WideStringView(wrapper->GetCustomDataString().Pointer()));
-    EXPECT_EQ(WideStringView(document->getDoctype()->getInternalSubset()).find(QV_TEXT("kept")),
-              WideStringView::npos);
+    EXPECT_EQ(WideStringView(document->getDoctype()->getInternalSubset()).find(QV_TEXT("kept")), WideStringView::npos);
 
     // Once the host lets go, the text goes, and a new wrapper starts without.
     again.Reset();
@@ -226,7 +227,8 @@ TEST_F(DocumentTypeTest, ADetachedDeclarationAnswersTwoThousandSixAfterItsArgume
 
 TEST_F(DocumentTypeTest, TheEntitysOwnNavigationReadsItsEntity)
 {
-    const auto greeting = As<IQV_XMLDOMEntity>(Named(Entities().Get(), QV_TEXT("greeting")).Get(), IID_IQV_XMLDOMEntity);
+    const auto greeting =
+        As<IQV_XMLDOMEntity>(Named(Entities().Get(), QV_TEXT("greeting")).Get(), IID_IQV_XMLDOMEntity);
     ASSERT_TRUE(greeting);
     const auto node = As<IQV_XMLDOMNode>(greeting.Get(), IID_IQV_XMLDOMNode);
 
@@ -281,7 +283,8 @@ protected:
     void SetUp() override
     {
         DomTest::SetUp();
-        node = Implementation()->createDocumentType(QV_TEXT("page"), QV_TEXT("-//QV//DTD PAGE//EN"), QV_TEXT("page.dtd"));
+        node =
+            Implementation()->createDocumentType(QV_TEXT("page"), QV_TEXT("-//QV//DTD PAGE//EN"), QV_TEXT("page.dtd"));
         ASSERT_EQ(node->getOwnerDocument(), nullptr);
         CQV_XMLDOMDocumentType* made = nullptr;
         ASSERT_HR(S_OK, CQV_XMLDOMDocumentType::Create(node, &made));
@@ -329,8 +332,10 @@ TEST_F(UnownedDocumentTypeTest, CloningIsRefusedAsUnsupported)
     // Xerces itself would reach for the missing document.
     ComPtr<IQV_XMLDOMNode> clone;
     EXPECT_RECORDED(wrapper.Get(), wrapper->CloneNode(1, clone.Receive()), 9,
+                    // clang-format off
                     QV_TEXT("THE REQUESTED OPERATION IS NOT SUPPORTED. EXCEPTION OCCURRED IN FUNCTION: ")
                     QV_TEXT("CQV_XMLDOMNode::CloneNode()."));
+    // clang-format on
     EXPECT_FALSE(clone);
 }
 

@@ -92,8 +92,8 @@ protected:
     // What Xerces tells the wrapper linked to node when it deletes the node.
     static void ReportDeleted(XERCES_CPP_NAMESPACE::DOMNode* node)
     {
-        GetNodeWrapper(node)->handle(XERCES_CPP_NAMESPACE::DOMUserDataHandler::NODE_DELETED, nullptr, nullptr,
-                                     node, nullptr);
+        GetNodeWrapper(node)->handle(XERCES_CPP_NAMESPACE::DOMUserDataHandler::NODE_DELETED, nullptr, nullptr, node,
+                                     nullptr);
     }
 
     XERCES_CPP_NAMESPACE::DOMElement* Root() const { return document->getDocumentElement(); }
@@ -110,9 +110,9 @@ protected:
 
 // Expects a failed call: E_UNEXPECTED, then the code and the composed message
 // in the object's record.
-#define EXPECT_RECORDED(object, call, code, message)                 \
-    do {                                                             \
-        EXPECT_HR(E_UNEXPECTED, (call));                             \
+#define EXPECT_RECORDED(object, call, code, message)                       \
+    do {                                                                   \
+        EXPECT_HR(E_UNEXPECTED, (call));                                   \
         EXPECT_EQ(static_cast<ULONG>(code), (object)->GetLastErrorCode()); \
         EXPECT_U16_EQ(message, ::qvx::test::DomTest::LastMessage(object)); \
     } while (false)

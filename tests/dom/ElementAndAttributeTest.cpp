@@ -142,36 +142,47 @@ TEST_F(ElementAndAttributeTest, XercesRefusalsAreRecordedWithTheMethodsName)
     const auto owned = AttributeNode(QV_TEXT("a"));
     // In use by another element: 10.
     EXPECT_RECORDED(child.Get(), child->SetAttributeNode(owned.Get(), nullptr), 10,
+                    // clang-format off
                     QV_TEXT("OBJECT BEING ACCESSED IS CURRENTLY IN USE. EXCEPTION OCCURRED IN FUNCTION: ")
                     QV_TEXT("CQV_XMLDOMElement::SetAttributeNode()."));
+    // clang-format on
     // Not one of this element's: 8.
-    EXPECT_RECORDED(child.Get(), child->RemoveAttributeNode(owned.Get(), nullptr), 8,
-                    QV_TEXT("OBJECT NOT FOUND ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMElement::RemoveAttributeNode()."));
+    EXPECT_RECORDED(
+        child.Get(), child->RemoveAttributeNode(owned.Get(), nullptr), 8,
+        QV_TEXT("OBJECT NOT FOUND ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMElement::RemoveAttributeNode()."));
     // Not an XML name: 5, and nothing changes.
+    // clang-format off
     EXPECT_RECORDED(root.Get(), root->SetAttribute(Text(QV_TEXT("1bad")).Get(), Text(QV_TEXT("x")).Get()), 5,
                     QV_TEXT("INVALID CHARACTER ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMElement::SetAttribute()."));
+    // clang-format on
     EXPECT_FALSE(Root()->hasAttribute(QV_TEXT("1bad")));
     // A prefix without a namespace: 14.
+    // clang-format off
     EXPECT_RECORDED(root.Get(), root->SetAttributeNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("p:name")).Get(), Text(QV_TEXT("x")).Get()), 14,
                     QV_TEXT("NAMESPACE ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMElement::SetAttributeNS()."));
+    // clang-format on
 
     // An attribute of another document: 4.
     InlineDocument other;
     ASSERT_TRUE(other.Parse("<other/>"));
     const auto stranger = Wrap<IQV_XMLDOMAttr>(other->createAttribute(QV_TEXT("s")));
-    EXPECT_RECORDED(root.Get(), root->SetAttributeNode(stranger.Get(), nullptr), 4,
-                    QV_TEXT("WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMElement::SetAttributeNode()."));
+    EXPECT_RECORDED(
+        root.Get(), root->SetAttributeNode(stranger.Get(), nullptr), 4,
+        QV_TEXT("WRONG DOCUMENT ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMElement::SetAttributeNode()."));
 }
 
 TEST_F(ElementAndAttributeTest, NamespaceFormsTakeTheEmptyTextAsNoNamespace)
 {
-    ASSERT_HR(S_OK, root->SetAttributeNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("plain")).Get(), Text(QV_TEXT("v")).Get()));
+    ASSERT_HR(S_OK,
+              root->SetAttributeNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("plain")).Get(), Text(QV_TEXT("v")).Get()));
     HostStringPtr value;
     ASSERT_HR(S_OK, root->GetAttributeNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("plain")).Get(), value.Receive()));
     EXPECT_HOST_TEXT(QV_TEXT("v"), value);
-    ASSERT_HR(S_OK, root->SetAttributeNS(Text(QV_TEXT("urn:x")).Get(), Text(QV_TEXT("p:q")).Get(), Text(QV_TEXT("w")).Get()));
+    ASSERT_HR(S_OK,
+              root->SetAttributeNS(Text(QV_TEXT("urn:x")).Get(), Text(QV_TEXT("p:q")).Get(), Text(QV_TEXT("w")).Get()));
     ComPtr<IQV_XMLDOMAttr> byNamespace;
-    ASSERT_HR(S_OK, root->GetAttributeNodeNS(Text(QV_TEXT("urn:x")).Get(), Text(QV_TEXT("q")).Get(), byNamespace.Receive()));
+    ASSERT_HR(S_OK,
+              root->GetAttributeNodeNS(Text(QV_TEXT("urn:x")).Get(), Text(QV_TEXT("q")).Get(), byNamespace.Receive()));
     ASSERT_TRUE(byNamespace);
     ASSERT_HR(S_OK, root->RemoveAttributeNS(Text(QV_TEXT("urn:x")).Get(), Text(QV_TEXT("q")).Get()));
     EXPECT_FALSE(Root()->hasAttributeNS(QV_TEXT("urn:x"), QV_TEXT("q")));
@@ -183,8 +194,8 @@ TEST_F(ElementAndAttributeTest, ADetachedOrForeignAttributeArgumentNeverReachesX
 {
     // An element's interface passed where an attribute belongs.
     const auto element = Wrap(Element(QV_TEXT("child")));
-    EXPECT_RECORDED(root.Get(), root->SetAttributeNode(reinterpret_cast<IQV_XMLDOMAttr*>(element.Get()), nullptr),
-                    2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
+    EXPECT_RECORDED(root.Get(), root->SetAttributeNode(reinterpret_cast<IQV_XMLDOMAttr*>(element.Get()), nullptr), 2003,
+                    QV_TEXT("A SUPPLIED POINTER IS INVALID."));
 
     // An attribute whose tree is gone.
     ComPtr<IQV_XMLDOMAttr> orphan;

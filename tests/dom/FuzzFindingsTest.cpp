@@ -17,7 +17,8 @@ protected:
     {
         ComPtr<IQV_XMLDOMDocument> made = NewDocument();
         if (made) {
-            EXPECT_HR(S_OK, made->SetDOMOptions(QVXML_OPT_DEFAULT & ~(QVXML_OPT_VALIDATE | QVXML_OPT_EXPANDENTITYREFS)));
+            EXPECT_HR(S_OK,
+                      made->SetDOMOptions(QVXML_OPT_DEFAULT & ~(QVXML_OPT_VALIDATE | QVXML_OPT_EXPANDENTITYREFS)));
             EXPECT_HR(S_OK, made->LoadDocumentFromMemory(Text(text).Get()));
         }
         return made;
@@ -66,8 +67,8 @@ protected:
 // stepped from the document node to its null parent and crashed on the next.
 TEST_F(FuzzFindingsTest, ExtraEndTagsAfterAFatalErrorAreDropped)
 {
-    for (const WCHAR* text :
-         {QV_TEXT("<r?><b \u00FF</b></r"), QV_TEXT("<r?> <b \u00FF\u00FF</b></r"), QV_TEXT("<r><b \u00FF</b></r></r></r>")}) {
+    for (const WCHAR* text : {QV_TEXT("<r?><b \u00FF</b></r"), QV_TEXT("<r?> <b \u00FF\u00FF</b></r"),
+                              QV_TEXT("<r><b \u00FF</b></r></r></r>")}) {
         SCOPED_TRACE(qvx::test::Utf8(text));
         const ComPtr<IQV_XMLDOMDocument> made = NewDocument();
         ASSERT_TRUE(made);
@@ -92,8 +93,9 @@ TEST_F(FuzzFindingsTest, EntityReferencesAfterABrokenDocumentTypeAreNotBuilt)
         SCOPED_TRACE(expandOption ? "expanding references" : "keeping reference nodes");
         const ComPtr<IQV_XMLDOMDocument> made = NewDocument();
         ASSERT_TRUE(made);
-        ASSERT_HR(S_OK, made->SetDOMOptions((QVXML_OPT_DEFAULT & ~(QVXML_OPT_EXITONFATAL | QVXML_OPT_EXPANDENTITYREFS)) |
-                                            expandOption));
+        ASSERT_HR(S_OK,
+                  made->SetDOMOptions((QVXML_OPT_DEFAULT & ~(QVXML_OPT_EXITONFATAL | QVXML_OPT_EXPANDENTITYREFS)) |
+                                      expandOption));
         EXPECT_HR(S_OK, made->LoadDocumentFromMemory(Text(QV_TEXT("<!DOCTYPE r[<!ENTITYe>>><!DOCTYPE><a>&e")).Get()));
         ComPtr<IQV_HostString> saved;
         EXPECT_HR(S_OK, made->SaveDocumentIntoString(0, nullptr, saved.Receive()));
@@ -107,7 +109,8 @@ TEST_F(FuzzFindingsTest, EntityReferencesAfterABrokenDocumentTypeAreNotBuilt)
 // refuse every edit; the search answers the tree as it is.
 TEST_F(FuzzFindingsTest, TheDeclarationsMapsLeaveTheTreeToTheElementSearch)
 {
-    const auto made = Loaded(QV_TEXT("<!DOCTYPE r [<!ENTITY e \"x\"><!NOTATION n SYSTEM \"n\">]><r><a/><a/><a><a/></a></r>"));
+    const auto made =
+        Loaded(QV_TEXT("<!DOCTYPE r [<!ENTITY e \"x\"><!NOTATION n SYSTEM \"n\">]><r><a/><a/><a><a/></a></r>"));
     ASSERT_TRUE(made);
     ComPtr<IQV_XMLDOMNodeList> search;
     ASSERT_HR(S_OK, made->GetElementsByTagName(Text(QV_TEXT("a")).Get(), search.Receive()));
@@ -167,9 +170,9 @@ TEST_F(FuzzFindingsTest, AChildReplacedByItselfStaysWhereItIs)
         const auto made = Loaded(each.text);
         ASSERT_TRUE(made);
         const WideString before = Saved(made.Get());
-        const ComPtr<IQV_XMLDOMNode> parent = each.underTheDocument
-                                                  ? As<IQV_XMLDOMNode>(made.Get(), IID_IQV_XMLDOMNode)
-                                                  : As<IQV_XMLDOMNode>(DocumentElementOf(made.Get()).Get(), IID_IQV_XMLDOMNode);
+        const ComPtr<IQV_XMLDOMNode> parent =
+            each.underTheDocument ? As<IQV_XMLDOMNode>(made.Get(), IID_IQV_XMLDOMNode)
+                                  : As<IQV_XMLDOMNode>(DocumentElementOf(made.Get()).Get(), IID_IQV_XMLDOMNode);
         ASSERT_TRUE(parent);
         const ComPtr<IQV_XMLDOMNode> child = ChildAt(parent.Get(), each.index);
         ASSERT_TRUE(child);
@@ -214,7 +217,8 @@ TEST_F(FuzzFindingsTest, SetAttributeNSRefusesAnEmptyQualifiedName)
     ASSERT_TRUE(root);
     for (const WCHAR* uri : {QV_TEXT(""), QV_TEXT("urn:x")}) {
         SCOPED_TRACE(qvx::test::Utf8(uri));
-        EXPECT_HR(E_UNEXPECTED, root->SetAttributeNS(Text(uri).Get(), Text(QV_TEXT("")).Get(), Text(QV_TEXT("v")).Get()));
+        EXPECT_HR(E_UNEXPECTED,
+                  root->SetAttributeNS(Text(uri).Get(), Text(QV_TEXT("")).Get(), Text(QV_TEXT("v")).Get()));
         EXPECT_EQ(static_cast<ULONG>(DOMException::NAMESPACE_ERR), root->GetLastErrorCode());
     }
     EXPECT_U16_EQ(before, Saved(made.Get()));
@@ -282,8 +286,7 @@ TEST_F(FuzzFindingsTest, AStandaloneDocumentTypeGoesWithTheTreeItWasGiven)
     EXPECT_FALSE(owner);
     const auto other = As<IQV_XMLDOMNode>(second.Get(), IID_IQV_XMLDOMNode);
     EXPECT_HR(S_OK, other->InsertBefore(typeNode.Get(), ChildAt(other.Get(), 0).Get(), nullptr));
-    EXPECT_U16_EQ(QV_TEXT("<!DOCTYPE t>\n<s/>\n"),
-                  Saved(second.Get()));
+    EXPECT_U16_EQ(QV_TEXT("<!DOCTYPE t>\n<s/>\n"), Saved(second.Get()));
 }
 
 }  // namespace

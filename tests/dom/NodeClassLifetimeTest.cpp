@@ -22,11 +22,12 @@ protected:
     {
         DomTest::SetUp();
         tree = std::make_unique<InlineDocument>();
-        ASSERT_TRUE(tree->Parse("<!DOCTYPE root [\n"
-                                "  <!NOTATION gif SYSTEM 'viewer'>\n"
-                                "  <!ENTITY greeting 'hello <b>world</b>'>\n"
-                                "]>\n"
-                                "<root>text<![CDATA[raw]]>&greeting;<?target data?><!--note--></root>"));
+        ASSERT_TRUE(
+            tree->Parse("<!DOCTYPE root [\n"
+                        "  <!NOTATION gif SYSTEM 'viewer'>\n"
+                        "  <!ENTITY greeting 'hello <b>world</b>'>\n"
+                        "]>\n"
+                        "<root>text<![CDATA[raw]]>&greeting;<?target data?><!--note--></root>"));
     }
     DOMDocument* Tree() const { return tree->Document(); }
 
@@ -53,8 +54,8 @@ TEST_F(NodeClassLifetimeTest, EveryWrapperOfEveryClassAnswersTwoThousandSixOnceI
         WrapAs<IQV_XMLDOMComment>(Tree()->createComment(QV_TEXT("created")), IID_IQV_XMLDOMComment);
     const auto instructionWrapper =
         WrapAs<IQV_XMLDOMProcessingInstruction>(instruction, IID_IQV_XMLDOMProcessingInstruction);
-    const auto clonedInstruction = WrapAs<IQV_XMLDOMProcessingInstruction>(instruction->cloneNode(false),
-                                                                           IID_IQV_XMLDOMProcessingInstruction);
+    const auto clonedInstruction =
+        WrapAs<IQV_XMLDOMProcessingInstruction>(instruction->cloneNode(false), IID_IQV_XMLDOMProcessingInstruction);
     const auto referenceWrapper = WrapAs<IQV_XMLDOMEntityReference>(reference, IID_IQV_XMLDOMEntityReference);
     const auto referenceContent = Wrap(reference->getFirstChild());
     const auto declarationWrapper = WrapAs<IQV_XMLDOMDocumentType>(declaration, IID_IQV_XMLDOMDocumentType);
@@ -62,8 +63,8 @@ TEST_F(NodeClassLifetimeTest, EveryWrapperOfEveryClassAnswersTwoThousandSixOnceI
     const auto entityWrapper = WrapAs<IQV_XMLDOMEntity>(entity, IID_IQV_XMLDOMEntity);
     ComPtr<IQV_XMLDOMNode> entityContent;
     ASSERT_HR(S_OK, entityWrapper->GetFirstChild(entityContent.Receive()));
-    const auto notationWrapper = WrapAs<IQV_XMLDOMNotation>(declaration->getNotations()->getNamedItem(QV_TEXT("gif")),
-                                                            IID_IQV_XMLDOMNotation);
+    const auto notationWrapper =
+        WrapAs<IQV_XMLDOMNotation>(declaration->getNotations()->getNamedItem(QV_TEXT("gif")), IID_IQV_XMLDOMNotation);
     const auto fragmentWrapper =
         WrapAs<IQV_XMLDOMDocumentFragment>(Tree()->createDocumentFragment(), IID_IQV_XMLDOMDocumentFragment);
     ComPtr<IQV_XMLDOMNamedNodeMap> entities;

@@ -122,7 +122,8 @@ TEST_F(NodeListAndMapTest, TheMapsOutsAreRequiredOrOptionalAsEachMethodSays)
     const auto map = Attributes();
     const auto fresh = Wrap(document->createAttribute(QV_TEXT("x")));
     // SetNamedItem needs its out: the map is left as it was.
-    EXPECT_RECORDED(map.Get(), map->SetNamedItem(fresh.Get(), nullptr), 2003, QV_TEXT("A SUPPLIED POINTER IS INVALID."));
+    EXPECT_RECORDED(map.Get(), map->SetNamedItem(fresh.Get(), nullptr), 2003,
+                    QV_TEXT("A SUPPLIED POINTER IS INVALID."));
     EXPECT_U16_EQ(QV_TEXT("1"), Root()->getAttribute(QV_TEXT("x")));
 
     ComPtr<IQV_XMLDOMNode> replaced;
@@ -137,8 +138,10 @@ TEST_F(NodeListAndMapTest, TheMapsOutsAreRequiredOrOptionalAsEachMethodSays)
     ComPtr<IQV_XMLDOMNode> removed;
     ASSERT_HR(S_OK, map->RemoveNamedItemNS(Text(QV_TEXT("")).Get(), Text(QV_TEXT("y")).Get(), removed.Receive()));
     EXPECT_TRUE(removed);
+    // clang-format off
     EXPECT_RECORDED(map.Get(), map->RemoveNamedItem(Text(QV_TEXT("missing")).Get(), nullptr), 8,
                     QV_TEXT("OBJECT NOT FOUND ERROR. EXCEPTION OCCURRED IN FUNCTION: CQV_XMLDOMNamedNodeMap::RemoveNamedItem()."));
+    // clang-format on
     EXPECT_EQ(map->GetLastErrorString(nullptr), 2010u);
     EXPECT_EQ(map->GetLastErrorCode(), 2000u);
 }

@@ -66,9 +66,11 @@ Value ArgumentFor(std::size_t slot, std::size_t place)
 template <class Arguments>
 Arguments ArgumentsFor(std::size_t slot)
 {
-    return [slot]<std::size_t... Places>(std::index_sequence<Places...>) {
+    return [slot]<std::size_t... Places>(std::index_sequence<Places...>)
+    {
         return Arguments{ArgumentFor<std::tuple_element_t<Places, Arguments>>(slot, Places)...};
-    }(std::make_index_sequence<std::tuple_size_v<Arguments>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<Arguments>>{});
 }
 
 // The answer of a slot's implementation, different for every slot.
@@ -119,12 +121,9 @@ protected:
     ~IQV_TestCharacterDataKind() = default;
 };
 
-#define QVX_FORWARD_UNKNOWN(Implementation)                                \
-    HRESULT QueryInterface(REFIID iid, void** out) override                \
-    {                                                                      \
-        return Implementation::QueryInterface(iid, out);                   \
-    }                                                                      \
-    ULONG AddRef() override { return Implementation::AddRef(); }           \
+#define QVX_FORWARD_UNKNOWN(Implementation)                                                                      \
+    HRESULT QueryInterface(REFIID iid, void** out) override { return Implementation::QueryInterface(iid, out); } \
+    ULONG AddRef() override { return Implementation::AddRef(); }                                                 \
     ULONG Release() override { return Implementation::Release(); }
 
 // A wrapper over the node base with an interface of its own, as the element
@@ -212,10 +211,8 @@ void ExpectEveryNodeSlotReachesTheBase(IQV_XMLDOMNode* table, const RecordingNod
 }
 
 void ExpectEveryCharacterDataSlotReachesItsImplementation(IQV_XMLDOMCharacterData* table,
-                                                          const RecordingNode& recorder)
-{
-    QVXML_DOMCHARACTERDATA_SLOTS(QVX_EXPECT_CHARACTERDATA_SLOT)
-}
+                                                          const RecordingNode& recorder){
+    QVXML_DOMCHARACTERDATA_SLOTS(QVX_EXPECT_CHARACTERDATA_SLOT)}
 
 TEST(NodeSlotForwardingTest, EveryNodeSlotOfBothTablesReachesTheBase)
 {

@@ -206,7 +206,7 @@ TEST_F(NodeWrapperTest, TheNodeSlotsOfTheClassTableReachTheOneImplementation)
     EXPECT_HR(S_OK, CallSlot<HRESULT>(node.Get(), 30, &value));  // GetUserData
     EXPECT_EQ(value, 42u);
     EXPECT_HR(E_NOTIMPL, CallSlot<HRESULT>(element.Get(), 23));  // SetNodeName
-    EXPECT_EQ(CallSlot<ULONG>(element.Get(), 28), 0u);          // GetLastErrorCode: nothing recorded
+    EXPECT_EQ(CallSlot<ULONG>(element.Get(), 28), 0u);           // GetLastErrorCode: nothing recorded
 }
 
 TEST_F(NodeWrapperTest, GetLastErrorStringGivesANewStringEachTimeAndTwoThousandTenForANullOut)

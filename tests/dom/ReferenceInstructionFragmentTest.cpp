@@ -18,7 +18,8 @@ constexpr WCHAR kGone[] = QV_TEXT("THE UNDERLYING XERCES-SPECIFIC IMPLEMENTATION
 
 WideString NoModificationAllowed(const WCHAR* method)
 {
-    return WideString(QV_TEXT("NO MODIFICATION ALLOWED ERROR. EXCEPTION OCCURRED IN FUNCTION: ")) + method + QV_TEXT(".");
+    return WideString(QV_TEXT("NO MODIFICATION ALLOWED ERROR. EXCEPTION OCCURRED IN FUNCTION: ")) + method +
+           QV_TEXT(".");
 }
 
 class ReferenceInstructionFragmentTest : public qvx::test::DomTest {
@@ -26,8 +27,9 @@ protected:
     void SetUp() override
     {
         DomTest::SetUp();
-        ASSERT_TRUE(document.Parse("<!DOCTYPE root [<!ENTITY inside 'text<?inner data?>'>]>"
-                                   "<root><?target some data?>&inside;</root>"));
+        ASSERT_TRUE(
+            document.Parse("<!DOCTYPE root [<!ENTITY inside 'text<?inner data?>'>]>"
+                           "<root><?target some data?>&inside;</root>"));
     }
     DOMNode* Instruction() const { return Root()->getFirstChild(); }
     DOMNode* Reference() const { return Root()->getLastChild(); }
@@ -45,7 +47,8 @@ TEST_F(ReferenceInstructionFragmentTest, AnInstructionsTargetAndData)
     EXPECT_HOST_TEXT(QV_TEXT("some data"), text);
 
     ASSERT_HR(S_OK, instruction->SetData(Text(QV_TEXT("other data")).Get()));
-    EXPECT_U16_EQ(QV_TEXT("other data"), WideStringView(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
+    EXPECT_U16_EQ(QV_TEXT("other data"),
+                  WideStringView(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
     ASSERT_HR(S_OK, instruction->SetData(Text(QV_TEXT("")).Get()));
     ASSERT_HR(S_OK, instruction->GetData(text.Receive()));
     EXPECT_HOST_TEXT(QV_TEXT(""), text);
@@ -70,7 +73,8 @@ TEST_F(ReferenceInstructionFragmentTest, ADetachedInstructionChecksItsArgumentFi
     text = reinterpret_cast<IQV_HostString*>(std::uintptr_t{8});
     EXPECT_RECORDED(instruction.Get(), instruction->GetData(&text), 2006, kGone);
     EXPECT_EQ(text, nullptr);
-    EXPECT_U16_EQ(QV_TEXT("some data"), WideStringView(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
+    EXPECT_U16_EQ(QV_TEXT("some data"),
+                  WideStringView(static_cast<DOMProcessingInstruction*>(Instruction())->getData()));
 }
 
 TEST_F(ReferenceInstructionFragmentTest, TheContentOfAnEntityReferenceIsReadOnly)

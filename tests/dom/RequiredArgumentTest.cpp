@@ -155,7 +155,8 @@ TEST_F(RequiredArgumentTest, EveryElementArgumentIsCheckedAlone)
             {"GetTagName tagName", [](IQV_XMLDOMElement& element) { return element.GetTagName(nullptr); }},
             {"GetAttribute name",
              [&](IQV_XMLDOMElement& element) { return element.GetAttribute(nullptr, textOut.Receive()); }},
-            {"GetAttribute value", [&](IQV_XMLDOMElement& element) { return element.GetAttribute(name.Get(), nullptr); }},
+            {"GetAttribute value",
+             [&](IQV_XMLDOMElement& element) { return element.GetAttribute(name.Get(), nullptr); }},
             {"GetAttributeNode name",
              [&](IQV_XMLDOMElement& element) {
                  ComPtr<IQV_XMLDOMAttr> out;
@@ -170,8 +171,10 @@ TEST_F(RequiredArgumentTest, EveryElementArgumentIsCheckedAlone)
              }},
             {"GetElementsByTagName elements",
              [&](IQV_XMLDOMElement& element) { return element.GetElementsByTagName(name.Get(), nullptr); }},
-            {"SetAttribute name", [&](IQV_XMLDOMElement& element) { return element.SetAttribute(nullptr, value.Get()); }},
-            {"SetAttribute value", [&](IQV_XMLDOMElement& element) { return element.SetAttribute(name.Get(), nullptr); }},
+            {"SetAttribute name",
+             [&](IQV_XMLDOMElement& element) { return element.SetAttribute(nullptr, value.Get()); }},
+            {"SetAttribute value",
+             [&](IQV_XMLDOMElement& element) { return element.SetAttribute(name.Get(), nullptr); }},
             {"SetAttributeNode attribute",
              [&](IQV_XMLDOMElement& element) {
                  ComPtr<IQV_XMLDOMAttr> out;
@@ -184,9 +187,13 @@ TEST_F(RequiredArgumentTest, EveryElementArgumentIsCheckedAlone)
              }},
             {"RemoveAttribute name", [](IQV_XMLDOMElement& element) { return element.RemoveAttribute(nullptr); }},
             {"GetAttributeNS namespaceURI",
-             [&](IQV_XMLDOMElement& element) { return element.GetAttributeNS(nullptr, name.Get(), textOut.Receive()); }},
+             [&](IQV_XMLDOMElement& element) {
+                 return element.GetAttributeNS(nullptr, name.Get(), textOut.Receive());
+             }},
             {"GetAttributeNS localName",
-             [&](IQV_XMLDOMElement& element) { return element.GetAttributeNS(space.Get(), nullptr, textOut.Receive()); }},
+             [&](IQV_XMLDOMElement& element) {
+                 return element.GetAttributeNS(space.Get(), nullptr, textOut.Receive());
+             }},
             {"GetAttributeNS value",
              [&](IQV_XMLDOMElement& element) { return element.GetAttributeNS(space.Get(), name.Get(), nullptr); }},
             {"SetAttributeNS namespaceURI",
@@ -227,7 +234,9 @@ TEST_F(RequiredArgumentTest, EveryElementArgumentIsCheckedAlone)
                  return element.GetElementsByTagNameNS(space.Get(), nullptr, out.Receive());
              }},
             {"GetElementsByTagNameNS elements",
-             [&](IQV_XMLDOMElement& element) { return element.GetElementsByTagNameNS(space.Get(), name.Get(), nullptr); }},
+             [&](IQV_XMLDOMElement& element) {
+                 return element.GetElementsByTagNameNS(space.Get(), name.Get(), nullptr);
+             }},
         });
     // The attribute set up stays as it was.
     HostStringPtr kept;
@@ -242,19 +251,28 @@ TEST_F(RequiredArgumentTest, EveryDocumentFactoryArgumentIsCheckedAlone)
         {
             // CreateDocument names the parameter in its record.
             {"CreateDocument documentElementQualifiedName",
-             [&](IQV_XMLDOMDocument& made) { return made.CreateDocument(nullptr, nullptr, name.Get(), nullptr, nullptr); },
+             [&](IQV_XMLDOMDocument& made) {
+                 return made.CreateDocument(nullptr, nullptr, name.Get(), nullptr, nullptr);
+             },
+             // clang-format off
              QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
              QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDoumentElementQualifiedName.")},
+            // clang-format on
             {"CreateDocument documentTypeQualifiedName",
-             [&](IQV_XMLDOMDocument& made) { return made.CreateDocument(nullptr, name.Get(), nullptr, nullptr, nullptr); },
+             [&](IQV_XMLDOMDocument& made) {
+                 return made.CreateDocument(nullptr, name.Get(), nullptr, nullptr, nullptr);
+             },
+             // clang-format off
              QV_TEXT("A SUPPLIED POINTER IS INVALID. EXCEPTION OCCURRED IN FUNCTION: ")
              QV_TEXT("CQV_XMLDOMDocument::CreateDocument(). EXTRA INFORMATION: pDocumentTypeQualifiedName.")},
+            // clang-format on
             {"CreateElement tagName",
              [](IQV_XMLDOMDocument& made) {
                  ComPtr<IQV_XMLDOMElement> out;
                  return made.CreateElement(nullptr, out.Receive());
              }},
-            {"CreateElement element", [&](IQV_XMLDOMDocument& made) { return made.CreateElement(name.Get(), nullptr); }},
+            {"CreateElement element",
+             [&](IQV_XMLDOMDocument& made) { return made.CreateElement(name.Get(), nullptr); }},
             {"CreateDocumentFragment fragment",
              [](IQV_XMLDOMDocument& made) { return made.CreateDocumentFragment(nullptr); }},
             {"CreateTextNode data",
@@ -262,13 +280,15 @@ TEST_F(RequiredArgumentTest, EveryDocumentFactoryArgumentIsCheckedAlone)
                  ComPtr<IQV_XMLDOMText> out;
                  return made.CreateTextNode(nullptr, out.Receive());
              }},
-            {"CreateTextNode text", [&](IQV_XMLDOMDocument& made) { return made.CreateTextNode(value.Get(), nullptr); }},
+            {"CreateTextNode text",
+             [&](IQV_XMLDOMDocument& made) { return made.CreateTextNode(value.Get(), nullptr); }},
             {"CreateComment data",
              [](IQV_XMLDOMDocument& made) {
                  ComPtr<IQV_XMLDOMComment> out;
                  return made.CreateComment(nullptr, out.Receive());
              }},
-            {"CreateComment comment", [&](IQV_XMLDOMDocument& made) { return made.CreateComment(value.Get(), nullptr); }},
+            {"CreateComment comment",
+             [&](IQV_XMLDOMDocument& made) { return made.CreateComment(value.Get(), nullptr); }},
             {"CreateCDATASection data",
              [](IQV_XMLDOMDocument& made) {
                  ComPtr<IQV_XMLDOMCDATASection> out;
@@ -302,7 +322,8 @@ TEST_F(RequiredArgumentTest, EveryDocumentFactoryArgumentIsCheckedAlone)
                  ComPtr<IQV_XMLDOMAttr> out;
                  return made.CreateAttribute(nullptr, out.Receive());
              }},
-            {"CreateAttribute attribute", [&](IQV_XMLDOMDocument& made) { return made.CreateAttribute(name.Get(), nullptr); }},
+            {"CreateAttribute attribute",
+             [&](IQV_XMLDOMDocument& made) { return made.CreateAttribute(name.Get(), nullptr); }},
             {"CreateEntityReference name",
              [](IQV_XMLDOMDocument& made) {
                  ComPtr<IQV_XMLDOMEntityReference> out;
@@ -362,9 +383,13 @@ TEST_F(RequiredArgumentTest, EveryNamedNodeMapArgumentIsCheckedAlone)
             {"SetNamedItemNS node",
              [&](IQV_XMLDOMNamedNodeMap& map) { return map.SetNamedItemNS(nullptr, nodeOut.Receive()); }},
             {"RemoveNamedItemNS namespaceURI",
-             [&](IQV_XMLDOMNamedNodeMap& map) { return map.RemoveNamedItemNS(nullptr, name.Get(), nodeOut.Receive()); }},
+             [&](IQV_XMLDOMNamedNodeMap& map) {
+                 return map.RemoveNamedItemNS(nullptr, name.Get(), nodeOut.Receive());
+             }},
             {"RemoveNamedItemNS localName",
-             [&](IQV_XMLDOMNamedNodeMap& map) { return map.RemoveNamedItemNS(space.Get(), nullptr, nodeOut.Receive()); }},
+             [&](IQV_XMLDOMNamedNodeMap& map) {
+                 return map.RemoveNamedItemNS(space.Get(), nullptr, nodeOut.Receive());
+             }},
         });
     ULONG length = 0;
     ASSERT_HR(S_OK, attributes->GetLength(&length));
@@ -434,15 +459,15 @@ TEST_F(RequiredArgumentTest, EveryCharacterDataAndInstructionArgumentIsCheckedAl
             {"SetData data", [](IQV_XMLDOMProcessingInstruction& it) { return it.SetData(nullptr); }},
         });
     ExpectEachRefused<IQV_XMLDOMAttr>(
-        *attribute.Get(),
-        {
-            {"GetName name", [](IQV_XMLDOMAttr& it) { return it.GetName(nullptr); }},
-            {"GetSpecified specified", [](IQV_XMLDOMAttr& it) { return it.GetSpecified(nullptr); }},
-            {"GetValue value", [](IQV_XMLDOMAttr& it) { return it.GetValue(nullptr); }},
-            {"SetValue value", [](IQV_XMLDOMAttr& it) { return it.SetValue(nullptr); }},
-            {"GetOwnerElement owner", [](IQV_XMLDOMAttr& it) { return it.GetOwnerElement(nullptr); }},
-            {"RequireTextNodeCreation required", [](IQV_XMLDOMAttr& it) { return it.RequireTextNodeCreation(nullptr); }},
-        });
+        *attribute.Get(), {
+                              {"GetName name", [](IQV_XMLDOMAttr& it) { return it.GetName(nullptr); }},
+                              {"GetSpecified specified", [](IQV_XMLDOMAttr& it) { return it.GetSpecified(nullptr); }},
+                              {"GetValue value", [](IQV_XMLDOMAttr& it) { return it.GetValue(nullptr); }},
+                              {"SetValue value", [](IQV_XMLDOMAttr& it) { return it.SetValue(nullptr); }},
+                              {"GetOwnerElement owner", [](IQV_XMLDOMAttr& it) { return it.GetOwnerElement(nullptr); }},
+                              {"RequireTextNodeCreation required",
+                               [](IQV_XMLDOMAttr& it) { return it.RequireTextNodeCreation(nullptr); }},
+                          });
     HostStringPtr kept;
     ASSERT_HR(S_OK, comment->GetData(kept.Receive()));
     EXPECT_U16_EQ(QV_TEXT("value"), TextOf(kept));
@@ -481,8 +506,10 @@ TEST_F(RequiredArgumentTest, EveryDocumentNavigationImportAndSaveArgumentIsCheck
                  ComPtr<IQV_XMLDOMElement> out;
                  return made.GetElementById(nullptr, out.Receive());
              }},
-            {"GetElementById element", [&](IQV_XMLDOMDocument& made) { return made.GetElementById(name.Get(), nullptr); }},
-            {"ImportNode node", [&](IQV_XMLDOMDocument& made) { return made.ImportNode(nullptr, 1, nodeOut.Receive()); }},
+            {"GetElementById element",
+             [&](IQV_XMLDOMDocument& made) { return made.GetElementById(name.Get(), nullptr); }},
+            {"ImportNode node",
+             [&](IQV_XMLDOMDocument& made) { return made.ImportNode(nullptr, 1, nodeOut.Receive()); }},
             {"ImportNode imported", [&](IQV_XMLDOMDocument& made) { return made.ImportNode(Node(child), 1, nullptr); }},
             {"SaveDocument fileName", [&](IQV_XMLDOMDocument& made) { return made.SaveDocument(nullptr, nullptr, 0); }},
             {"SaveDocumentIntoString text",
@@ -494,9 +521,9 @@ TEST_F(RequiredArgumentTest, EveryDocumentTypeEntityNotationListAndTextArgumentI
 {
     ComPtr<IQV_XMLDOMDocument> loaded = NewDocument();
     ASSERT_TRUE(loaded);
-    ASSERT_HR(S_OK, loaded->LoadDocumentFromMemory(
-                        Text(QV_TEXT("<!DOCTYPE r [<!NOTATION n SYSTEM \"n.bin\"><!ENTITY e \"text\">]><r>abc</r>"))
-                            .Get()));
+    ASSERT_HR(S_OK,
+              loaded->LoadDocumentFromMemory(
+                  Text(QV_TEXT("<!DOCTYPE r [<!NOTATION n SYSTEM \"n.bin\"><!ENTITY e \"text\">]><r>abc</r>")).Get()));
     ComPtr<IQV_XMLDOMDocumentType> type;
     ASSERT_HR(S_OK, loaded->GetDocumentType(type.Receive()));
     ASSERT_TRUE(type);
@@ -536,28 +563,26 @@ TEST_F(RequiredArgumentTest, EveryDocumentTypeEntityNotationListAndTextArgumentI
             {"HasChildNodes hasChildren", [](IQV_XMLDOMEntity& it) { return it.HasChildNodes(nullptr); }},
         });
     ExpectEachRefused<IQV_XMLDOMNotation>(
-        *notation.Get(),
-        {
-            {"GetPublicId publicId", [](IQV_XMLDOMNotation& it) { return it.GetPublicId(nullptr); }},
-            {"GetSystemId systemId", [](IQV_XMLDOMNotation& it) { return it.GetSystemId(nullptr); }},
-        });
+        *notation.Get(), {
+                             {"GetPublicId publicId", [](IQV_XMLDOMNotation& it) { return it.GetPublicId(nullptr); }},
+                             {"GetSystemId systemId", [](IQV_XMLDOMNotation& it) { return it.GetSystemId(nullptr); }},
+                         });
 
     ComPtr<IQV_XMLDOMElement> element;
     ASSERT_HR(S_OK, loaded->GetDocumentElement(element.Receive()));
     ComPtr<IQV_XMLDOMNodeList> children;
     ASSERT_HR(S_OK, element->GetChildNodes(children.Receive()));
     ExpectEachRefused<IQV_XMLDOMNodeList>(
-        *children.Get(),
-        {
-            {"Item node", [](IQV_XMLDOMNodeList& it) { return it.Item(0, nullptr); }},
-            {"GetLength length", [](IQV_XMLDOMNodeList& it) { return it.GetLength(nullptr); }},
-        });
+        *children.Get(), {
+                             {"Item node", [](IQV_XMLDOMNodeList& it) { return it.Item(0, nullptr); }},
+                             {"GetLength length", [](IQV_XMLDOMNodeList& it) { return it.GetLength(nullptr); }},
+                         });
     ComPtr<IQV_XMLDOMNode> textNode;
     ASSERT_HR(S_OK, element->GetFirstChild(textNode.Receive()));
     const auto text = As<IQV_XMLDOMText>(textNode.Get(), IID_IQV_XMLDOMText);
     ASSERT_TRUE(text);
-    ExpectEachRefused<IQV_XMLDOMText>(*text.Get(),
-                                      {{"SplitText newText", [](IQV_XMLDOMText& it) { return it.SplitText(1, nullptr); }}});
+    ExpectEachRefused<IQV_XMLDOMText>(
+        *text.Get(), {{"SplitText newText", [](IQV_XMLDOMText& it) { return it.SplitText(1, nullptr); }}});
 }
 
 }  // namespace

@@ -78,18 +78,21 @@ struct InlineDocument {
     const char* text;
 };
 const InlineDocument kInlineDocuments[] = {
-    {"records", "<?xml version='1.0'?><records><record id='1' kind='a&amp;b'><name>one</name><value>1</value></record>"
-                "<record id='2'><name/><value>2 &lt; 3</value></record></records>"},
+    {"records",
+     "<?xml version='1.0'?><records><record id='1' kind='a&amp;b'><name>one</name><value>1</value></record>"
+     "<record id='2'><name/><value>2 &lt; 3</value></record></records>"},
     {"mixed", "<r><p>Hello <b>bold</b> world</p><p> <i>x</i> </p>\n<q>a\nb<c/></q></r>"},
     {"empty elements", "<r><a/><br/><BR/><input/><Input/><e></e></r>"},
     {"escapes", "<r a='&lt;&amp;&gt;&quot;&apos;&#9;&#10;&#13;'>&lt;&amp;&gt;&quot;&apos;&#13;<s>]]&gt;</s></r>"},
-    {"markup", "<!DOCTYPE r [<!ENTITY e 'expanded'><!ENTITY f '<g>in</g>'>]><!--top--><?pi data?>"
-               "<r><!--c--><?go?><![CDATA[<x>]]]]><![CDATA[>]]>&e;<t>&f;</t>&e;&e;</r><!--end-->"},
+    {"markup",
+     "<!DOCTYPE r [<!ENTITY e 'expanded'><!ENTITY f '<g>in</g>'>]><!--top--><?pi data?>"
+     "<r><!--c--><?go?><![CDATA[<x>]]]]><![CDATA[>]]>&e;<t>&f;</t>&e;&e;</r><!--end-->"},
     {"system id", "<!DOCTYPE root SYSTEM 'r.dtd'><root/>"},
     {"public and system id", "<!DOCTYPE root PUBLIC 'p' \"q'.dtd\"><root/>"},
-    {"internal subset", "<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?>"
-                        "<!DOCTYPE root [<!ELEMENT root (#PCDATA|a)*><!ATTLIST root x CDATA 'd'><!ELEMENT a EMPTY>]>"
-                        "<root>\xE9<a/></root>"},
+    {"internal subset",
+     "<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?>"
+     "<!DOCTYPE root [<!ELEMENT root (#PCDATA|a)*><!ATTLIST root x CDATA 'd'><!ELEMENT a EMPTY>]>"
+     "<root>\xE9<a/></root>"},
     {"version 1.1", "<?xml version='1.1'?><r a='&#x85;'>&#x2028;&#x1;</r>"},
 };
 
@@ -110,8 +113,7 @@ protected:
             for (const ULONG bits : kSaveBits) {
                 loaded->SetDOMOptions(loadOptions | bits);
                 for (const ULONG indent : {0u, 1u}) {
-                    const HRESULT result =
-                        loaded->SaveDocument(Text(saved.string<WCHAR>()).Get(), nullptr, indent);
+                    const HRESULT result = loaded->SaveDocument(Text(saved.string<WCHAR>()).Get(), nullptr, indent);
                     digest.AddPart(std::to_string(static_cast<std::uint32_t>(result)));
                     digest.AddPart(qvx::test::ReadFileBytes(saved).value_or("(no file)"));
                     fs::remove(saved);
@@ -144,7 +146,10 @@ protected:
         return digests;
     }
 
-    static fs::path DigestsFile() { return fs::path(QVX_SOURCE_DIR) / "tests" / "dom" / "data" / "saved-bytes.digests"; }
+    static fs::path DigestsFile()
+    {
+        return fs::path(QVX_SOURCE_DIR) / "tests" / "dom" / "data" / "saved-bytes.digests";
+    }
 
     static std::map<std::string, std::string> ReadDigests(const fs::path& file)
     {
@@ -167,8 +172,9 @@ protected:
 
 TEST_F(SavedBytes, EverySaveWritesTheBytesItWroteWhenTheDigestsWereTaken)
 {
-    QVX_SKIP_ON_WINDOWS("the digests were taken with the transcoders of Linux's Xerces and ICU; Xerces' Windows "
-                        "transcoder knows other encodings");
+    QVX_SKIP_ON_WINDOWS(
+        "the digests were taken with the transcoders of Linux's Xerces and ICU; Xerces' Windows "
+        "transcoder knows other encodings");
     const std::map<std::string, std::string> now = Digests();
     if (const char* const out = std::getenv("QVX_SAVED_BYTES_DIGESTS")) {
         std::ofstream file(out, std::ios::binary);

@@ -31,7 +31,6 @@ std::vector<std::string> DeclarationsOfText(WideStringView text)
     return SubsetDeclarations(source);
 }
 
-
 class SavedDocumentsLoadAgainTest : public qvx::test::DocumentTest {
 protected:
     // A document object over text, loaded as a host loads it.
@@ -90,16 +89,22 @@ const std::vector<RoundTripCase> kRoundTripCases = {
     {"an enumerated notation type",
      QV_TEXT("<!DOCTYPE d [<!NOTATION n SYSTEM 'n.exe'><!ATTLIST d x NOTATION (n) #IMPLIED y (a|b) 'b'>]><d/>")},
     {"external entities: an empty system literal, PUBLIC with its system literal, a quote in a system literal",
+     // clang-format off
      QV_TEXT("<!DOCTYPE d [<!NOTATION n PUBLIC 'p'><!ENTITY es SYSTEM ''><!ENTITY ps PUBLIC 'p' 's.ent'>")
          QV_TEXT("<!ENTITY u SYSTEM 'a\"b' NDATA n>]><d/>")},
+    // clang-format on
     {"comments and instructions of the subset as they were",
      QV_TEXT("<!DOCTYPE d [<!--c--><?pi data?><?empty?><!ELEMENT d (#PCDATA|e)*>\n<!-- two -->]><d/>")},
     {"line ends and controls of an XML 1.1 entity value and attribute default",
+     // clang-format off
      QV_TEXT("<?xml version='1.1'?><!DOCTYPE d [<!ENTITY e 'a&#x85;b&#x2028;c'>")
          QV_TEXT("<!ATTLIST d a CDATA '&#x85;&#x7F;'>]><d>&e;</d>")},
+    // clang-format on
     {"redeclarations, which the first declaration wins",
+     // clang-format off
      QV_TEXT("<!DOCTYPE d [<!ENTITY e 'first'><!ENTITY e 'second'><!ATTLIST d a CDATA 'one' a CDATA 'two'>]>")
          QV_TEXT("<d>&e;</d>")},
+    // clang-format on
     {"a carriage return in a text", QV_TEXT("<d>a&#13;b<e>&#13;</e></d>")},
     {"TAB, LF and CR in attribute values", QV_TEXT("<d a='x&#9;y&#10;z&#13;w'><e b='&#13;'/></d>")},
     {"line ends and controls of an XML 1.1 text",
@@ -150,8 +155,8 @@ void AppendComment(IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root, WideStringVie
 void AppendInstruction(IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root, WideStringView target, WideStringView data)
 {
     ComPtr<IQV_XMLDOMProcessingInstruction> instruction;
-    ASSERT_HR(S_OK, made.CreateProcessingInstruction(HostText(target).Get(), HostText(data).Get(),
-                                                     instruction.Receive()));
+    ASSERT_HR(S_OK,
+              made.CreateProcessingInstruction(HostText(target).Get(), HostText(data).Get(), instruction.Receive()));
     ASSERT_HR(S_OK, root.AppendChild(instruction.Get(), nullptr));
 }
 
@@ -164,19 +169,29 @@ void AppendText(IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root, WideStringView t
 
 const RefusedCase kRefusedCases[] = {
     {"a comment that would end early",
-     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendComment(made, root, QV_TEXT("x--><injected/><!--y")); }},
-    {"a comment ending in -", [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendComment(made, root, QV_TEXT("x-")); }},
+     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) {
+         AppendComment(made, root, QV_TEXT("x--><injected/><!--y"));
+     }},
+    {"a comment ending in -",
+     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendComment(made, root, QV_TEXT("x-")); }},
     {"instruction data that would end early",
      [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) {
          AppendInstruction(made, root, QV_TEXT("t"), QV_TEXT("?><injected/><?t x"));
      }},
     {"an instruction named xml",
-     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendInstruction(made, root, QV_TEXT("xml"), QV_TEXT("a")); }},
+     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) {
+         AppendInstruction(made, root, QV_TEXT("xml"), QV_TEXT("a"));
+     }},
     {"an instruction named XmL",
-     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendInstruction(made, root, QV_TEXT("XmL"), QV_TEXT("")); }},
-    {"U+0001 in a text", [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendText(made, root, QV_TEXT("a\u0001")); }},
-    {"U+FFFE in a text", [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendText(made, root, QV_TEXT("\uFFFE")); }},
-    {"U+0001 in a comment", [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendComment(made, root, QV_TEXT("\u0001")); }},
+     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) {
+         AppendInstruction(made, root, QV_TEXT("XmL"), QV_TEXT(""));
+     }},
+    {"U+0001 in a text",
+     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendText(made, root, QV_TEXT("a\u0001")); }},
+    {"U+FFFE in a text",
+     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendText(made, root, QV_TEXT("\uFFFE")); }},
+    {"U+0001 in a comment",
+     [](IQV_XMLDOMDocument& made, IQV_XMLDOMNode& root) { AppendComment(made, root, QV_TEXT("\u0001")); }},
     {"U+FFFF in an attribute value",
      [](IQV_XMLDOMDocument&, IQV_XMLDOMNode& root) {
          ComPtr<IQV_XMLDOMElement> element;
@@ -252,7 +267,8 @@ TEST_F(SavedDocumentsLoadAgainTest, UndeclaredTreesNameTheEncodingsAReaderMustBe
                                                             TreeOf(second.Get())->getDocumentElement()));
         }
         const std::filesystem::path again = folder.Path() / "saved-again.xml";
-        ASSERT_HR(S_OK, second->SaveDocument(Text(again.string<WCHAR>()).Get(), Text(each.encoding).Get(), each.indent));
+        ASSERT_HR(S_OK,
+                  second->SaveDocument(Text(again.string<WCHAR>()).Get(), Text(each.encoding).Get(), each.indent));
         EXPECT_EQ(qvx::test::HexBytes(saved), qvx::test::HexBytes(qvx::test::ReadFileBytes(again).value_or("")));
     }
 }
@@ -275,9 +291,9 @@ TEST_F(SavedDocumentsLoadAgainTest, DocumentTypeIdsAreQuotedSoThatTheyReadBackWh
     for (const Case& each : cases) {
         SCOPED_TRACE(Utf8(each.systemId));
         const ComPtr<IQV_XMLDOMDocument> made = NewDocument();
-        ASSERT_HR(S_OK, made->CreateDocument(nullptr, Text(QV_TEXT("r")).Get(), Text(QV_TEXT("r")).Get(),
-                                             each.publicId ? Text(each.publicId).Get() : nullptr,
-                                             Text(each.systemId).Get()));
+        ASSERT_HR(S_OK,
+                  made->CreateDocument(nullptr, Text(QV_TEXT("r")).Get(), Text(QV_TEXT("r")).Get(),
+                                       each.publicId ? Text(each.publicId).Get() : nullptr, Text(each.systemId).Get()));
         ASSERT_HR(each.saved, Save(made.Get()));
         if (each.written) {
             EXPECT_NE(std::string::npos, qvx::test::ReadFileBytes(SavedPath()).value_or("").find(each.written));
@@ -299,8 +315,8 @@ TEST_F(SavedDocumentsLoadAgainTest, CDATASectionsHoldingTheirEndAreWrittenAsAdja
 {
     const ComPtr<IQV_XMLDOMDocument> made = LoadedText(QV_TEXT("<?xml version='1.0'?><r/>"));
     ComPtr<IQV_XMLDOMCDATASection> section;
-    ASSERT_HR(S_OK, made->CreateCDATASection(HostText(QV_TEXT("]]><injected/><![CDATA[ a]]>b]]")).Get(),
-                                             section.Receive()));
+    ASSERT_HR(S_OK,
+              made->CreateCDATASection(HostText(QV_TEXT("]]><injected/><![CDATA[ a]]>b]]")).Get(), section.Receive()));
     ASSERT_HR(S_OK, DocumentElementOf(made.Get())->AppendChild(section.Get(), nullptr));
     ASSERT_HR(S_OK, Save(made.Get()));
     EXPECT_NE(std::string::npos,

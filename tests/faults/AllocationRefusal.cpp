@@ -304,8 +304,8 @@ extern "C" __attribute__((noinline)) void* realloc(void* block, std::size_t size
         // Never made by the real allocator: moved out of the arena.
         void* const moved = malloc(size);
         if (moved != nullptr)
-            std::memcpy(moved, block, std::min<std::size_t>(size, g_arena + sizeof g_arena -
-                                                                      static_cast<unsigned char*>(block)));
+            std::memcpy(moved, block,
+                        std::min<std::size_t>(size, g_arena + sizeof g_arena - static_cast<unsigned char*>(block)));
         return moved;
     }
     // A realloc to nothing frees; it is never refused.
@@ -375,8 +375,7 @@ __attribute__((noinline)) void* operator new(std::size_t size, std::align_val_t 
     Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         return nullptr;
-    return Forwarded(
-        [&] { return g_alignedNothrowNew(size, alignment, nothrow); });
+    return Forwarded([&] { return g_alignedNothrowNew(size, alignment, nothrow); });
 }
 
 __attribute__((noinline)) void* operator new[](std::size_t size, std::align_val_t alignment,
@@ -385,9 +384,7 @@ __attribute__((noinline)) void* operator new[](std::size_t size, std::align_val_
     Resolved();
     if (!MayAllocate(__builtin_return_address(0)))
         return nullptr;
-    return Forwarded([&] {
-        return g_alignedNothrowNewArray(size, alignment, nothrow);
-    });
+    return Forwarded([&] { return g_alignedNothrowNewArray(size, alignment, nothrow); });
 }
 
 #endif

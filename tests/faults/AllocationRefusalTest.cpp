@@ -23,8 +23,8 @@ namespace {
 
 using qvx::test::HostStringPtr;
 using qvx::test::MakeHostString;
-using qvx::test::faults::RefusedAllocations;
 using qvx::test::faults::RefuseAllocationsAfter;
+using qvx::test::faults::RefusedAllocations;
 
 // Runs call with every allocation from the successes-th on refused; true when
 // some allocation was refused.
@@ -78,16 +78,16 @@ TEST_F(EveryAllocationCleanupTest, SaveIntoStringFailsAndRemovesItsTemporaryFile
     ComPtr<IQV_XMLDOMDocument> document;
     ASSERT_HR(S_OK, module->QV_CreateXMLDOMDocument(document.Receive()));
     ASSERT_HR(S_OK, document->LoadDocumentFromMemory(MakeHostString(QV_TEXT("<r a=\"1\"><c>text</c></r>")).Get()));
-    AtEveryAllocation(
-        [] {},
-        [&] {
-            HostStringPtr text;
-            return document->SaveDocumentIntoString(1, nullptr, text.Receive());
-        },
-        [&](HRESULT result) {
-            EXPECT_TRUE(result == S_OK || result == E_UNEXPECTED || result == E_FAIL) << std::hex << result;
-            EXPECT_TRUE(NoTemporaryFileLeft());
-        });
+    AtEveryAllocation([] {},
+                      [&] {
+                          HostStringPtr text;
+                          return document->SaveDocumentIntoString(1, nullptr, text.Receive());
+                      },
+                      [&](HRESULT result) {
+                          EXPECT_TRUE(result == S_OK || result == E_UNEXPECTED || result == E_FAIL)
+                              << std::hex << result;
+                          EXPECT_TRUE(NoTemporaryFileLeft());
+                      });
 }
 
 TEST_F(EveryAllocationCleanupTest, RegistrationFailsAndKeepsTheStoreWhole)

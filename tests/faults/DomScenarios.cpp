@@ -27,6 +27,7 @@ namespace {
 // Every kind of node a load meets: a document type with an entity, a
 // namespace, attributes, a comment, an instruction, a CDATA section.
 constexpr WCHAR kCatalog[] =
+    // clang-format off
     QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
     QV_TEXT("<!DOCTYPE catalog [<!ENTITY pub \"Quorvane Press\">]>\n")
     QV_TEXT("<catalog xmlns:q=\"urn:q\">\n")
@@ -35,6 +36,7 @@ constexpr WCHAR kCatalog[] =
     QV_TEXT("  <?render fast?>\n")
     QV_TEXT("  <book id=\"b2\"><title><![CDATA[<raw>]]></title></book>\n")
     QV_TEXT("</catalog>\n");
+// clang-format on
 
 // SaveDocumentIntoString: its temporary file could not be made, written or
 // read back (2004), or the host could not make a string of it (2002).
@@ -83,9 +85,8 @@ bool Walk(ScenarioRun& run, IQV_XMLDOMNode* node, int depth, std::string& out)
         if (!run.Step("GetAttributes", node->GetAttributes(attributes.Receive()), DomMethodFailures(), record))
             return false;
         ULONG count = 0;
-        if (attributes &&
-            !run.Step("IQV_XMLDOMNamedNodeMap::GetLength", attributes->GetLength(&count), DomMethodFailures(),
-                      RecordOf(attributes)))
+        if (attributes && !run.Step("IQV_XMLDOMNamedNodeMap::GetLength", attributes->GetLength(&count),
+                                    DomMethodFailures(), RecordOf(attributes)))
             return false;
         for (ULONG index = 0; index < count; ++index) {
             ComPtr<IQV_XMLDOMNode> attribute;
@@ -184,9 +185,8 @@ struct RestructureTexts {
     const HostStringPtr shelf = MakeHostString(QV_TEXT("shelf"));
 };
 
-bool Restructure(ScenarioRun& run, const RestructureTexts& texts, IQV_XMLDOMDocument& document,
-                 IQV_XMLDOMElement& root, IQV_XMLDOMElement& element, IQV_XMLDOMComment& comment,
-                 IQV_XMLDOMProcessingInstruction& instruction)
+bool Restructure(ScenarioRun& run, const RestructureTexts& texts, IQV_XMLDOMDocument& document, IQV_XMLDOMElement& root,
+                 IQV_XMLDOMElement& element, IQV_XMLDOMComment& comment, IQV_XMLDOMProcessingInstruction& instruction)
 {
     const auto& [edition, second, space, note, reference, publisher, replacement, book, shelf] = texts;
     const auto dom = DomMethodFailures();
@@ -211,14 +211,15 @@ bool Restructure(ScenarioRun& run, const RestructureTexts& texts, IQV_XMLDOMDocu
                   record) ||
         !run.Step("SetAttributeNS", noteElement->SetAttributeNS(space.Get(), reference.Get(), second.Get()), dom,
                   RecordOf(noteElement)) ||
-        !run.Step("CreateEntityReference",
-                  document.CreateEntityReference(publisher.Get(), entityReference.Receive()), dom, record) ||
+        !run.Step("CreateEntityReference", document.CreateEntityReference(publisher.Get(), entityReference.Receive()),
+                  dom, record) ||
         !run.Step("CreateDocumentFragment", document.CreateDocumentFragment(fragment.Receive()), dom, record) ||
         !run.Step("AppendChild", fragment->AppendChild(noteElement.Get(), added.Receive()), dom, RecordOf(fragment)) ||
         !run.Step("AppendChild", fragment->AppendChild(entityReference.Get(), added.Receive()), dom,
                   RecordOf(fragment)) ||
         !run.Step("AppendChild", root.AppendChild(fragment.Get(), added.Receive()), dom, recordOfRoot) ||
-        !run.Step("CloneNode", element.CloneNode(1, clone.Receive()), dom, [&] { return element.GetLastErrorCode(); }) ||
+        !run.Step("CloneNode", element.CloneNode(1, clone.Receive()), dom,
+                  [&] { return element.GetLastErrorCode(); }) ||
         !run.Step("AppendChild", root.AppendChild(clone.Get(), added.Receive()), dom, recordOfRoot) ||
         !run.Step("RemoveChild", root.RemoveChild(&comment, removed.Receive()), dom, recordOfRoot) ||
         !run.Step("CreateComment", document.CreateComment(replacement.Get(), newComment.Receive()), dom, record) ||
@@ -295,8 +296,7 @@ void CreateAndEditDocument(ScenarioRun& run)
             !run.Step("CreateComment", document->CreateComment(stock.Get(), comment.Receive()), dom, record) ||
             !run.Step("InsertBefore", root->InsertBefore(comment.Get(), element.Get(), added.Receive()), dom,
                       RecordOf(root)) ||
-            !run.Step("CreateCDATASection", document->CreateCDATASection(raw.Get(), section.Receive()), dom,
-                      record) ||
+            !run.Step("CreateCDATASection", document->CreateCDATASection(raw.Get(), section.Receive()), dom, record) ||
             !run.Step("AppendChild", element->AppendChild(section.Get(), added.Receive()), dom, RecordOf(element)) ||
             !run.Step("CreateProcessingInstruction",
                       document->CreateProcessingInstruction(render.Get(), fast.Get(), instruction.Receive()), dom,
@@ -311,7 +311,8 @@ void CreateAndEditDocument(ScenarioRun& run)
                       {{{FaultKind::ModuleAllocation}, QVXML_E_DECL_DOM_EXCEPTION, {2009}}}, record))
             return;
 
-        if (!Restructure(run, restructureTexts, *document.Get(), *root.Get(), *element.Get(), *comment.Get(), *instruction.Get()))
+        if (!Restructure(run, restructureTexts, *document.Get(), *root.Get(), *element.Get(), *comment.Get(),
+                         *instruction.Get()))
             return;
 
         HostStringPtr value;
@@ -326,8 +327,8 @@ void CreateAndEditDocument(ScenarioRun& run)
                                            declaredStandalone.Receive()),
                       dom, record))
             return;
-        run.Add({"declaration read back", TextOf(declaredVersion.Get()) + " " + TextOf(declaredEncoding.Get()) +
-                                              " " + TextOf(declaredStandalone.Get())});
+        run.Add({"declaration read back", TextOf(declaredVersion.Get()) + " " + TextOf(declaredEncoding.Get()) + " " +
+                                              TextOf(declaredStandalone.Get())});
         HostStringPtr saved;
         if (!run.Step("SaveDocumentIntoString", document->SaveDocumentIntoString(1, nullptr, saved.Receive()),
                       SaveIntoStringFailures(), record))

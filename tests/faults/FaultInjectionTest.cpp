@@ -89,8 +89,7 @@ void ExpectWholeProduct(const Product& made, const Product& reference, FaultKind
             continue;
         if (absorbed)
             EXPECT_TRUE(part->value == expected.value || IsBeginningOf(part->value, expected.value))
-                << expected.name << " is " << Describe(part->value) << ", no beginning of "
-                << Describe(expected.value);
+                << expected.name << " is " << Describe(part->value) << ", no beginning of " << Describe(expected.value);
         else
             EXPECT_EQ(part->value, expected.value) << expected.name << " differs from the run without faults";
     }
@@ -109,13 +108,12 @@ void ExpectNothingHalfMade(const Product& made, const Product& reference)
             continue;
         }
         EXPECT_TRUE(part->value == *expected.before || IsBeginningOf(part->value, expected.value))
-            << expected.name << " is " << Describe(part->value) << ": neither as before ("
-            << Describe(*expected.before) << ") nor a beginning of " << Describe(expected.value);
+            << expected.name << " is " << Describe(part->value) << ": neither as before (" << Describe(*expected.before)
+            << ") nor a beginning of " << Describe(expected.value);
     }
 }
 
-class FaultInjectionTest : public ModuleTest,
-                           public ::testing::WithParamInterface<std::tuple<Scenario, FaultKind>> {
+class FaultInjectionTest : public ModuleTest, public ::testing::WithParamInterface<std::tuple<Scenario, FaultKind>> {
 protected:
     void SetUp() override
     {

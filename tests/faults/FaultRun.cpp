@@ -110,7 +110,7 @@ void ScenarioRun::StopFaults()
 {
     if (m_windowOpen) {
         const auto platformKind = PlatformKindOf(kind);
-        m_refusals += platformKind                          ? PlatformFaultRefusals(*platformKind)
+        m_refusals += platformKind                         ? PlatformFaultRefusals(*platformKind)
                       : kind == FaultKind::EveryAllocation ? RefusedAllocations()
                                                            : QVCORE_TestRefusedAllocations();
         m_windowOpen = false;
@@ -137,8 +137,7 @@ bool ScenarioRun::Step(std::string_view step, HRESULT result, const AllowedFailu
                       << " fault may give there";
     } else if (!match->recordedCodes.empty() && recordedCode) {
         const ULONG code = recordedCode();
-        EXPECT_NE(std::find(match->recordedCodes.begin(), match->recordedCodes.end(), code),
-                  match->recordedCodes.end())
+        EXPECT_NE(std::find(match->recordedCodes.begin(), match->recordedCodes.end(), code), match->recordedCodes.end())
             << step << " answered " << DescribeHResult(result) << " and recorded " << code;
     }
     // The host gives up here and releases what it holds: nothing on that way

@@ -42,10 +42,9 @@ enum class FaultKind {
     // the module, the platform layer, Xerces, ICU (AllocationRefusal.h)
     EveryAllocation,
 };
-inline constexpr FaultKind kFaultKinds[] = {FaultKind::ModuleAllocation, FaultKind::HostAllocation,
-                                            FaultKind::FileOpen,         FaultKind::FileWrite,
-                                            FaultKind::TemporaryFile,    FaultKind::RegistryWrite,
-                                            FaultKind::EveryAllocation};
+inline constexpr FaultKind kFaultKinds[] = {
+    FaultKind::ModuleAllocation, FaultKind::HostAllocation, FaultKind::FileOpen,       FaultKind::FileWrite,
+    FaultKind::TemporaryFile,    FaultKind::RegistryWrite,  FaultKind::EveryAllocation};
 const char* NameOf(FaultKind kind);
 // Whether kinds names kind. The module's allocator is among every allocation,
 // so what its faults may give, every allocation's may too.

@@ -57,8 +57,7 @@ void ReportParseProblems(ScenarioRun& run)
         run.Add({"problems collected", collected, std::nullopt, lostWithoutMemory, true});
 
         ComPtr<IQV_XMLSAXParser> parser;
-        if (!run.Step("QV_CreateXMLSAXParser", run.module.QV_CreateXMLSAXParser(parser.Receive()),
-                      CreationFailures()))
+        if (!run.Step("QV_CreateXMLSAXParser", run.module.QV_CreateXMLSAXParser(parser.Receive()), CreationFailures()))
             return;
         // E_FAIL is the parse's answer to this text.
         const HRESULT parsed = parser->ParseString(malformed.Get());

@@ -21,20 +21,26 @@ namespace {
 // Two rows of two columns, in each form a host string reaches Xerces: its
 // UTF-8 conversion, a byte-swapped copy, and its ANSI conversion.
 constexpr WCHAR kRowsBody[] =
+    // clang-format off
     QV_TEXT("<rows>\n")
     QV_TEXT("  <row><a>1</a><b/></row>\n")
     QV_TEXT("  <row><a>x\ny</a><b>  </b></row>\n")
     QV_TEXT("</rows>");
+// clang-format on
 constexpr const WCHAR* kRowsDeclarations[] = {
+    // clang-format off
     QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
     QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>\n"),
     QV_TEXT(""),
+    // clang-format on
 };
 
 // A title that the detail band's restart removes, then four items.
 constexpr WCHAR kTemplate[] =
+    // clang-format off
     QV_TEXT("<data><title>Report</title>")
     QV_TEXT("<row __qvband=\"detail\"><name>n</name><age unit=\"years\">a</age></row></data>");
+// clang-format on
 constexpr char kTemplateData[] =
     "<data>"
     "<row __qvband=\"detail\"><name>Ann</name><age unit=\"y\">30</age></row>"
@@ -135,7 +141,9 @@ void FixTraceDate() { QVCORE_TestSetDateTime(QV_TEXT("2026-12-27"), QV_TEXT("18:
 // without failing: they do not look at what the log answers.
 ProductPart TracePart(const std::filesystem::path& path)
 {
-    return {"trace file", FileState(path), std::optional<std::optional<std::string>>(std::optional<std::string>()),
+    return {"trace file",
+            FileState(path),
+            std::optional<std::optional<std::string>>(std::optional<std::string>()),
             {FaultKind::FileWrite}};
 }
 

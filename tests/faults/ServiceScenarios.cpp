@@ -33,8 +33,10 @@ std::vector<WideString> RegisteredKeys()
     WCHAR classId[39] = {};
     StringFromGUID2(CLSID_QVXMLDOMDocument, classId, 39);
     const WideString classKey = QV_TEXT("clsid\\") + WideString(classId);
+    // clang-format off
     return {classKey, classKey + QV_TEXT("\\InprocServer32"), classKey + QV_TEXT("\\ProgId"), QV_TEXT("QVXMLDOM.QVXMLDOMDocument"),
             QV_TEXT("QVXMLDOM.QVXMLDOMDocument\\CLSID")};
+    // clang-format on
 }
 
 // Each key with its default value, one a line; "" when none is there.
@@ -48,8 +50,8 @@ std::string RegistrationState()
         WCHAR value[1024] = {};
         DWORD size = sizeof value - sizeof(WCHAR);
         DWORD type = REG_NONE;
-        const bool read = RegQueryValueExW(key.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value),
-                                           &size) == ERROR_SUCCESS &&
+        const bool read = RegQueryValueExW(key.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                              ERROR_SUCCESS &&
                           type == REG_SZ;
         state += Utf8(path) + " = " + (read ? Utf8(value) : std::string("(no value)")) + "\n";
     }
@@ -136,8 +138,11 @@ void Registration(ScenarioRun& run)
                  {{{FaultKind::EveryAllocation}, kClassNotRegistered, {}}});
         // A delete that fails is no failure of the unregistration: the keys
         // it could not delete stay.
-        run.Add({"keys after unregistering", RegistrationState(), std::nullopt,
-                 {FaultKind::RegistryWrite, FaultKind::EveryAllocation}, true});
+        run.Add({"keys after unregistering",
+                 RegistrationState(),
+                 std::nullopt,
+                 {FaultKind::RegistryWrite, FaultKind::EveryAllocation},
+                 true});
     }();
     run.StopFaults();
     // Whatever a failed registration left, the host can still take it away.

@@ -57,16 +57,14 @@ TEST_P(SubstringTest, TakesFirstToLastInclusive)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, SubstringTest,
-                         ::testing::Values(SubstringCase{"FirstCharacter", 0, 0, QV_TEXT("a")},
-                                           SubstringCase{"Whole", 0, 4, QV_TEXT("abcde")},
-                                           SubstringCase{"Middle", 1, 3, QV_TEXT("bcd")},
-                                           SubstringCase{"LastCharacter", 4, 4, QV_TEXT("e")},
-                                           SubstringCase{"LastPastEnd", 0, 5, nullptr},
-                                           SubstringCase{"LastBeforeFirst", 3, 2, nullptr},
-                                           SubstringCase{"FirstPastEnd", 5, 5, nullptr},
-                                           SubstringCase{"LastWrappedBelowZero", 0, 0xFFFFFFFFu, nullptr}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SubstringTest,
+    ::testing::Values(SubstringCase{"FirstCharacter", 0, 0, QV_TEXT("a")},
+                      SubstringCase{"Whole", 0, 4, QV_TEXT("abcde")}, SubstringCase{"Middle", 1, 3, QV_TEXT("bcd")},
+                      SubstringCase{"LastCharacter", 4, 4, QV_TEXT("e")}, SubstringCase{"LastPastEnd", 0, 5, nullptr},
+                      SubstringCase{"LastBeforeFirst", 3, 2, nullptr}, SubstringCase{"FirstPastEnd", 5, 5, nullptr},
+                      SubstringCase{"LastWrappedBelowZero", 0, 0xFFFFFFFFu, nullptr}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(HostStringTest, SubstringOfAnEmptyStringIsInvalid)
 {
@@ -85,8 +83,9 @@ TEST(HostStringTest, CompareGivesZeroOnlyForEqualTexts)
         int sign;
     };
     const Case cases[] = {
-        {QV_TEXT("UTF-8"), QV_TEXT("UTF-8"), 0}, {QV_TEXT(""), QV_TEXT(""), 0},         {QV_TEXT("abc"), QV_TEXT("abd"), -1},
-        {QV_TEXT("abd"), QV_TEXT("abc"), 1},     {QV_TEXT("ab"), QV_TEXT("abc"), -1},   {QV_TEXT("abc"), QV_TEXT("ab"), 1},
+        {QV_TEXT("UTF-8"), QV_TEXT("UTF-8"), 0},  {QV_TEXT(""), QV_TEXT(""), 0},
+        {QV_TEXT("abc"), QV_TEXT("abd"), -1},     {QV_TEXT("abd"), QV_TEXT("abc"), 1},
+        {QV_TEXT("ab"), QV_TEXT("abc"), -1},      {QV_TEXT("abc"), QV_TEXT("ab"), 1},
         {QV_TEXT("UTF-8"), QV_TEXT("utf-8"), -1}, {QV_TEXT("\uFFFF"), QV_TEXT("a"), 1},
     };
     for (const Case& c : cases) {

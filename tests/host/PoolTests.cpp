@@ -76,7 +76,8 @@ TEST_F(PoolTest, ReusedAndResizedBlocksAreZeroFilled)
         auto* grown = static_cast<unsigned char*>(QVCORE_PoolRealloc(pool, shrunk, bytes, 0));
         ASSERT_NE(grown, nullptr);
         EXPECT_EQ(std::count(grown, grown + bytes / 2 + 1, 0xFF), static_cast<std::ptrdiff_t>(bytes / 2 + 1));
-        EXPECT_EQ(std::count(grown + bytes / 2 + 1, grown + bytes, 0), static_cast<std::ptrdiff_t>(bytes - bytes / 2 - 1))
+        EXPECT_EQ(std::count(grown + bytes / 2 + 1, grown + bytes, 0),
+                  static_cast<std::ptrdiff_t>(bytes - bytes / 2 - 1))
             << bytes << " bytes";
         QVCORE_PoolFree(pool, grown);
     }

@@ -61,11 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"ReplacementCharacterItself", "\xEF\xBF\xBD"sv, WideString(QV_TEXT("\xFFFD"))},
         BytesCase{"NonCharacter", "\xEF\xBF\xBF"sv, WideString(QV_TEXT("\xFFFF"))},
         BytesCase{"ByteOrderMarkIsACharacter", "\xEF\xBB\xBFx"sv, WideString(QV_TEXT("\xFEFFx"))},
-        BytesCase{"LoneContinuation", "a\x80"sv, std::nullopt},
-        BytesCase{"CutShortAtEnd", "a\xE2\x82"sv, std::nullopt},
+        BytesCase{"LoneContinuation", "a\x80"sv, std::nullopt}, BytesCase{"CutShortAtEnd", "a\xE2\x82"sv, std::nullopt},
         BytesCase{"CutShortByAnAsciiByte", "\xC3("sv, std::nullopt},
-        BytesCase{"OverlongNul", "\xC0\x80"sv, std::nullopt},
-        BytesCase{"OverlongTwoBytes", "\xC1\xBF"sv, std::nullopt},
+        BytesCase{"OverlongNul", "\xC0\x80"sv, std::nullopt}, BytesCase{"OverlongTwoBytes", "\xC1\xBF"sv, std::nullopt},
         BytesCase{"OverlongThreeBytes", "\xE0\x9F\xBF"sv, std::nullopt},
         BytesCase{"OverlongFourBytes", "\xF0\x8F\xBF\xBF"sv, std::nullopt},
         BytesCase{"EncodedLoneHighSurrogate", "\xED\xA0\x80"sv, std::nullopt},
@@ -73,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"EncodedSurrogatePair", "\xED\xA0\xBD\xED\xB8\x80"sv, std::nullopt},
         BytesCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80"sv, std::nullopt},
         BytesCase{"LeadF5", "\xF5\x80\x80\x80"sv, std::nullopt},
-        BytesCase{"FiveBytes", "\xF8\x88\x80\x80\x80"sv, std::nullopt},
-        BytesCase{"ByteFF", "\xFF"sv, std::nullopt},
+        BytesCase{"FiveBytes", "\xF8\x88\x80\x80\x80"sv, std::nullopt}, BytesCase{"ByteFF", "\xFF"sv, std::nullopt},
         BytesCase{"IllFormedAfterNul", "a\0\x80"sv, std::nullopt}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -95,8 +92,7 @@ TEST_P(WellFormedWideToUtf8Test, TakesPairedSurrogatesAndRefusesUnpairedOnes)
 INSTANTIATE_TEST_SUITE_P(
     Texts, WellFormedWideToUtf8Test,
     ::testing::Values(TextCase{"Empty", WideStringView(), ""s}, TextCase{"Ascii", QV_TEXT("abc"), "abc"s},
-                      TextCase{"NulInside", kNulInside, "a\0b"s},
-                      TextCase{"TwoBytes", QV_TEXT("\u00E9"), "\xC3\xA9"s},
+                      TextCase{"NulInside", kNulInside, "a\0b"s}, TextCase{"TwoBytes", QV_TEXT("\u00E9"), "\xC3\xA9"s},
                       TextCase{"ThreeBytes", QV_TEXT("\u20AC"), "\xE2\x82\xAC"s},
                       TextCase{"SurrogatePair", QV_TEXT("\xD83D\xDE00"), "\xF0\x9F\x98\x80"s},
                       TextCase{"Highest", QV_TEXT("\xDBFF\xDFFF"), "\xF4\x8F\xBF\xBF"s},

@@ -23,10 +23,10 @@ using qvx::test::RunBounded;
 using qvx::test::Utf8;
 
 const WideString kUnpaired[] = {
-    WideString(QV_TEXT("ab\xD800")),        // a high surrogate at the end
+    WideString(QV_TEXT("ab\xD800")),               // a high surrogate at the end
     WideString(QV_TEXT("a\xD800") QV_TEXT("bc")),  // a high surrogate followed by no low one
     WideString(QV_TEXT("a\xDC00") QV_TEXT("b")),   // a lone low surrogate
-    WideString(QV_TEXT("\xDC00\xD800")),    // a pair in the wrong order
+    WideString(QV_TEXT("\xDC00\xD800")),           // a pair in the wrong order
 };
 
 enum class Place { Text, Attribute, Comment, CDATASection };
@@ -87,6 +87,7 @@ TEST_F(UnpairedSurrogateSaveTest, FilesOutsideUtf16FailAndUtf16KeepsTheUnits)
             SCOPED_TRACE(std::string(name) + " " + HexBytes(qvx::test::Utf16LeBytes(text)));
             const auto document = Built(place, text);
             for (const ULONG indent : {0u, 1u}) {
+                // clang-format off
                 for (const WCHAR* encoding : {static_cast<const WCHAR*>(nullptr), QV_TEXT("UTF-8"), QV_TEXT("windows-1252"),
                                                  QV_TEXT("ISO-8859-1"), QV_TEXT("UTF-32")}) {
                     SCOPED_TRACE(encoding ? Utf8(encoding) : "the tree's encoding");
@@ -94,6 +95,7 @@ TEST_F(UnpairedSurrogateSaveTest, FilesOutsideUtf16FailAndUtf16KeepsTheUnits)
                         EXPECT_HR(E_UNEXPECTED, Save(document, path.string<WCHAR>(), encoding, indent));
                     });
                 }
+                // clang-format on
                 for (const WCHAR* encoding : {QV_TEXT("UTF-16LE"), QV_TEXT("UTF-16BE")}) {
                     SCOPED_TRACE(Utf8(encoding));
                     RunBounded("the save",
@@ -152,12 +154,14 @@ const Broken kBrokenTexts[] = {
     {"the bytes of a little-endian mark and one more", WideString(QV_TEXT("\u00FF\u00FE<"))},
     {"the bytes of a big-endian mark and three more", WideString(QV_TEXT("\u00FE\u00FF<r/"))},
     {"the bytes of a little-endian mark and an even count", WideString(QV_TEXT("\u00FF\u00FE<r/>"))},
-    {"a declaration of UTF-16 over an odd count", WideString(QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/"))},
+    {"a declaration of UTF-16 over an odd count",
+     WideString(QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/"))},
     // Whole documents after all: big-endian units behind their mark, a
     // UTF-16 declaration that Xerces overrides by the bytes it finds, and
     // the UTF-8 mark spelt by the bytes of two units.
     {"a swapped mark, then swapped units", WideString(QV_TEXT("\xFFFE\x3C00\x7200\x2F00\x3E00")), S_OK},
-    {"a declaration of UTF-16 over single bytes", WideString(QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>")), S_OK},
+    {"a declaration of UTF-16 over single bytes",
+     WideString(QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>")), S_OK},
     {"the UTF-8 mark's bytes in a unit", WideString(QV_TEXT("\xBBEF\x3CBF\x2F72\x003E")), S_OK},
 };
 

@@ -193,8 +193,8 @@ TEST_F(DeepNestingDomTest, ABuiltDocumentDeeperThanXercesReleaseReachesIsRelease
 {
     // The tree that the document object owns, built through the interfaces.
     auto document = NewDocument();
-    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(QV_TEXT("r")).Get(), MakeHostString(QV_TEXT("r")).Get(), nullptr,
-                                             nullptr));
+    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(QV_TEXT("r")).Get(),
+                                             MakeHostString(QV_TEXT("r")).Get(), nullptr, nullptr));
     RunBounded("the build", [&] {
         ComPtr<IQV_XMLDOMNode> parent(DocumentElement(document).Detach());
         const HostStringPtr name = MakeHostString(QV_TEXT("d"));

@@ -27,8 +27,8 @@ WideString ParameterEntityBomb(const WideString& leaf)
 {
     WideString declarations = QV_TEXT("<!ENTITY % p0 '") + leaf + QV_TEXT("'>");
     for (int level = 1; level < 8; ++level)
-        declarations +=
-            QV_TEXT("<!ENTITY % p") + Digit(level) + QV_TEXT(" '") + Repeated(QV_TEXT("&#37;p") + Digit(level - 1) + QV_TEXT(";"), 10) + QV_TEXT("'>");
+        declarations += QV_TEXT("<!ENTITY % p") + Digit(level) + QV_TEXT(" '") +
+                        Repeated(QV_TEXT("&#37;p") + Digit(level - 1) + QV_TEXT(";"), 10) + QV_TEXT("'>");
     return WithEntities(declarations + QV_TEXT("%p7;"), QV_TEXT("<r><a>1</a></r>"));
 }
 
@@ -62,31 +62,39 @@ const BlowUp kBlowUps[] = {
     {"references in one attribute value", qvx::test::AttributeBlowUp, kLoadFromFile | kTemplateImport},
     {"references in an attribute default",
      [] {
-         return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'><!ATTLIST r y CDATA '") +
+         return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) +
+                                 QV_TEXT("'><!ATTLIST r y CDATA '") +
+                                 // clang-format off
                                  Repeated(QV_TEXT("&e;"), 2'000) + QV_TEXT("'>"),
                              QV_TEXT("<r/>"));
+         // clang-format on
      },
      kLoadFromMemory | kLoadFromFile | kTemplateImport},
     {"empty parameter entities between the declarations", [] { return ParameterEntityBomb(QV_TEXT("")); },
      kLoadFromMemory | kDefaultImport | kTemplateImport, kDtdLimit},
-    {"parameter entities of comments between the declarations", [] { return ParameterEntityBomb(QV_TEXT("<!-- c -->")); },
-     kLoadFromMemory | kDefaultImport, kDtdLimit},
+    {"parameter entities of comments between the declarations",
+     [] { return ParameterEntityBomb(QV_TEXT("<!-- c -->")); }, kLoadFromMemory | kDefaultImport, kDtdLimit},
     {"parameter entities of declarations between the declarations",
      [] { return ParameterEntityBomb(QV_TEXT("<!ELEMENT x ANY>")); }, kLoadFromMemory, kDtdLimit},
     {"parameter entities of billion laughs in entity values",
      [] {
          WideString declarations = QV_TEXT("<!ENTITY % q0 'lol'>");
          for (int level = 1; level < 10; ++level)
+             // clang-format off
              declarations += QV_TEXT("<!ENTITY % q") + Digit(level) + QV_TEXT(" '") + Repeated(QV_TEXT("%q") + Digit(level - 1) + QV_TEXT(";"), 10) +
                              QV_TEXT("'>");
+         // clang-format on
          return WithEntities(declarations, QV_TEXT("<r/>"));
      },
      kLoadFromMemory | kLoadFromFile | kDefaultImport | kTemplateImport},
     {"one long parameter entity referenced many times in an entity value",
      [] {
-         return WithEntities(QV_TEXT("<!ENTITY % big '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'><!ENTITY % all '") +
+         return WithEntities(QV_TEXT("<!ENTITY % big '") + WideString(100'000, QV_TEXT('a')) +
+                                 QV_TEXT("'><!ENTITY % all '") +
+                                 // clang-format off
                                  Repeated(QV_TEXT("%big;"), 20'000) + QV_TEXT("'>"),
                              QV_TEXT("<r/>"));
+         // clang-format on
      },
      kLoadFromMemory | kDefaultImport},
 };
@@ -144,8 +152,10 @@ TEST_F(ExpansionDomTest, ParameterEntitiesWithinTheLimitLoad)
     // 10^4 expansions of declarations and comments between the declarations.
     WideString declarations = QV_TEXT("<!ENTITY % p0 '<!-- c --><!ATTLIST r x CDATA \"v\">'>");
     for (int level = 1; level < 5; ++level)
+        // clang-format off
         declarations += QV_TEXT("<!ENTITY % p") + Digit(level) + QV_TEXT(" '") + Repeated(QV_TEXT("&#37;p") + Digit(level - 1) + QV_TEXT(";"), 10) +
                         QV_TEXT("'>");
+    // clang-format on
     auto document = NewDocument();
     EXPECT_HR(S_OK, LoadText(document, WithEntities(declarations + QV_TEXT("%p4;"), QV_TEXT("<r/>"))));
     EXPECT_TRUE(Problems(document).empty());

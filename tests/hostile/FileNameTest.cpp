@@ -23,14 +23,19 @@ using qvx::test::Utf8;
 
 // Names that no layer may read as a URL, an escape or a fragment.
 const WCHAR* const kAsciiNames[] = {
+    // clang-format off
     QV_TEXT("with spaces.xml"), QV_TEXT("100%.xml"),   QV_TEXT("%20escaped.xml"), QV_TEXT("%.xml"),
     QV_TEXT("a#b.xml"),         QV_TEXT("#start.xml"), QV_TEXT("#%23 file.xml"),
+    // clang-format on
 };
 // Names that the code page 1252 holds.
-const WCHAR* const kWesternNames[] = {QV_TEXT("caf\u00E9 cr\u00E8me.xml"), QV_TEXT("\u20ACuro %.xml"), QV_TEXT("\u00FF#\u00C0.xml")};
+const WCHAR* const kWesternNames[] = {QV_TEXT("caf\u00E9 cr\u00E8me.xml"), QV_TEXT("\u20ACuro %.xml"),
+                                      QV_TEXT("\u00FF#\u00C0.xml")};
 // Names only UTF-8 holds: CJK, Greek, a character beyond the BMP.
+// clang-format off
 const WCHAR* const kOtherNames[] = {QV_TEXT("\u65E5\u672C #1.xml"), QV_TEXT("\u03B1\u03B2% \u03B3.xml"),
                                        QV_TEXT("\U0001F600 smile.xml")};
+// clang-format on
 
 class FileNameTest : public qvx::test::HostileDomTest {
 protected:
@@ -60,8 +65,9 @@ protected:
         EXPECT_HR(S_OK, parser->ParseFile(MakeHostString(path).Get()));
 
         std::filesystem::remove(std::filesystem::path(path));
-        EXPECT_HR(S_OK, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(path).Get(),
-                                                       MakeHostString(QV_TEXT("UTF-8")).Get()));
+        EXPECT_HR(S_OK,
+                  module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(path).Get(),
+                                                 MakeHostString(QV_TEXT("UTF-8")).Get()));
         EXPECT_EQ("\xEF\xBB\xBFtext", qvx::test::ReadFileBytes(std::filesystem::path(path)).value_or(""));
 
         std::filesystem::remove(std::filesystem::path(path));
@@ -142,8 +148,8 @@ TEST_P(NameOutsideTheCodePageTest, WritersRefuseIt)
         ASSERT_HR(S_OK, LoadText(saved, QV_TEXT("<r/>")));
         EXPECT_HR(E_FAIL, Save(saved, path, nullptr, 0));
 
-        EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(path).Get(),
-                                                         nullptr));
+        EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(),
+                                                         MakeHostString(path).Get(), nullptr));
         ComPtr<IQV_XMLTrace> trace;
         ASSERT_HR(S_OK, module->QV_CreateXMLTrace(trace.Receive()));
         EXPECT_HR(E_FAIL, trace->Open(QVXML_TRACE_ON, path.c_str()));

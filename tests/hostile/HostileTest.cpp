@@ -138,8 +138,7 @@ std::vector<WideString> HostileDomTest::Problems(const DocumentPtr& document)
     return messages;
 }
 
-HRESULT HostileDomTest::Save(const DocumentPtr& document, WideStringView fileName, const WCHAR* encoding,
-                             ULONG indent)
+HRESULT HostileDomTest::Save(const DocumentPtr& document, WideStringView fileName, const WCHAR* encoding, ULONG indent)
 {
     const HostStringPtr name = MakeHostString(fileName);
     const HostStringPtr encodingString = encoding ? MakeHostString(encoding) : HostStringPtr();

@@ -200,7 +200,8 @@ TEST_F(LocalFileTest, EntitiesAndDTDsThatNameWhatIsNoRegularFileFailAtOnce)
                 const std::vector<WideString> problems = LoadProblems(document.string<WCHAR>());
                 ASSERT_EQ(1u, problems.size());
                 EXPECT_U16_EQ(MessageBeforeName(missingProblems[0]), MessageBeforeName(problems[0]));
-                EXPECT_U16_EQ(MessageBeforeName(missingFailure), MessageBeforeName(ParseFailure(document.string<WCHAR>())));
+                EXPECT_U16_EQ(MessageBeforeName(missingFailure),
+                              MessageBeforeName(ParseFailure(document.string<WCHAR>())));
             }
         }
     }

@@ -97,7 +97,8 @@ class ManyAttributesSaxTest : public qvx::test::TemplateTest {};
 TEST_F(ManyAttributesSaxTest, TheDefaultImportTakesTheLeavesTexts)
 {
     IQV_XMLSAXHandler* import = MakeImport(1);
-    RunBounded("the import", [&] { EXPECT_HR(S_OK, ParseText(QV_TEXT("<data>") + Wide() + QV_TEXT("<t>text</t></data>"))); });
+    RunBounded("the import",
+               [&] { EXPECT_HR(S_OK, ParseText(QV_TEXT("<data>") + Wide() + QV_TEXT("<t>text</t></data>"))); });
     EXPECT_EQ((qvx::test::Records{{std::nullopt, 0, 1}, {QV_TEXT("text"), 0, 1}}), RecordsOf(import));
 }
 
@@ -109,7 +110,8 @@ TEST_F(ManyAttributesSaxTest, TheTemplateParserMakesAnItemOfEach)
     RunBounded("the template", [&] { EXPECT_HR(S_OK, ParseText(WideForTheDom())); });
     const auto items = ItemsInList();
     ASSERT_EQ(kDomAttributes, items.size());
-    EXPECT_EQ((qvx::test::Item{QVXML_SAXITEM_ATTRIBUTE, QV_TEXT("a99999"), QV_TEXT("/r"), QV_TEXT("99999"), 0}), items.back());
+    EXPECT_EQ((qvx::test::Item{QVXML_SAXITEM_ATTRIBUTE, QV_TEXT("a99999"), QV_TEXT("/r"), QV_TEXT("99999"), 0}),
+              items.back());
 }
 
 TEST_F(ManyAttributesSaxTest, TheTemplateImportTakesTheItemsOfItsTemplate)
@@ -118,7 +120,8 @@ TEST_F(ManyAttributesSaxTest, TheTemplateImportTakesTheItemsOfItsTemplate)
     AddItem(QVXML_SAXITEM_ATTRIBUTE, QV_TEXT("a999999"), QV_TEXT("/r"), 1);
     IQV_XMLSAXHandler* import = MakeTemplateImport(2);
     RunBounded("the import", [&] { EXPECT_HR(S_OK, ParseText(Wide())); });
-    EXPECT_EQ((qvx::test::TemplateRecords{{QV_TEXT("0"), 0, 1, 1}, {QV_TEXT("999999"), 1, 0, 1}}), TemplateRecordsOf(import));
+    EXPECT_EQ((qvx::test::TemplateRecords{{QV_TEXT("0"), 0, 1, 1}, {QV_TEXT("999999"), 1, 0, 1}}),
+              TemplateRecordsOf(import));
 }
 
 }  // namespace

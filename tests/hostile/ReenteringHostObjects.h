@@ -16,8 +16,7 @@
 
 namespace qvx::test {
 
-class ReenteringListener final
-    : public qvhost::HostObject<IQV_XMLDOMErrorListener, IID_IQV_XMLDOMErrorListener> {
+class ReenteringListener final : public qvhost::HostObject<IQV_XMLDOMErrorListener, IID_IQV_XMLDOMErrorListener> {
 public:
     enum class Method { Warning, Error, FatalError, ResetErrors };
 

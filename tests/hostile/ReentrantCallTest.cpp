@@ -69,8 +69,10 @@ struct ReleaseCase {
 TEST_F(ReentrantLoadTest, TheListenerMayReleaseTheLastReferenceDuringTheLoad)
 {
     const ReleaseCase cases[] = {
-        {"ResetErrors, from memory", Method::ResetErrors, false}, {"ResetErrors, from a file", Method::ResetErrors, true},
-        {"Error, from memory", Method::Error, false},             {"FatalError, from memory", Method::FatalError, false},
+        {"ResetErrors, from memory", Method::ResetErrors, false},
+        {"ResetErrors, from a file", Method::ResetErrors, true},
+        {"Error, from memory", Method::Error, false},
+        {"FatalError, from memory", Method::FatalError, false},
         {"FatalError, from a file", Method::FatalError, true},
     };
     for (const ReleaseCase& each : cases) {
@@ -195,9 +197,7 @@ TEST_F(ReentrantImportTest, TheTraceMayReleaseTheParsersLastReferenceDuringThePa
         parser.Reset();
     });
     IQV_XMLSAXParser* const running = parser.Get();
-    RunBounded("import", [&] {
-        EXPECT_HR(S_OK, running->ParseString(MakeHostString(kRows).Get()));
-    });
+    RunBounded("import", [&] { EXPECT_HR(S_OK, running->ParseString(MakeHostString(kRows).Get())); });
     EXPECT_FALSE(parser);
     // The import wrote its whole trace after the release.
     EXPECT_LT(1, writes);

@@ -116,7 +116,8 @@ TEST_F(TreeEditTest, ANodeInsertedIntoItselfIsRefusedAsAnAncestorIs)
         {"AppendChild, fragment", loose.Get(), [](IQV_XMLDOMNode* n) { return n->AppendChild(n, nullptr); }},
         {"InsertBefore, no reference", rootNode.Get(),
          [](IQV_XMLDOMNode* n) { return n->InsertBefore(n, nullptr, nullptr); }},
-        {"InsertBefore, before its child", c.Get(), [&](IQV_XMLDOMNode* n) { return n->InsertBefore(n, t.Get(), nullptr); }},
+        {"InsertBefore, before its child", c.Get(),
+         [&](IQV_XMLDOMNode* n) { return n->InsertBefore(n, t.Get(), nullptr); }},
         {"ReplaceChild of its child", c.Get(), [&](IQV_XMLDOMNode* n) { return n->ReplaceChild(n, t.Get(), nullptr); }},
     };
     for (const Case& each : cases) {
@@ -136,9 +137,8 @@ TEST_F(TreeEditTest, AnElementsOwnAttributeAppendedAfterwardsIsRefusedAndEnds)
     EXPECT_HR(E_UNEXPECTED, rootNode->AppendChild(rootNode.Get(), nullptr));
     ComPtr<IQV_XMLDOMAttr> attribute;
     ASSERT_HR(S_OK, root->GetAttributeNode(MakeHostString(QV_TEXT("a")).Get(), attribute.Receive()));
-    RunBounded("append the attribute", [&] {
-        EXPECT_HR(E_UNEXPECTED, rootNode->AppendChild(NodeOf(attribute).Get(), nullptr));
-    });
+    RunBounded("append the attribute",
+               [&] { EXPECT_HR(E_UNEXPECTED, rootNode->AppendChild(NodeOf(attribute).Get(), nullptr)); });
     EXPECT_EQ(kHierarchyRequest, rootNode->GetLastErrorCode());
 }
 
@@ -316,8 +316,8 @@ TEST_F(TreeEditTest, TheEntityAndNotationMapsAreReadOnly)
         EXPECT_HR(E_UNEXPECTED, map->RemoveNamedItem(MakeHostString(QV_TEXT("e")).Get(), out.Receive()));
         EXPECT_EQ(kNoModificationAllowed, map->GetLastErrorCode());
         EXPECT_HR(E_UNEXPECTED, map->RemoveNamedItem(MakeHostString(QV_TEXT("n")).Get(), out.Receive()));
-        EXPECT_HR(E_UNEXPECTED,
-                  map->RemoveNamedItemNS(MakeHostString(QV_TEXT("")).Get(), MakeHostString(QV_TEXT("n")).Get(), out.Receive()));
+        EXPECT_HR(E_UNEXPECTED, map->RemoveNamedItemNS(MakeHostString(QV_TEXT("")).Get(),
+                                                       MakeHostString(QV_TEXT("n")).Get(), out.Receive()));
         EXPECT_EQ(kNoModificationAllowed, map->GetLastErrorCode());
         ULONG length = 0;
         ASSERT_HR(S_OK, map->GetLength(&length));

@@ -135,8 +135,8 @@ TEST_F(ComServerTest, TheModuleCanUnloadOnlyWhenNoCountedObjectLives)
                                                 reinterpret_cast<void**>(document.Receive())));
     classObject.Reset();
     EXPECT_TRUE(AnyObjectAlive());
-    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(QV_TEXT("root")).Get(), MakeHostString(QV_TEXT("root")).Get(),
-                                             nullptr, nullptr));
+    ASSERT_HR(S_OK, document->CreateDocument(nullptr, MakeHostString(QV_TEXT("root")).Get(),
+                                             MakeHostString(QV_TEXT("root")).Get(), nullptr, nullptr));
     ComPtr<IQV_XMLDOMElement> root;
     ASSERT_HR(S_OK, document->GetDocumentElement(root.Receive()));
     document.Reset();
@@ -230,8 +230,10 @@ protected:
     std::vector<WideString> RegisteredKeys() const
     {
         const WideString classKey = QV_TEXT("clsid\\") + ClassIdText();
+        // clang-format off
         return {classKey, classKey + QV_TEXT("\\InprocServer32"), classKey + QV_TEXT("\\ProgId"), QV_TEXT("QVXMLDOM.QVXMLDOMDocument"),
                 QV_TEXT("QVXMLDOM.QVXMLDOMDocument\\CLSID")};
+        // clang-format on
     }
 
     // The lines of the store file that name a key or a value ("K ...",
@@ -252,8 +254,10 @@ TEST_F(RegistrationTest, RegisteringWritesTheFiveKeysWithTheirDefaultValues)
     ASSERT_HR(S_OK, module->DllRegisterServer());
     const auto keys = RegisteredKeys();
     const WideString modulePath = module.FileName();
+    // clang-format off
     const WideString expected[] = {QV_TEXT("QV XML DOM Document"), modulePath, QV_TEXT("QVXMLDOM.QVXMLDOMDocument"),
                                        QV_TEXT("QV XML DOM Document"), ClassIdText()};
+    // clang-format on
     for (std::size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(qvx::test::Utf8(keys[i]));
         EXPECT_EQ(DefaultValue(keys[i]), expected[i]);
@@ -269,16 +273,11 @@ TEST_F(RegistrationTest, RegisteringWritesNothingElse)
     // default string value each.
     const std::string classId = qvx::test::Utf8(ClassIdText());
     const std::multiset<std::string> entries = {
-        "K clsid",
-        "K clsid " + classId,
-        "V @ 1 ",
-        "K clsid " + classId + " InprocServer32",
-        "V @ 1 ",
-        "K clsid " + classId + " ProgId",
-        "V @ 1 ",
-        "K QVXMLDOM.QVXMLDOMDocument",
-        "V @ 1 ",
-        "K QVXMLDOM.QVXMLDOMDocument CLSID",
+        "K clsid", "K clsid " + classId,
+        "V @ 1 ",  "K clsid " + classId + " InprocServer32",
+        "V @ 1 ",  "K clsid " + classId + " ProgId",
+        "V @ 1 ",  "K QVXMLDOM.QVXMLDOMDocument",
+        "V @ 1 ",  "K QVXMLDOM.QVXMLDOMDocument CLSID",
         "V @ 1 ",
     };
     EXPECT_EQ(StoredEntries(), entries);

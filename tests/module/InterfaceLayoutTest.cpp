@@ -45,17 +45,17 @@ TEST_F(InterfaceLayoutTest, TraceLogSlotsStandInTheirOrder)
     void* unknown = nullptr;
     EXPECT_HR(S_OK, (CallSlot<HRESULT>(trace, 0, &IID_IUnknown, &unknown)));  // QueryInterface
     EXPECT_EQ(unknown, static_cast<void*>(trace));
-    EXPECT_EQ(3u, CallSlot<ULONG>(trace, 1));                              // AddRef
-    EXPECT_EQ(2u, CallSlot<ULONG>(trace, 2));                              // Release
+    EXPECT_EQ(3u, CallSlot<ULONG>(trace, 1));  // AddRef
+    EXPECT_EQ(2u, CallSlot<ULONG>(trace, 2));  // Release
     EXPECT_EQ(1u, CallSlot<ULONG>(trace, 2));
     EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 6, ULONG{QVXML_TRACE_ON}));  // SetTraceMode
     ULONG mode = 0;
-    EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 7, &mode));                  // GetTraceMode
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 7, &mode));  // GetTraceMode
     EXPECT_EQ(ULONG{QVXML_TRACE_ON}, mode);
     EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 3, ULONG{QVXML_TRACE_ON}, log.c_str()));  // Open
     const auto sizeAfterOpen = std::filesystem::file_size(TempPath("slots.log"));
     EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 4, static_cast<const WCHAR*>(QV_TEXT("ab"))));  // Write
-    EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 5));                                   // PutNewLine
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(trace, 5));                                            // PutNewLine
     EXPECT_EQ(sizeAfterOpen + 8, std::filesystem::file_size(TempPath("slots.log")));
 
     EXPECT_EQ(0u, trace->Release());
@@ -87,8 +87,8 @@ TEST_F(InterfaceLayoutTest, DocumentSlotsStandInTheirOrder)
     EXPECT_HR(S_OK, element->GetNodeType(&elementType));
     EXPECT_EQ(elementType, 1u);
     EXPECT_EQ(0u, element->Release());
-    EXPECT_HR(E_NOTIMPL, CallSlot<HRESULT>(document, 23));      // SetNodeName
-    EXPECT_EQ(0u, CallSlot<ULONG>(document, 28));              // GetLastErrorCode
+    EXPECT_HR(E_NOTIMPL, CallSlot<HRESULT>(document, 23));  // SetNodeName
+    EXPECT_EQ(0u, CallSlot<ULONG>(document, 28));           // GetLastErrorCode
 
     EXPECT_EQ(0u, document->Release());
 }
@@ -100,27 +100,27 @@ TEST_F(InterfaceLayoutTest, SAXParserAndHandlerSlotsStandInTheirOrder)
     void* unknown = nullptr;
     EXPECT_HR(S_OK, (CallSlot<HRESULT>(parser, 0, &IID_IUnknown, &unknown)));  // QueryInterface
     EXPECT_EQ(unknown, static_cast<void*>(parser));
-    EXPECT_EQ(3u, CallSlot<ULONG>(parser, 1));                                       // AddRef
-    EXPECT_EQ(2u, CallSlot<ULONG>(parser, 2));                                       // Release
+    EXPECT_EQ(3u, CallSlot<ULONG>(parser, 1));  // AddRef
+    EXPECT_EQ(2u, CallSlot<ULONG>(parser, 2));  // Release
     EXPECT_EQ(1u, CallSlot<ULONG>(parser, 2));
-    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(parser, 3, ULONG{3}));                       // SetValidationScheme
+    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(parser, 3, ULONG{3}));  // SetValidationScheme
     IQV_XMLSAXHandler* handler = nullptr;
     EXPECT_HR(S_OK, (CallSlot<HRESULT>(parser, 7, static_cast<QVCORE_POOL>(nullptr), ULONG{0},
                                        ULONG{QVXML_SAXHANDLER_DEFAULTIMPORT}, &handler)));  // CreateHandler
     ASSERT_TRUE(handler);
-    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(handler, 3, std::int16_t{-1}));              // SetColumnCount
+    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(handler, 3, std::int16_t{-1}));  // SetColumnCount
     EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 3, std::int16_t{1}));
     const auto text = qvx::test::MakeHostString(QV_TEXT("<r><a>1</a><b>2</b></r>"));
-    EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 9, text.Get()));                       // ParseString
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 9, text.Get()));  // ParseString
     QVXML_SAXRECORD* record = nullptr;
-    EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 7, &record));                         // GetRow
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 7, &record));  // GetRow
     ASSERT_TRUE(record);
     EXPECT_U16_EQ(QV_TEXT("1"), record->pszValue);
-    EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 8, &record));                         // GetNextRecord
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(handler, 8, &record));  // GetNextRecord
     EXPECT_U16_EQ(QV_TEXT("2"), record->pszValue);
     IQV_XMLSAXError* error = nullptr;
-    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(parser, 10, &error));                        // GetError
-    EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 11, ULONG64{7}));                      // SetUserData
+    EXPECT_HR(E_FAIL, CallSlot<HRESULT>(parser, 10, &error));    // GetError
+    EXPECT_HR(S_OK, CallSlot<HRESULT>(parser, 11, ULONG64{7}));  // SetUserData
     EXPECT_EQ(0u, parser->Release());
 }
 
@@ -203,8 +203,7 @@ struct InterfaceSlots {
 TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
 {
     const InterfaceSlots interfaces[] = {
-        {"IQV_XMLDOMNode", {QVXML_DOMNODE_SLOTS(QVX_NODE_SLOT_OF)},
-         SlotOf(&AfterTheLastSlot<IQV_XMLDOMNode>::Probe)},
+        {"IQV_XMLDOMNode", {QVXML_DOMNODE_SLOTS(QVX_NODE_SLOT_OF)}, SlotOf(&AfterTheLastSlot<IQV_XMLDOMNode>::Probe)},
         // The node slots stand at the same numbers in the derived interface.
         {"IQV_XMLDOMCharacterData",
          {QVXML_DOMNODE_SLOTS(QVX_CHARACTERDATA_SLOT_OF) QVXML_DOMCHARACTERDATA_SLOTS(QVX_CHARACTERDATA_SLOT_OF)},
@@ -212,16 +211,20 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
         {"IQV_XMLDOMElement",
          {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ELEMENT) QVXML_DOMELEMENT_SLOTS(QVX_SLOT_OF_ELEMENT)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMElement>::Probe)},
-        {"IQV_XMLDOMAttr", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ATTR) QVXML_DOMATTR_SLOTS(QVX_SLOT_OF_ATTR)},
+        {"IQV_XMLDOMAttr",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ATTR) QVXML_DOMATTR_SLOTS(QVX_SLOT_OF_ATTR)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMAttr>::Probe)},
         {"IQV_XMLDOMDocument",
          {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENT) QVXML_DOMDOCUMENT_SLOTS(QVX_SLOT_OF_DOCUMENT)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMDocument>::Probe)},
-        {"IQV_XMLDOMImplementation", {QVXML_DOMIMPLEMENTATION_SLOTS(QVX_SLOT_OF_IMPLEMENTATION)},
+        {"IQV_XMLDOMImplementation",
+         {QVXML_DOMIMPLEMENTATION_SLOTS(QVX_SLOT_OF_IMPLEMENTATION)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMImplementation>::Probe)},
-        {"IQV_XMLDOMNodeList", {QVXML_DOMNODELIST_SLOTS(QVX_SLOT_OF_NODELIST)},
+        {"IQV_XMLDOMNodeList",
+         {QVXML_DOMNODELIST_SLOTS(QVX_SLOT_OF_NODELIST)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMNodeList>::Probe)},
-        {"IQV_XMLDOMNamedNodeMap", {QVXML_DOMNAMEDNODEMAP_SLOTS(QVX_SLOT_OF_NAMEDNODEMAP)},
+        {"IQV_XMLDOMNamedNodeMap",
+         {QVXML_DOMNAMEDNODEMAP_SLOTS(QVX_SLOT_OF_NAMEDNODEMAP)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMNamedNodeMap>::Probe)},
         {"IQV_XMLDOMText",
          {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_TEXT) QVXML_DOMCHARACTERDATA_SLOTS(QVX_SLOT_OF_TEXT)
@@ -237,22 +240,27 @@ TEST(DOMInterfaceSlotsTest, EveryListedMethodStandsAtItsSlotAndNothingFollows)
         {"IQV_XMLDOMDocumentType",
          {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENTTYPE) QVXML_DOMDOCUMENTTYPE_SLOTS(QVX_SLOT_OF_DOCUMENTTYPE)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMDocumentType>::Probe)},
-        {"IQV_XMLDOMEntity", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ENTITY) QVXML_DOMENTITY_SLOTS(QVX_SLOT_OF_ENTITY)},
+        {"IQV_XMLDOMEntity",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ENTITY) QVXML_DOMENTITY_SLOTS(QVX_SLOT_OF_ENTITY)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMEntity>::Probe)},
         {"IQV_XMLDOMNotation",
          {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_NOTATION) QVXML_DOMNOTATION_SLOTS(QVX_SLOT_OF_NOTATION)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMNotation>::Probe)},
-        {"IQV_XMLDOMEntityReference", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ENTITYREFERENCE)},
+        {"IQV_XMLDOMEntityReference",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_ENTITYREFERENCE)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMEntityReference>::Probe)},
         {"IQV_XMLDOMProcessingInstruction",
          {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_PROCESSINGINSTRUCTION)
               QVXML_DOMPROCESSINGINSTRUCTION_SLOTS(QVX_SLOT_OF_PROCESSINGINSTRUCTION)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMProcessingInstruction>::Probe)},
-        {"IQV_XMLDOMDocumentFragment", {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENTFRAGMENT)},
+        {"IQV_XMLDOMDocumentFragment",
+         {QVXML_DOMNODE_SLOTS(QVX_SLOT_OF_DOCUMENTFRAGMENT)},
          SlotOf(&AfterTheLastSlot<IQV_XMLDOMDocumentFragment>::Probe)},
-        {"IQV_XMLSAXParser", {QVXML_SAXPARSER_SLOTS(QVX_SLOT_OF_SAXPARSER)},
+        {"IQV_XMLSAXParser",
+         {QVXML_SAXPARSER_SLOTS(QVX_SLOT_OF_SAXPARSER)},
          SlotOf(&AfterTheLastSlot<IQV_XMLSAXParser>::Probe)},
-        {"IQV_XMLSAXHandler", {QVXML_SAXHANDLER_SLOTS(QVX_SLOT_OF_SAXHANDLER)},
+        {"IQV_XMLSAXHandler",
+         {QVXML_SAXHANDLER_SLOTS(QVX_SLOT_OF_SAXHANDLER)},
          SlotOf(&AfterTheLastSlot<IQV_XMLSAXHandler>::Probe)},
     };
     for (const InterfaceSlots& entry : interfaces) {

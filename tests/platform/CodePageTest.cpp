@@ -24,8 +24,7 @@ std::string Convert(UINT codePage, const std::u16string& text, const char* defau
     if (size <= 0)
         return "<failed>";
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(codePage, flags, text.data(), cch, bytes.data(), size, defaultChar, usedDefault) !=
-        size)
+    if (WideCharToMultiByte(codePage, flags, text.data(), cch, bytes.data(), size, defaultChar, usedDefault) != size)
         return "<second call differs>";
     return bytes;
 }
@@ -55,13 +54,17 @@ TEST(WideCharToMultiByteTest, ConvertsAsTheCodePageDoes)
     const std::vector<ConversionCase> cases = {
         {1252, u"abc", "abc", false},
         {1252, u"\u00E9t\u00E9", "\xE9t\xE9", false},
-        {1252, u"\u20AC\u2019", "\x80\x92", false},        // euro sign and right quote live in 0x80-0x9F
-        {1252, u"\uFF21", "A", false},                     // fullwidth A: best fit
-        {1252, u"x\u65E5y", "x?y", true},                  // no Japanese in 1252
-        {1252, u"\U0001F600", "?", true},                  // a surrogate pair, one character
-        {1252, std::u16string(u"a\xD800" "b\xDC00", 4), "a?b?", true},  // unpaired surrogates
+        {1252, u"\u20AC\u2019", "\x80\x92", false},  // euro sign and right quote live in 0x80-0x9F
+        {1252, u"\uFF21", "A", false},               // fullwidth A: best fit
+        {1252, u"x\u65E5y", "x?y", true},            // no Japanese in 1252
+        {1252, u"\U0001F600", "?", true},            // a surrogate pair, one character
+        {1252,
+         std::u16string(u"a\xD800"
+                        "b\xDC00",
+                        4),
+         "a?b?", true},  // unpaired surrogates
         {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B", false},
-        {932, u"a\uFF71", "a\xB1", false},                 // half-width katakana: one byte
+        {932, u"a\uFF71", "a\xB1", false},  // half-width katakana: one byte
         {CP_UTF8, u"\u00E9\u65E5\U0001F600", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", false},
         {CP_UTF8, std::u16string(u"a\xD800", 2), "a\xEF\xBF\xBD", false},  // U+FFFD as on Windows
     };
@@ -130,7 +133,10 @@ struct FileNameCase {
 TEST(WideCharToMultiByteTest, WithoutBestFitFileNamesConvertExactlyOrSaySo)
 {
     const std::u16string loneLead(u"a\xD800.txt", 6);
-    const std::u16string loneTrail(u"\xDC00" u"b", 2);
+    const std::u16string loneTrail(
+        u"\xDC00"
+        u"b",
+        2);
     const std::u16string leadAtEnd(u"x\xD83D", 2);
     const std::vector<FileNameCase> cases = {
         {1252, u"plain-ASCII_name 1.txt", "plain-ASCII_name 1.txt", true},
@@ -138,20 +144,26 @@ TEST(WideCharToMultiByteTest, WithoutBestFitFileNamesConvertExactlyOrSaySo)
         {1252, u"\u20ACuro \u2018q\u2019.txt", "\x80uro \x91q\x92.txt", true},
         {1252, u"\u4E2D.txt", "?.txt", false},
         {1252, u"\uFF0E\uFF0E\uFF0Fesc.txt", "???esc.txt", false},  // never "../esc.txt"
-        {1252, u"sub\uFF0Ffw.txt", "sub?fw.txt", false},                // never "sub/fw.txt"
+        {1252, u"sub\uFF0Ffw.txt", "sub?fw.txt", false},            // never "sub/fw.txt"
         {1252, u"\uFF21.txt", "?.txt", false},
         {1252, u"zero\u200Bwidth\uFEFF.txt", "zero?width?.txt", false},  // never dropped
         {1252, loneLead, "a?.txt", false},
         {1252, loneTrail, "?b", false},
         {1252, leadAtEnd, "x?", false},
         {932, u"\u4E2D.txt", "\x92\x86.txt", true},
-        {932, u"\uFF0E\uFF0E\uFF0Fesc.txt", "\x81\x44\x81\x44\x81\x5E" "esc.txt", true},
+        {932, u"\uFF0E\uFF0E\uFF0Fesc.txt",
+         "\x81\x44\x81\x44\x81\x5E"
+         "esc.txt",
+         true},
         {932, u"\u65E5\u672C a\uFF71.txt", "\x93\xFA\x96\x7B a\xB1.txt", true},
         {932, u"caf\u00E9.txt", "caf?.txt", false},
         {932, u"\uF86F.txt", "?.txt", false},  // a private-use look-alike of U+2116
         {932, loneLead, "a?.txt", false},
         {950, u"\u4E2D.txt", "\xA4\xA4.txt", true},
-        {950, u"\uFF0E\uFF0E\uFF0Fesc.txt", "\xA1\x44\xA1\x44\xA1\xFE" "esc.txt", true},
+        {950, u"\uFF0E\uFF0E\uFF0Fesc.txt",
+         "\xA1\x44\xA1\x44\xA1\xFE"
+         "esc.txt",
+         true},
         {950, u"caf\u00E9.txt", "caf?.txt", false},  // never "cafe.txt"
         {950, u"\u00A5100.txt", "?100.txt", false},
         {950, loneTrail, "?b", false},
@@ -218,7 +230,7 @@ TEST(MultiByteToWideCharTest, ConvertsAsTheCodePageDoesAndRefusesInvalidBytesWhe
         {1252, std::string("a\0b", 3), 0, std::u16string(u"a\0b", 3)},  // a NUL inside the count is converted
         {932, "\x93\xFA\x96\x7B a\xB1", MB_ERR_INVALID_CHARS, u"\u65E5\u672C a\uFF71"},
         {932, "a\x81\x20", MB_ERR_INVALID_CHARS, std::nullopt},  // no trail byte
-        {932, "a\x81", MB_ERR_INVALID_CHARS, std::nullopt},       // cut after a lead byte
+        {932, "a\x81", MB_ERR_INVALID_CHARS, std::nullopt},      // cut after a lead byte
         {950, "\xA4\xA4.txt", MB_ERR_INVALID_CHARS, u"\u4E2D.txt"},
         {CP_UTF8, "\xC3\xA9\xF0\x9F\x98\x80", MB_ERR_INVALID_CHARS, u"\u00E9\U0001F600"},
         {CP_UTF8, "a\xC3(", 0, u"a\uFFFD("},

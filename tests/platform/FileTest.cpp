@@ -374,7 +374,7 @@ TEST_F(FileTest, FilesOpenedToReadByWideNamesReadWholeWithTheirSize)
     EXPECT_EQ(done, 100'003u);
     EXPECT_EQ(read.substr(0, done), bytes + "end");
     ASSERT_TRUE(ReadFile(file, read.data(), 10, &done, nullptr));
-    EXPECT_EQ(done, 0u);  // the end of the file
+    EXPECT_EQ(done, 0u);                                          // the end of the file
     EXPECT_FALSE(ReadFile(file, read.data(), 10, &done, &size));  // no overlapped reads
     ASSERT_TRUE(CloseHandle(file));
     // A closed handle is refused, not followed.

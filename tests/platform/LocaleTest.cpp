@@ -36,8 +36,8 @@ TEST_F(LocaleTest, AcceptsWindowsStyleNames)
         const char16_t* inForce;
     };
     const std::vector<Case> cases = {
-        {u"C", u"C"},          {u".1252", u".1252"}, {u".932", u".932"},   {u".65001", u".65001"},
-        {u".ACP", u".1252"},   {u".acp", u".1252"},  {u"", u".1252"},      {u".01252", u".1252"},
+        {u"C", u"C"},        {u".1252", u".1252"}, {u".932", u".932"}, {u".65001", u".65001"},
+        {u".ACP", u".1252"}, {u".acp", u".1252"},  {u"", u".1252"},    {u".01252", u".1252"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(Narrow(each.given));
@@ -52,8 +52,8 @@ TEST_F(LocaleTest, AcceptsWindowsStyleNames)
 TEST_F(LocaleTest, RefusedNamesChangeNothing)
 {
     ASSERT_NE(_wsetlocale(CRT_LC_ALL, u".932"), nullptr);
-    for (const char16_t* name : {u"Klingon", u".99999", u"en_US.UTF-8", u".", u".12a", u"c", u".0", u".1200",
-                                 u"POSIX", u"LC_CTYPE=.1252", u".1234567"}) {
+    for (const char16_t* name : {u"Klingon", u".99999", u"en_US.UTF-8", u".", u".12a", u"c", u".0", u".1200", u"POSIX",
+                                 u"LC_CTYPE=.1252", u".1234567"}) {
         SCOPED_TRACE(Narrow(name));
         EXPECT_EQ(_wsetlocale(CRT_LC_CTYPE, name), nullptr);
         EXPECT_EQ(Query(CRT_LC_ALL), u".932");
@@ -166,7 +166,11 @@ TEST_F(LocaleTest, WcstombsConvertsInTheCharacterTypeCodePage)
         {u"C", u"UTF-16LE", 50, 8, std::string("UTF-16LE\0", 9), 8},
         {u"C", u"\u00E9", 50, 1, std::string("\xE9\0", 2), 1},
         {u"C", u"\u65E5", 50, kFailed, "", kFailed},
-        {u".1252", u"\u20AC5", 50, 2, std::string("\x80" "5\0", 3), 2},
+        {u".1252", u"\u20AC5", 50, 2,
+         std::string("\x80"
+                     "5\0",
+                     3),
+         2},
         {u".1252", u"\u65E5", 50, kFailed, "", kFailed},
         {u".1252", u"\uFF21", 50, kFailed, "", kFailed},  // no best fit here
         {u".1252", std::u16string(u"a\xD800", 2), 50, kFailed, "", kFailed},

@@ -84,7 +84,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-
     // A store file of the given lines between the header and the trailer.
     void WriteStore(const std::string& lines) const
     {
@@ -201,9 +200,9 @@ TEST_F(RegistryTest, UnusualNamesAndDataRoundTrip)
     const std::u16string keyName = u"with space%and@sign \u00E9\u65E5";
     const std::u16string valueName = u"back\\slash @ 100%";
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     const BYTE binary[] = {0x00, 0xFF, 0x0A, 0x20, 0x25};
     ASSERT_EQ(RegSetValueExW(key, valueName.c_str(), 0, 3, binary, sizeof binary), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key, u"empty", 0, REG_NONE, nullptr, 0), ERROR_SUCCESS);
@@ -350,14 +349,14 @@ TEST_F(RegistryTest, DamagedFilesReadAsEmptyAndAreKeptAsideOnWrite)
     const std::vector<std::string> damaged = {
         "not a registry at all",
         std::string("QVXREG 1\nK\nK Key\n\0\0\0", 20),
-        "QVXREG 1\nK\nK Key\nV @ 1 =6100\n",          // cut short: no end
-        "QVXREG 1\nK\nK Key\nV @ 1 =61G0\nEND\n",     // bad hex
-        "QVXREG 1\nK\nK Key\nV @ 1 =610\nEND\n",      // odd hex
+        "QVXREG 1\nK\nK Key\nV @ 1 =6100\n",       // cut short: no end
+        "QVXREG 1\nK\nK Key\nV @ 1 =61G0\nEND\n",  // bad hex
+        "QVXREG 1\nK\nK Key\nV @ 1 =610\nEND\n",   // odd hex
         "QVXREG 1\nK\nK Key\nV @ 99999999999 =\nEND\n",
-        "QVXREG 1\nK\nK Key%00\nEND\n",               // cut escape
-        "QVXREG 1\nV @ 1 =\nEND\n",                   // a value before any key
-        "QVXREG 1\nK\nK Key\nEND\nK Other\n",         // something after the end
-        "QVXREG 1\nK\nK  Key\nEND\n",                 // an empty name
+        "QVXREG 1\nK\nK Key%00\nEND\n",        // cut escape
+        "QVXREG 1\nV @ 1 =\nEND\n",            // a value before any key
+        "QVXREG 1\nK\nK Key\nEND\nK Other\n",  // something after the end
+        "QVXREG 1\nK\nK  Key\nEND\n",          // an empty name
         "",
     };
     ASSERT_EQ(::mkdir(m_folder.File("store").c_str(), 0700), 0);
@@ -393,9 +392,9 @@ TEST_F(RegistryTest, ChangesKeepTheRestOfTheFileByteForByte)
         "K mime\n";
     WriteStore(before);
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"clsid\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", 0, KEY_ALL_ACCESS,
-                            &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CLASSES_ROOT, u"clsid\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
     ASSERT_EQ(SetString(key, u"Added", u""), ERROR_SUCCESS);
     RegCloseKey(key);
     ASSERT_EQ(CreateWithDefault(u"MIME\\Zeta", u""), ERROR_SUCCESS);
@@ -472,10 +471,10 @@ TEST_F(RegistryTest, FilesBeyondTheRegistryLimitsAreDamaged)
         {"escaped key name of 256", "K " + name255 + "%0041\n", Widen(name255) + u"A", u"", false},
         {"512 levels", nested(512), RepeatedPath(u"d", 512), u"", true},
         {"513 levels", nested(513), RepeatedPath(u"d", 513), u"", false},
-        {"value name of 16383", "K v\nV " + std::string(16383, 'v') + " 1 =\n", u"v",
-         Widen(std::string(16383, 'v')), true},
-        {"value name of 16384", "K v\nV " + std::string(16384, 'v') + " 1 =\n", u"v",
-         Widen(std::string(16384, 'v')), false},
+        {"value name of 16383", "K v\nV " + std::string(16383, 'v') + " 1 =\n", u"v", Widen(std::string(16383, 'v')),
+         true},
+        {"value name of 16384", "K v\nV " + std::string(16384, 'v') + " 1 =\n", u"v", Widen(std::string(16384, 'v')),
+         false},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
@@ -500,12 +499,11 @@ TEST_F(RegistryTest, CallsRefuseWhatTheFileCouldNotHold)
 {
     HKEY key = nullptr;
     const std::u16string deepest = RepeatedPath(u"d", 512);
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, deepest.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CLASSES_ROOT, deepest.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     HKEY deeper = reinterpret_cast<HKEY>(0x1);
-    EXPECT_EQ(RegCreateKeyExW(key, u"e", 0, nullptr, 0, KEY_WRITE, nullptr, &deeper, nullptr),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyExW(key, u"e", 0, nullptr, 0, KEY_WRITE, nullptr, &deeper, nullptr), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(deeper, nullptr);
     EXPECT_EQ(SetString(key, std::u16string(16383, u'v').c_str(), u"fits"), ERROR_SUCCESS);
     EXPECT_EQ(SetString(key, std::u16string(16384, u'v').c_str(), u"too long"), ERROR_INVALID_PARAMETER);
@@ -535,8 +533,8 @@ TEST_F(RegistryTest, AStoreThatIsNotARegularFileIsNeitherFollowedNorReplaced)
         SCOPED_TRACE(target.what);
         ASSERT_EQ(target.make(m_file.c_str()), 0);
         EXPECT_TRUE(ResultWithoutBlocking(m_file, [] { return !KeyExists(u"Key"); }));
-        EXPECT_TRUE(ResultWithoutBlocking(
-            m_file, [] { return CreateWithDefault(u"Key", u"x") == ERROR_ACCESS_DENIED; }));
+        EXPECT_TRUE(
+            ResultWithoutBlocking(m_file, [] { return CreateWithDefault(u"Key", u"x") == ERROR_ACCESS_DENIED; }));
         struct stat info {};
         ASSERT_EQ(::lstat(m_file.c_str(), &info), 0);
         EXPECT_TRUE(target.isIntact(info.st_mode));

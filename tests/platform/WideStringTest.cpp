@@ -16,13 +16,21 @@ TEST(WideStringTest, CaseInsensitiveComparison)
         int order;
     };
     const Case cases[] = {
-        {u"UTF-8", u"utf-8", 0},        {u"UTF-16LE", u"utf-16le", 0}, {u"\u00C9t\u00E9", u"\u00E9T\u00C9", 0},
-        {u"abc", u"abd", -1},           {u"abd", u"ABC", 1},           {u"ab", u"abc", -1},
-        {u"", u"", 0},                  {u"", u"a", -1},
+        {u"UTF-8", u"utf-8", 0},
+        {u"UTF-16LE", u"utf-16le", 0},
+        {u"\u00C9t\u00E9", u"\u00E9T\u00C9", 0},
+        {u"abc", u"abd", -1},
+        {u"abd", u"ABC", 1},
+        {u"ab", u"abc", -1},
+        {u"", u"", 0},
+        {u"", u"a", -1},
         // Folding is to lower case: the characters between 'Z' and 'a' sort below letters.
-        {u"_", u"A", -1},               {u"Z", u"[", 1},
+        {u"_", u"A", -1},
+        {u"Z", u"[", 1},
         // An ASCII start that ends in other characters.
-        {u"ab\u00C9", u"AB\u00E9", 0}, {u"abc\u00E9", u"ABD", -1},      {u"XS:schema", u"xs:SCHEMA\u00E9", -1},
+        {u"ab\u00C9", u"AB\u00E9", 0},
+        {u"abc\u00E9", u"ABD", -1},
+        {u"XS:schema", u"xs:SCHEMA\u00E9", -1},
     };
     for (const Case& each : cases)
         EXPECT_EQ(_wcsicmp(each.a, each.b), each.order) << platform_test::Narrow(each.a);

@@ -18,6 +18,7 @@ using DefaultImportTest = SaxTest;
 // a holds 1 and b is empty; then a holds x, a line feed and y, and b two
 // spaces.
 constexpr WCHAR kTwoRows[] =
+    // clang-format off
     QV_TEXT("<rows>\n")
     QV_TEXT("  <row>\n")
     QV_TEXT("    <a>1</a>\n")
@@ -28,6 +29,7 @@ constexpr WCHAR kTwoRows[] =
     QV_TEXT("    <b>  </b>\n")
     QV_TEXT("  </row>\n")
     QV_TEXT("</rows>\n");
+// clang-format on
 
 TEST_F(DefaultImportTest, TwoRowsGiveFourRecordsAndTheirTrace)
 {
@@ -56,6 +58,7 @@ TEST_F(DefaultImportTest, TwoRowsGiveFourRecordsAndTheirTrace)
     EXPECT_HR(S_FALSE, import->GetRow(&record));
 
     // The value keeps CR LF; the trace keeps the bare line feed.
+    // clang-format off
     EXPECT_U16_EQ(QV_TEXT("Element a: 1\r\n")
                   QV_TEXT("\r\n")
                   QV_TEXT("Element b: (empty)\r\n")
@@ -65,6 +68,7 @@ TEST_F(DefaultImportTest, TwoRowsGiveFourRecordsAndTheirTrace)
                   QV_TEXT("Element b: (empty)\r\n")
                   QV_TEXT("-- end of row --\r\n"),
                   TraceWritten());
+    // clang-format on
 }
 
 struct ImportCase {
@@ -77,47 +81,86 @@ struct ImportCase {
 TEST_F(DefaultImportTest, TextsBecomeRecordsAsTheyComeInTheDocument)
 {
     const ImportCase cases[] = {
-        {"containers make no records, a leaf holding only whitespace an empty one", 2,
+        {"containers make no records, a leaf holding only whitespace an empty one",
+         2,
          QV_TEXT("<r>\n <c>\n  <d>v</d>\n </c>\n <e>\n </e>\n</r>"),
          {{QV_TEXT("v"), 0, 1}, {std::nullopt, 1, 0}}},
-        {"a self-closing element and an empty pair give the same record", 2, QV_TEXT("<r><a/><b></b></r>"),
+        {"a self-closing element and an empty pair give the same record",
+         2,
+         QV_TEXT("<r><a/><b></b></r>"),
          {{std::nullopt, 0, 1}, {std::nullopt, 1, 0}}},
-        {"chunks in a row (CDATA, character and entity references) stay one record", 2,
-         QV_TEXT("<r><a>one<![CDATA[two]]>&#51;&amp;x</a></r>"), {{QV_TEXT("onetwo3&x"), 0, 1}}},
-        {"whitespace just before the text goes to its front", 2, QV_TEXT("<r><a> <![CDATA[x]]></a></r>"), {{QV_TEXT(" x"), 0, 1}}},
-        {"a comment between chunks starts a new record", 2, QV_TEXT("<r><a>one<!--c-->two</a></r>"),
+        {"chunks in a row (CDATA, character and entity references) stay one record",
+         2,
+         QV_TEXT("<r><a>one<![CDATA[two]]>&#51;&amp;x</a></r>"),
+         {{QV_TEXT("onetwo3&x"), 0, 1}}},
+        {"whitespace just before the text goes to its front",
+         2,
+         QV_TEXT("<r><a> <![CDATA[x]]></a></r>"),
+         {{QV_TEXT(" x"), 0, 1}}},
+        {"a comment between chunks starts a new record",
+         2,
+         QV_TEXT("<r><a>one<!--c-->two</a></r>"),
          {{QV_TEXT("one"), 0, 1}, {QV_TEXT("two"), 1, 0}}},
-        {"a processing instruction between chunks starts a new record", 2, QV_TEXT("<r><a>one<?pi data?>two</a></r>"),
+        {"a processing instruction between chunks starts a new record",
+         2,
+         QV_TEXT("<r><a>one<?pi data?>two</a></r>"),
          {{QV_TEXT("one"), 0, 1}, {QV_TEXT("two"), 1, 0}}},
-        {"whitespace between chunks starts a new record, at its front", 2, QV_TEXT("<r><a>one<![CDATA[ ]]>two</a></r>"),
+        {"whitespace between chunks starts a new record, at its front",
+         2,
+         QV_TEXT("<r><a>one<![CDATA[ ]]>two</a></r>"),
          {{QV_TEXT("one"), 0, 1}, {QV_TEXT(" two"), 1, 0}}},
-        {"a leaf holding only tabs is an empty record", 2, QV_TEXT("<r><a>\t\t</a><b>x</b></r>"),
+        {"a leaf holding only tabs is an empty record",
+         2,
+         QV_TEXT("<r><a>\t\t</a><b>x</b></r>"),
          {{std::nullopt, 0, 1}, {QV_TEXT("x"), 1, 0}}},
-        {"a tab between chunks starts a new record, at its front", 2, QV_TEXT("<r><a>one<![CDATA[\t]]>two</a></r>"),
+        {"a tab between chunks starts a new record, at its front",
+         2,
+         QV_TEXT("<r><a>one<![CDATA[\t]]>two</a></r>"),
          {{QV_TEXT("one"), 0, 1}, {QV_TEXT("\ttwo"), 1, 0}}},
-        {"a leaf holding only a carriage return (a character reference) is an empty record", 2,
-         QV_TEXT("<r><a>&#13;</a><b>x</b></r>"), {{std::nullopt, 0, 1}, {QV_TEXT("x"), 1, 0}}},
-        {"text after a child's end tag is a record of its own", 3, QV_TEXT("<r><p>a<b>x</b>c</p></r>"),
+        {"a leaf holding only a carriage return (a character reference) is an empty record",
+         2,
+         QV_TEXT("<r><a>&#13;</a><b>x</b></r>"),
+         {{std::nullopt, 0, 1}, {QV_TEXT("x"), 1, 0}}},
+        {"text after a child's end tag is a record of its own",
+         3,
+         QV_TEXT("<r><p>a<b>x</b>c</p></r>"),
          {{QV_TEXT("a"), 0, 1}, {QV_TEXT("x"), 1, 0}, {QV_TEXT("c"), 2, 0}}},
-        {"a line feed in a value arrives as CR LF", 1, QV_TEXT("<r><a>\nx\n\ny\n</a></r>"), {{QV_TEXT("\r\nx\r\n\r\ny\r\n"), 0, 1}}},
-        {"an inline schema under xs:schema is skipped", 1,
+        {"a line feed in a value arrives as CR LF",
+         1,
+         QV_TEXT("<r><a>\nx\n\ny\n</a></r>"),
+         {{QV_TEXT("\r\nx\r\n\r\ny\r\n"), 0, 1}}},
+        {"an inline schema under xs:schema is skipped",
+         1,
+         // clang-format off
          QV_TEXT("<r><xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a'><xs:annotation>")
          QV_TEXT("<xs:documentation>doc</xs:documentation></xs:annotation></xs:element><xs:element name='b'/>")
          QV_TEXT("</xs:schema><a>1</a></r>"),
+         // clang-format on
          {{QV_TEXT("1"), 0, 1}}},
-        {"an inline schema under xsd:schema in any case is skipped", 1,
+        {"an inline schema under xsd:schema in any case is skipped",
+         1,
+         // clang-format off
          QV_TEXT("<r><XSD:Schema xmlns:XSD='http://www.w3.org/2001/XMLSchema'><XSD:element name='a'/><x>inside</x>")
          QV_TEXT("</XSD:Schema><a>1</a><xsd:SCHEMA xmlns:xsd='urn:x'><xsd:element/></xsd:SCHEMA><b>2</b></r>"),
+         // clang-format on
          {{QV_TEXT("1"), 0, 1}, {QV_TEXT("2"), 0, 1}}},
-        {"a schema under another prefix is data", 2,
-         QV_TEXT("<r><x:schema xmlns:x='http://www.w3.org/2001/XMLSchema'><x:element>e</x:element><x:a/></x:schema></r>"),
+        {"a schema under another prefix is data",
+         2,
+         QV_TEXT(
+             "<r><x:schema xmlns:x='http://www.w3.org/2001/XMLSchema'><x:element>e</x:element><x:a/></x:schema></r>"),
          {{QV_TEXT("e"), 0, 1}, {std::nullopt, 1, 0}}},
-        {"column count 0: only the first record opens a row", 0, QV_TEXT("<r><a>1</a><b>2</b><c>3</c></r>"),
+        {"column count 0: only the first record opens a row",
+         0,
+         QV_TEXT("<r><a>1</a><b>2</b><c>3</c></r>"),
          {{QV_TEXT("1"), 0, 1}, {QV_TEXT("2"), 1, 0}, {QV_TEXT("3"), 2, 0}}},
-        {"column count 1: every record opens a row", 1, QV_TEXT("<r><a>1</a><b>2</b><c/></r>"),
+        {"column count 1: every record opens a row",
+         1,
+         QV_TEXT("<r><a>1</a><b>2</b><c/></r>"),
          {{QV_TEXT("1"), 0, 1}, {QV_TEXT("2"), 0, 1}, {std::nullopt, 0, 1}}},
-        {"a split text carries the counter past the count, and the row stays open", 1,
-         QV_TEXT("<r><a>one<!--c-->two</a><b>3</b></r>"), {{QV_TEXT("one"), 0, 1}, {QV_TEXT("two"), 1, 0}, {QV_TEXT("3"), 2, 0}}},
+        {"a split text carries the counter past the count, and the row stays open",
+         1,
+         QV_TEXT("<r><a>one<!--c-->two</a><b>3</b></r>"),
+         {{QV_TEXT("one"), 0, 1}, {QV_TEXT("two"), 1, 0}, {QV_TEXT("3"), 2, 0}}},
     };
     for (const ImportCase& each : cases) {
         SCOPED_TRACE(each.name);
@@ -161,6 +204,7 @@ TEST_F(DefaultImportTest, TraceNamesTheElementStartedLast)
     IQV_XMLSAXHandler* import = MakeImport(3);
     TraceInto(import);
     ASSERT_HR(S_OK, ParseText(QV_TEXT("<r><p>a<b>x</b>c</p><xs:schema><q>s</q></xs:schema></r>")));
+    // clang-format off
     EXPECT_U16_EQ(QV_TEXT("Element p: a\r\n")
                   QV_TEXT("Element b: x\r\n")
                   QV_TEXT("\r\n")
@@ -168,6 +212,7 @@ TEST_F(DefaultImportTest, TraceNamesTheElementStartedLast)
                   QV_TEXT("\r\n")
                   QV_TEXT("-- end of row --\r\n"),
                   TraceWritten());
+    // clang-format on
 }
 
 TEST_F(DefaultImportTest, TraceCutsLongNamesAndWritesTextChunkByChunk)

@@ -15,9 +15,9 @@ using qvx::test::BillionLaughs;
 using qvx::test::QuadraticBlowUp;
 using qvx::test::Records;
 using qvx::test::Repeated;
-using qvx::test::WithEntities;
 using qvx::test::SaxTest;
 using qvx::test::Utf8;
+using qvx::test::WithEntities;
 
 struct BlowUp {
     const char* name;
@@ -29,20 +29,27 @@ const BlowUp kBlowUps[] = {
     {"one long entity referenced many times", QuadraticBlowUp},
     {"markup and whitespace inside a long entity",
      [] {
+         // clang-format off
          return WithEntities(QV_TEXT("<!ENTITY e '<x") + WideString(100'000, QV_TEXT(' ')) + QV_TEXT("/>'>"),
                              QV_TEXT("<r>") + Repeated(QV_TEXT("&e;"), 20'000) + QV_TEXT("</r>"));
+         // clang-format on
      }},
     {"references in one attribute value", AttributeBlowUp},
     {"references in the attribute values of many start tags",
      [] {
+         // clang-format off
          return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'>"),
                              QV_TEXT("<r>") + Repeated(QV_TEXT("<a x='&e;'/>"), 2'000) + QV_TEXT("</r>"));
+         // clang-format on
      }},
     {"references in an attribute default",
      [] {
-         return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'><!ATTLIST r y CDATA '") +
+         return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) +
+                                 QV_TEXT("'><!ATTLIST r y CDATA '") +
+                                 // clang-format off
                                  Repeated(QV_TEXT("&e;"), 2'000) + QV_TEXT("'>"),
                              QV_TEXT("<r/>"));
+         // clang-format on
      }},
 };
 
@@ -102,8 +109,10 @@ TEST_F(ParserSecurityTest, ExpansionWithinTheBudgetImports)
     // 4 million characters, from an entity of 1,000 referenced in content
     // and in attributes.
     const WideString document =
+        // clang-format off
         WithEntities(QV_TEXT("<!ENTITY e '") + WideString(1'000, QV_TEXT('z')) + QV_TEXT("'><!ENTITY s 'short'>"),
                      QV_TEXT("<r><a>&s;&s;</a><b x='&e;'>") + Repeated(QV_TEXT("&e;"), 4'000) + QV_TEXT("</b></r>"));
+    // clang-format on
     ASSERT_HR(S_OK, ParseText(document));
     EXPECT_EQ((Records{{QV_TEXT("shortshort"), 0, 1}, {WideString(4'000'000, QV_TEXT('z')), 1, 0}}), RecordsOf(import));
 }

@@ -65,7 +65,7 @@ WideString UnitsOfBytes(std::string bytes)
     WideString units;
     for (std::size_t index = 0; index < bytes.size(); index += 2)
         units += static_cast<WCHAR>(static_cast<unsigned char>(bytes[index]) |
-                                       (static_cast<unsigned char>(bytes[index + 1]) << 8));
+                                    (static_cast<unsigned char>(bytes[index + 1]) << 8));
     return units;
 }
 
@@ -255,7 +255,8 @@ TEST_F(SAXParserTest, AWarningStopsTheParseOnlyWhenTheHandlerAsks)
     EXPECT_HR(E_FAIL, ParseText(declaredTwice));
     const auto problem = Problem();
     EXPECT_EQ(ULONG{QVXML_SAXERROR_PARSE_EXCEPTION}, problem.type);
-    EXPECT_NE(WideString::npos, problem.message.find(QV_TEXT("already been declared"))) << qvx::test::Utf8(problem.message);
+    EXPECT_NE(WideString::npos, problem.message.find(QV_TEXT("already been declared")))
+        << qvx::test::Utf8(problem.message);
 }
 
 // Ω is not in code page 1252, é is: the way through the ANSI code page shows.
@@ -269,10 +270,12 @@ TEST_F(SAXParserTest, EachWayOfAStringReachesXerces)
     };
     const Case cases[] = {
         {"a mark: its own units, as UTF-16LE", QV_TEXT("\uFEFF<r><a>\u03A9\u00E9</a></r>"), QV_TEXT("\u03A9\u00E9")},
+        // clang-format off
         {"a swapped mark: its own units, read as UTF-16BE", Swapped(QV_TEXT("\uFEFF<r><a>\u03A9\u00E9</a></r>")),
          QV_TEXT("\u03A9\u00E9")},
-        {"a UTF-8 mark packed in its units: its own bytes",
-         UnitsOfBytes("\xEF\xBB\xBF<r><a>\xC3\xA9</a></r>"), QV_TEXT("\u00E9")},
+        // clang-format on
+        {"a UTF-8 mark packed in its units: its own bytes", UnitsOfBytes("\xEF\xBB\xBF<r><a>\xC3\xA9</a></r>"),
+         QV_TEXT("\u00E9")},
         {"the UTF-16LE declaration: its own units",
          QV_TEXT("<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><r><a>\u03A9\u00E9</a></r>"), QV_TEXT("\u03A9\u00E9")},
         {"the UTF-16BE declaration: a swapped copy",

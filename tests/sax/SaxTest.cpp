@@ -99,7 +99,7 @@ WideString SaxTest::TraceWritten()
     WideString text;
     for (std::size_t index = m_traceStart; index + 1 < bytes.size(); index += 2)
         text += static_cast<WCHAR>(static_cast<unsigned char>(bytes[index]) |
-                                      (static_cast<unsigned char>(bytes[index + 1]) << 8));
+                                   (static_cast<unsigned char>(bytes[index + 1]) << 8));
     return text;
 }
 

@@ -19,6 +19,7 @@ constexpr auto kAttribute = QVXML_SAXITEM_ATTRIBUTE;
 
 // A title, then the detail band row with a name and an age with its unit.
 constexpr WCHAR kReportTemplate[] =
+    // clang-format off
     QV_TEXT("<data>\n")
     QV_TEXT("  <title>Report</title>\n")
     QV_TEXT("  <row __qvband=\"detail\">\n")
@@ -26,6 +27,7 @@ constexpr WCHAR kReportTemplate[] =
     QV_TEXT("    <age unit=\"years\">a</age>\n")
     QV_TEXT("  </row>\n")
     QV_TEXT("</data>\n");
+// clang-format on
 
 const Items kReportItems = {
     {kAttribute, QV_TEXT("__qvband"), QV_TEXT("/data/row"), QV_TEXT("detail"), 0},
@@ -50,14 +52,18 @@ struct TemplateCase {
 TEST_F(TemplateParserTest, ItemsComeInDocumentOrder)
 {
     const TemplateCase cases[] = {
-        {"without a band every item stays", QV_TEXT("<r><t>T</t><e a=\"1\" b=\"2\">x</e></r>"),
+        {"without a band every item stays",
+         QV_TEXT("<r><t>T</t><e a=\"1\" b=\"2\">x</e></r>"),
          {{kText, QV_TEXT("t"), QV_TEXT("/r/t"), QV_TEXT("T"), 0},
           {kAttribute, QV_TEXT("a"), QV_TEXT("/r/e"), QV_TEXT("1"), 0},
           {kAttribute, QV_TEXT("b"), QV_TEXT("/r/e"), QV_TEXT("2"), 0},
           {kText, QV_TEXT("e"), QV_TEXT("/r/e"), QV_TEXT("x"), 0}}},
-        {"the band's name and value in any case", QV_TEXT("<r><t>T</t><row __QVBAND=\"DeTaiL\"><a>1</a></row></r>"),
-         {{kAttribute, QV_TEXT("__QVBAND"), QV_TEXT("/r/row"), QV_TEXT("DeTaiL"), 0}, {kText, QV_TEXT("a"), QV_TEXT("/r/row/a"), QV_TEXT("1"), 0}}},
-        {"a band of another value restarts nothing", QV_TEXT("<r><t>T</t><row __qvband=\"header\"><a>1</a></row></r>"),
+        {"the band's name and value in any case",
+         QV_TEXT("<r><t>T</t><row __QVBAND=\"DeTaiL\"><a>1</a></row></r>"),
+         {{kAttribute, QV_TEXT("__QVBAND"), QV_TEXT("/r/row"), QV_TEXT("DeTaiL"), 0},
+          {kText, QV_TEXT("a"), QV_TEXT("/r/row/a"), QV_TEXT("1"), 0}}},
+        {"a band of another value restarts nothing",
+         QV_TEXT("<r><t>T</t><row __qvband=\"header\"><a>1</a></row></r>"),
          {{kText, QV_TEXT("t"), QV_TEXT("/r/t"), QV_TEXT("T"), 0},
           {kAttribute, QV_TEXT("__qvband"), QV_TEXT("/r/row"), QV_TEXT("header"), 0},
           {kText, QV_TEXT("a"), QV_TEXT("/r/row/a"), QV_TEXT("1"), 0}}},
@@ -72,13 +78,21 @@ TEST_F(TemplateParserTest, ItemsComeInDocumentOrder)
          {{kAttribute, QV_TEXT("x"), QV_TEXT("/r/row"), QV_TEXT("1"), 0},
           {kAttribute, QV_TEXT("__qvband"), QV_TEXT("/r/row"), QV_TEXT("detail"), 0},
           {kAttribute, QV_TEXT("y"), QV_TEXT("/r/row"), QV_TEXT("2"), 0}}},
-        {"whitespace and empty elements without attributes make no item", QV_TEXT("<r>\n  <a/>\n  <b>  </b>\n\t<c></c>\n</r>"),
+        {"whitespace and empty elements without attributes make no item",
+         QV_TEXT("<r>\n  <a/>\n  <b>  </b>\n\t<c></c>\n</r>"),
          {}},
-        {"each chunk of a text is an item of its own", QV_TEXT("<r><a>x<![CDATA[y]]>z</a></r>"),
-         {{kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("x"), 0}, {kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("y"), 0}, {kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("z"), 0}}},
-        {"text after a child's end tag goes with the child, started last", QV_TEXT("<r><a>x<b/>y</a></r>"),
-         {{kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("x"), 0}, {kText, QV_TEXT("b"), QV_TEXT("/r/a/b"), QV_TEXT("y"), 0}}},
-        {"an empty attribute value is kept", QV_TEXT("<r><a k=\"\"/></r>"), {{kAttribute, QV_TEXT("k"), QV_TEXT("/r/a"), QV_TEXT(""), 0}}},
+        {"each chunk of a text is an item of its own",
+         QV_TEXT("<r><a>x<![CDATA[y]]>z</a></r>"),
+         {{kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("x"), 0},
+          {kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("y"), 0},
+          {kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("z"), 0}}},
+        {"text after a child's end tag goes with the child, started last",
+         QV_TEXT("<r><a>x<b/>y</a></r>"),
+         {{kText, QV_TEXT("a"), QV_TEXT("/r/a"), QV_TEXT("x"), 0},
+          {kText, QV_TEXT("b"), QV_TEXT("/r/a/b"), QV_TEXT("y"), 0}}},
+        {"an empty attribute value is kept",
+         QV_TEXT("<r><a k=\"\"/></r>"),
+         {{kAttribute, QV_TEXT("k"), QV_TEXT("/r/a"), QV_TEXT(""), 0}}},
     };
     for (const TemplateCase& each : cases) {
         SCOPED_TRACE(each.name);

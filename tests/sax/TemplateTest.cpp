@@ -92,8 +92,7 @@ Items TemplateTest::ItemsInList() const
 
 void TemplateTest::AddItem(std::uint16_t kind, const WCHAR* name, const WCHAR* path, std::int16_t column)
 {
-    auto* const item =
-        static_cast<QVXML_SAXTEMPLATEITEM*>(QVCORE_PoolAlloc(pool, sizeof(QVXML_SAXTEMPLATEITEM), 0));
+    auto* const item = static_cast<QVXML_SAXTEMPLATEITEM*>(QVCORE_PoolAlloc(pool, sizeof(QVXML_SAXTEMPLATEITEM), 0));
     ASSERT_TRUE(item);
     *item = QVXML_SAXTEMPLATEITEM{};
     item->nKind = kind;

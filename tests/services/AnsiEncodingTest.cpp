@@ -24,8 +24,7 @@ void SeedValueBytes(UINT codePage, WideStringView valueName, const void* data, D
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, CodePageKeyName(codePage).c_str(), 0, nullptr,
                                              REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr));
     const WideString name(valueName);
-    EXPECT_EQ(ERROR_SUCCESS,
-              RegSetValueExW(key, name.c_str(), 0, REG_SZ, static_cast<const BYTE*>(data), bytes));
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name.c_str(), 0, REG_SZ, static_cast<const BYTE*>(data), bytes));
     RegCloseKey(key);
 }
 

@@ -17,15 +17,15 @@ constexpr ULONG kEncodingCount = 27;
 
 // The list in the order the host relies on, as Xerces defines the texts.
 const std::array<const XMLCh*, kEncodingCount> kExpectedEncodings = {
-    XMLUni::fgXMLChEncodingString,      XMLUni::fgUSASCIIEncodingString,   XMLUni::fgUSASCIIEncodingString2,
-    XMLUni::fgUSASCIIEncodingString3,   XMLUni::fgUSASCIIEncodingString4,  XMLUni::fgUTF8EncodingString,
-    XMLUni::fgUTF8EncodingString2,      XMLUni::fgISO88591EncodingString,  XMLUni::fgISO88591EncodingString2,
-    XMLUni::fgISO88591EncodingString3,  XMLUni::fgISO88591EncodingString4, XMLUni::fgISO88591EncodingString5,
-    XMLUni::fgISO88591EncodingString6,  XMLUni::fgISO88591EncodingString7, XMLUni::fgISO88591EncodingString8,
-    XMLUni::fgUTF16LEncodingString,     XMLUni::fgUTF16LEncodingString2,   XMLUni::fgUCS4LEncodingString,
-    XMLUni::fgUCS4LEncodingString2,     XMLUni::fgUTF16BEncodingString,    XMLUni::fgUTF16BEncodingString2,
-    XMLUni::fgUCS4BEncodingString,      XMLUni::fgUCS4BEncodingString2,    XMLUni::fgIBM037EncodingString,
-    XMLUni::fgIBM037EncodingString2,    XMLUni::fgIBM1140EncodingString,   XMLUni::fgWin1252EncodingString,
+    XMLUni::fgXMLChEncodingString,     XMLUni::fgUSASCIIEncodingString,   XMLUni::fgUSASCIIEncodingString2,
+    XMLUni::fgUSASCIIEncodingString3,  XMLUni::fgUSASCIIEncodingString4,  XMLUni::fgUTF8EncodingString,
+    XMLUni::fgUTF8EncodingString2,     XMLUni::fgISO88591EncodingString,  XMLUni::fgISO88591EncodingString2,
+    XMLUni::fgISO88591EncodingString3, XMLUni::fgISO88591EncodingString4, XMLUni::fgISO88591EncodingString5,
+    XMLUni::fgISO88591EncodingString6, XMLUni::fgISO88591EncodingString7, XMLUni::fgISO88591EncodingString8,
+    XMLUni::fgUTF16LEncodingString,    XMLUni::fgUTF16LEncodingString2,   XMLUni::fgUCS4LEncodingString,
+    XMLUni::fgUCS4LEncodingString2,    XMLUni::fgUTF16BEncodingString,    XMLUni::fgUTF16BEncodingString2,
+    XMLUni::fgUCS4BEncodingString,     XMLUni::fgUCS4BEncodingString2,    XMLUni::fgIBM037EncodingString,
+    XMLUni::fgIBM037EncodingString2,   XMLUni::fgIBM1140EncodingString,   XMLUni::fgWin1252EncodingString,
 };
 
 // Room for the whole list; every element filled is released at the end.
@@ -88,7 +88,8 @@ TEST_F(SupportedEncodingsTest, FailingFactoryEndsTheListEarly)
         EXPECT_EQ(static_cast<ULONG>(made), count);
         // Those made are the caller's, in order.
         for (int i = 0; i < made; ++i)
-            EXPECT_HOST_TEXT(kExpectedEncodings[static_cast<std::size_t>(i)], list.elements[static_cast<std::size_t>(i)]);
+            EXPECT_HOST_TEXT(kExpectedEncodings[static_cast<std::size_t>(i)],
+                             list.elements[static_cast<std::size_t>(i)]);
         factory.FailCreateStringAfter(-1);
     }
 }
@@ -136,22 +137,10 @@ TEST_F(IsEncodingSupportedTest, ComparesExactlyAndWithCase)
         ULONG supported;
     };
     static constexpr Case kCases[] = {
-        {QV_TEXT("UTF-8"), 1},
-        {QV_TEXT("UTF8"), 1},
-        {QV_TEXT("UTF-16LE"), 1},
-        {QV_TEXT("UTF-16 (LE)"), 1},
-        {QV_TEXT("UTF-16BE"), 1},
-        {QV_TEXT("XERCES-XMLCH"), 1},
-        {QV_TEXT("US-ASCII"), 1},
-        {QV_TEXT("WINDOWS-1252"), 1},
-        {QV_TEXT("IBM1140"), 1},
-        {QV_TEXT("utf-8"), 0},
-        {QV_TEXT("utf-16le"), 0},
-        {QV_TEXT("windows-1252"), 0},
-        {QV_TEXT("UTF-8 "), 0},
-        {QV_TEXT("UTF-"), 0},
-        {QV_TEXT("UTF-16"), 0},
-        {QV_TEXT("Shift_JIS"), 0},
+        {QV_TEXT("UTF-8"), 1},    {QV_TEXT("UTF8"), 1},         {QV_TEXT("UTF-16LE"), 1}, {QV_TEXT("UTF-16 (LE)"), 1},
+        {QV_TEXT("UTF-16BE"), 1}, {QV_TEXT("XERCES-XMLCH"), 1}, {QV_TEXT("US-ASCII"), 1}, {QV_TEXT("WINDOWS-1252"), 1},
+        {QV_TEXT("IBM1140"), 1},  {QV_TEXT("utf-8"), 0},        {QV_TEXT("utf-16le"), 0}, {QV_TEXT("windows-1252"), 0},
+        {QV_TEXT("UTF-8 "), 0},   {QV_TEXT("UTF-"), 0},         {QV_TEXT("UTF-16"), 0},   {QV_TEXT("Shift_JIS"), 0},
         {QV_TEXT(""), 0},
     };
     for (const Case& each : kCases) {

@@ -199,8 +199,8 @@ TEST_F(StringToFileEncodedTest, FileThatCannotBeOpenedFails)
     EXPECT_TRUE(std::filesystem::is_directory(Folder()));
 
     // An empty name names no file.
-    EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(), MakeHostString(QV_TEXT("")).Get(),
-                                                     nullptr));
+    EXPECT_HR(E_FAIL, module->QV_StringToFileEncoded(MakeHostString(QV_TEXT("text")).Get(),
+                                                     MakeHostString(QV_TEXT("")).Get(), nullptr));
 }
 
 // The name travels through the ANSI code page and must still name the file the
@@ -239,13 +239,13 @@ TEST_F(StringToFileEncodedTest, ANameTheCodePageCannotHoldExactlyIsRefused)
         WideString name;  // under the folder "inner"
     };
     const Case cases[] = {
-        {1252, QV_TEXT("中.txt")},                          // would write "?.txt"
-        {1252, QV_TEXT("．．／esc.txt")},           // would write "../esc.txt"
-        {1252, QV_TEXT("sub／fw.txt")},                     // would write into "sub/"
-        {950, QV_TEXT("café.txt")},                        // would write "cafe.txt"
+        {1252, QV_TEXT("中.txt")},                                            // would write "?.txt"
+        {1252, QV_TEXT("．．／esc.txt")},                                     // would write "../esc.txt"
+        {1252, QV_TEXT("sub／fw.txt")},                                       // would write into "sub/"
+        {950, QV_TEXT("café.txt")},                                           // would write "cafe.txt"
         {1252, WideString(QV_TEXT("ab")) + WCHAR{0xD800} + QV_TEXT(".txt")},  // an unpaired surrogate
         {65001, WideString(QV_TEXT("ab")) + WCHAR{0xDC00} + QV_TEXT(".txt")},
-        {1252, QV_TEXT("what?.txt")},                           // characters Windows reserves
+        {1252, QV_TEXT("what?.txt")},  // characters Windows reserves
         {1252, QV_TEXT("a*b.txt")},
         {1252, QV_TEXT("a<b>.txt")},
         {1252, QV_TEXT("a|b.txt")},
@@ -307,7 +307,8 @@ TEST_F(StringToFileEncodedTest, EncodingNameThatCannotBeNarrowedFails)
 
 TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
 {
-    QVX_SKIP_ON_WINDOWS("a name that only ICU's transcoder takes (UTF-8 with hyphens); Xerces' Windows transcoder knows fewer");
+    QVX_SKIP_ON_WINDOWS(
+        "a name that only ICU's transcoder takes (UTF-8 with hyphens); Xerces' Windows transcoder knows fewer");
     // Xerces' converters ignore hyphens in names, so "UTF-8" padded with
     // hyphens to 49 characters still names UTF-8; whatever follows the 49th
     // character must never reach Xerces. The name is not "UTF-8" itself, so
@@ -322,7 +323,8 @@ TEST_F(StringToFileEncodedTest, EncodingNameIsCutToFortyNineBytes)
     }
 
     // A name whose 49th character spoils it is refused, 60 characters or not.
-    const WideString spoiled = QV_TEXT("UTF-8") + WideString(43, QV_TEXT('-')) + QV_TEXT("X") + WideString(11, QV_TEXT('-'));
+    const WideString spoiled =
+        QV_TEXT("UTF-8") + WideString(43, QV_TEXT('-')) + QV_TEXT("X") + WideString(11, QV_TEXT('-'));
     ASSERT_EQ(60u, spoiled.size());
     EXPECT_HR(E_FAIL, WriteFile(path, QV_TEXT("a"), spoiled.c_str()));
     EXPECT_EQ(HexBytes("a\xC3\xA9"s), HexBytes(Bytes(path)));
@@ -428,21 +430,23 @@ TEST_F(StringToFileEncodedTest, WritesInPlaceWhereNoFileCanBeMadeBesideIt)
 // than UTF-16 write such a unit wrongly, drop it, or never return when it
 // ends the text.
 const WideString kUnpairedSurrogateTexts[] = {
-    WideString(QV_TEXT("ab\xD800")),       // high surrogate at the end
+    WideString(QV_TEXT("ab\xD800")),               // high surrogate at the end
     WideString(QV_TEXT("a\xD800") QV_TEXT("bc")),  // high surrogate followed by no low one
     WideString(QV_TEXT("a\xDC00") QV_TEXT("b")),   // lone low surrogate
-    WideString(QV_TEXT("ab\xDC00")),       // lone low surrogate at the end
-    WideString(QV_TEXT("\xDC00\xD800")),   // a pair in the wrong order
+    WideString(QV_TEXT("ab\xDC00")),               // lone low surrogate at the end
+    WideString(QV_TEXT("\xDC00\xD800")),           // a pair in the wrong order
 };
 
 TEST_F(StringToFileEncodedTest, UnpairedSurrogateFailsOutsideUtf16)
 {
     // Like an unrepresentable character: the old file stays as it was.
     const WCHAR* const encodings[] = {
+        // clang-format off
         QV_TEXT("UTF-8"), QV_TEXT("utf-8"), QV_TEXT("UTF8"), QV_TEXT("UCS-4"), QV_TEXT("UTF-32"), QV_TEXT("UCS-4BE"),
         QV_TEXT("ISO-8859-1"), QV_TEXT("windows-1252"), QV_TEXT("Shift_JIS"),
         // A name that Xerces hands on to ICU is none of its own UTF-16 names.
         QV_TEXT("utf-16-le"),
+        // clang-format on
     };
     const auto path = OldFile("unpaired.txt");
     for (const WCHAR* encoding : encodings) {
@@ -489,8 +493,15 @@ TEST_F(StringToFileEncodedTest, SurrogatePairIsStillWritten)
         std::string expected;
     };
     const Case cases[] = {
-        {QV_TEXT("UTF-8"), kUtf8Mark + "\xF0\x90\x80\x80" "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80"s},
-        {QV_TEXT("UCS-4LE"), "\0\0\x01\0" "a\0\0\0" "\0\xF6\x01\0" "b\0\0\0" "\0\xF6\x01\0"s},
+        {QV_TEXT("UTF-8"), kUtf8Mark + "\xF0\x90\x80\x80"
+                                       "a\xF0\x9F\x98\x80"
+                                       "b\xF0\x9F\x98\x80"s},
+        {QV_TEXT("UCS-4LE"),
+         "\0\0\x01\0"
+         "a\0\0\0"
+         "\0\xF6\x01\0"
+         "b\0\0\0"
+         "\0\xF6\x01\0"s},
         {QV_TEXT("UTF-16LE"), kUtf16LeMark + Utf16LeBytes(text)},
         {QV_TEXT("UTF-16BE"), kUtf16BeMark + Utf16BeBytes(text)},
     };

@@ -56,7 +56,8 @@ WideString Banner(WideStringView dateLine)
 // to 53 characters, then "*/".
 WideString DateLine(WideStringView date, WideStringView time5)
 {
-    WideString line = QV_TEXT("/*") + WideString(17, QV_TEXT(' ')) + WideString(date) + QV_TEXT("  ") + WideString(time5);
+    WideString line =
+        QV_TEXT("/*") + WideString(17, QV_TEXT(' ')) + WideString(date) + QV_TEXT("  ") + WideString(time5);
     line.resize(53, QV_TEXT(' '));
     return line + QV_TEXT("*/");
 }
@@ -85,10 +86,7 @@ protected:
         return WideString(narrow.begin(), narrow.end());
     }
 
-    HRESULT Open(ULONG mode, const std::filesystem::path& path)
-    {
-        return trace->Open(mode, PathText(path).c_str());
-    }
+    HRESULT Open(ULONG mode, const std::filesystem::path& path) { return trace->Open(mode, PathText(path).c_str()); }
 
     std::string Bytes(const std::filesystem::path& path)
     {
@@ -127,7 +125,8 @@ TEST_F(XMLTraceTest, BannerFieldsAreCutAndAligned)
         {QV_TEXT("05.03.2024"), QV_TEXT("2:07:59 PM"), DateLine(QV_TEXT("05.03.2024"), QV_TEXT("2:07:"))},
         {QV_TEXT("2024-03-05"), QV_TEXT("9:05"), DateLine(QV_TEXT("2024-03-05"), QV_TEXT(" 9:05"))},
         // The longest date QVCORE may give (19 characters) still fits.
-        {QV_TEXT("Tuesday, 5 Mar 2024"), QV_TEXT("14:07:59"), DateLine(QV_TEXT("Tuesday, 5 Mar 2024"), QV_TEXT("14:07"))},
+        {QV_TEXT("Tuesday, 5 Mar 2024"), QV_TEXT("14:07:59"),
+         DateLine(QV_TEXT("Tuesday, 5 Mar 2024"), QV_TEXT("14:07"))},
         {QV_TEXT(""), QV_TEXT(""), DateLine(QV_TEXT(""), QV_TEXT("     "))},
     };
     for (const Case& each : cases) {
@@ -230,7 +229,11 @@ TEST_F(XMLTraceTest, FileWithoutTheMarkIsRefused)
 TEST_F(XMLTraceTest, LogOfOddLengthIsRefusedAndLeftAsItIs)
 {
     // Appending at an odd offset would misalign every unit written after it.
-    for (const std::string& content : {"\xFF"s, "\xFF\xFE" "a"s, "\xFF\xFE" "a\0b"s}) {
+    for (const std::string& content : {"\xFF"s,
+                                       "\xFF\xFE"
+                                       "a"s,
+                                       "\xFF\xFE"
+                                       "a\0b"s}) {
         for (const ULONG mode : {QVXML_TRACE_ON, QVXML_TRACE_OFF}) {
             SCOPED_TRACE(HexBytes(content) + ", mode " + std::to_string(mode));
             ASSERT_TRUE(qvx::test::WriteFileBytes(log, content));

@@ -72,9 +72,9 @@ protected:
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, kMimeKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                                  KEY_WRITE, nullptr, &key, nullptr));
         const WideString charset = QV_TEXT("Shift_JIS");
-        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, QV_TEXT("BodyCharset"), 0, REG_SZ,
-                                                reinterpret_cast<const BYTE*>(charset.c_str()),
-                                                static_cast<DWORD>((charset.size() + 1) * sizeof(WCHAR))));
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegSetValueExW(key, QV_TEXT("BodyCharset"), 0, REG_SZ, reinterpret_cast<const BYTE*>(charset.c_str()),
+                                 static_cast<DWORD>((charset.size() + 1) * sizeof(WCHAR))));
         RegCloseKey(key);
     }
 
@@ -132,8 +132,7 @@ TEST_F(ConcurrentWorkTest, EveryWorkerSavesAndImportsWhatItDoesAlone)
     std::vector<Transcript> alone;
     for (const auto& worker : workers) {
         alone.push_back(worker->RunRound());
-        EXPECT_TRUE(alone.back().problems.empty())
-            << "alone: " << ::testing::PrintToString(alone.back().problems);
+        EXPECT_TRUE(alone.back().problems.empty()) << "alone: " << ::testing::PrintToString(alone.back().problems);
     }
     ASSERT_FALSE(HasFailure());
 
@@ -181,7 +180,8 @@ TEST_F(ConcurrentWorkTest, EveryWorkerSavesAndImportsWhatItDoesAlone)
     EXPECT_HR(S_OK, module->QV_GetLocale(0, locale.Receive()));
 #ifdef _WIN32
     // The runtime names the locale in full there: "English_United States.932".
-    EXPECT_TRUE(qvx::test::TextOf(locale.Get()).ends_with(kLoadLocale)) << qvx::test::Utf8(qvx::test::TextOf(locale.Get()));
+    EXPECT_TRUE(qvx::test::TextOf(locale.Get()).ends_with(kLoadLocale))
+        << qvx::test::Utf8(qvx::test::TextOf(locale.Get()));
 #else
     EXPECT_HOST_TEXT(kLoadLocale, locale);
 #endif

@@ -157,9 +157,7 @@ std::string NumberItems(QVCORE_LIST list)
 // with it, as the host frees them.
 class TemplateList {
 public:
-    TemplateList() : m_pool(QVCORE_PoolCreate(0)), m_list(m_pool != nullptr ? QVCORE_ListCreate(m_pool, 0) : nullptr)
-    {
-    }
+    TemplateList() : m_pool(QVCORE_PoolCreate(0)), m_list(m_pool != nullptr ? QVCORE_ListCreate(m_pool, 0) : nullptr) {}
     ~TemplateList()
     {
         if (m_list != nullptr) {
@@ -199,6 +197,7 @@ Worker::Worker(const ModuleExports& module, int index, const std::filesystem::pa
       m_index(static_cast<std::size_t>(index)),
       m_tag(QV_TEXT("w") + Widen(std::to_string(index))),
       m_folder(folder / ("worker-" + std::to_string(index))),
+      // clang-format off
       m_documentText(QV_TEXT("<!-- order of ") + m_tag + QV_TEXT(" -->")
                      QV_TEXT("<order id=\"") + m_tag + QV_TEXT("\" xmlns:q=\"urn:q\">")
                      QV_TEXT("<item sku=\"A-") + m_tag + QV_TEXT("\" qty=\"2\">Pens &amp; paper \u00E9</item>")
@@ -206,11 +205,14 @@ Worker::Worker(const ModuleExports& module, int index, const std::filesystem::pa
                      QV_TEXT("<?note keep ") + m_tag + QV_TEXT("?>")
                      QV_TEXT("<q:extra q:flag=\"yes\">x</q:extra>")
                      QV_TEXT("</order>")),
+      // clang-format on
+      // clang-format off
       m_dataText(QV_TEXT("<data>")
                  QV_TEXT("<row><name>Ann-") + m_tag + QV_TEXT("</name><age unit=\"y\">30</age></row>")
                  QV_TEXT("<row><name>Bob-") + m_tag + QV_TEXT("</name></row>")
                  QV_TEXT("<row><name>Cy-") + m_tag + QV_TEXT("</name><age unit=\"m\">5</age></row>")
                  QV_TEXT("</data>")),
+      // clang-format on
       m_templateText(QV_TEXT("<data><row><name>n</name><age unit=\"u\">a</age></row></data>"))
 {
     std::filesystem::create_directories(m_folder);
@@ -254,9 +256,10 @@ void Worker::ImplementationWork(Transcript& transcript) const
     if (!implementation)
         return;
     ULONG core = 0;
-    Expect(transcript, S_OK,
-           implementation->HasFeature(MakeHostString(QV_TEXT("Core")).Get(), MakeHostString(QV_TEXT("2.0")).Get(), &core),
-           "HasFeature");
+    Expect(
+        transcript, S_OK,
+        implementation->HasFeature(MakeHostString(QV_TEXT("Core")).Get(), MakeHostString(QV_TEXT("2.0")).Get(), &core),
+        "HasFeature");
 
     // Types of no tree, which Xerces keeps in a store that every thread
     // shares: one released as it is, one given to a new tree.
@@ -320,7 +323,8 @@ void Worker::EditAndSave(Transcript& transcript, IQV_XMLDOMDocument* document) c
     Expect(transcript, S_OK, document->GetDocumentElement(root.Receive()), "GetDocumentElement");
     if (!root)
         return;
-    Expect(transcript, S_OK, root->SetAttribute(MakeHostString(QV_TEXT("state")).Get(), MakeHostString(QV_TEXT("edited")).Get()),
+    Expect(transcript, S_OK,
+           root->SetAttribute(MakeHostString(QV_TEXT("state")).Get(), MakeHostString(QV_TEXT("edited")).Get()),
            "SetAttribute");
     Expect(transcript, S_OK, root->RemoveAttribute(MakeHostString(QV_TEXT("id")).Get()), "RemoveAttribute");
 
@@ -328,9 +332,10 @@ void Worker::EditAndSave(Transcript& transcript, IQV_XMLDOMDocument* document) c
     Expect(transcript, S_OK, document->CreateElement(MakeHostString(QV_TEXT("note")).Get(), added.Receive()),
            "CreateElement");
     ComPtr<IQV_XMLDOMText> text;
-    Expect(transcript, S_OK,
-           document->CreateTextNode(MakeHostString(QV_TEXT("added by ") + m_tag + QV_TEXT(" <&>")).Get(), text.Receive()),
-           "CreateTextNode");
+    Expect(
+        transcript, S_OK,
+        document->CreateTextNode(MakeHostString(QV_TEXT("added by ") + m_tag + QV_TEXT(" <&>")).Get(), text.Receive()),
+        "CreateTextNode");
     if (added && text) {
         ComPtr<IQV_XMLDOMNode> appended;
         Expect(transcript, S_OK, added->AppendChild(text.Get(), appended.Receive()), "AppendChild of the text");
@@ -408,7 +413,8 @@ void Worker::CollectParseErrors(Transcript& transcript) const
     // Problems are collected, not failed: the load answers as for a good
     // document.
     Expect(transcript, S_OK,
-           document->LoadDocumentFromMemory(MakeHostString(QV_TEXT("<broken ") + m_tag + QV_TEXT("=\"1\"><a></broken>")).Get()),
+           document->LoadDocumentFromMemory(
+               MakeHostString(QV_TEXT("<broken ") + m_tag + QV_TEXT("=\"1\"><a></broken>")).Get()),
            "LoadDocumentFromMemory of a broken text");
     ComPtr<IQV_HostCollection> errors;
     Expect(transcript, S_OK, document->GetParseErrors(errors.Receive()), "GetParseErrors");
@@ -465,8 +471,7 @@ void Worker::TemplateImport(Transcript& transcript, IQV_XMLSAXParser* parser, IQ
         return;
     }
     IQV_XMLSAXHandler* templateParser = nullptr;
-    Expect(transcript, S_OK,
-           parser->CreateHandler(items.Pool(), 0, QVXML_SAXHANDLER_TEMPLATEPARSER, &templateParser),
+    Expect(transcript, S_OK, parser->CreateHandler(items.Pool(), 0, QVXML_SAXHANDLER_TEMPLATEPARSER, &templateParser),
            "CreateHandler template parser");
     if (templateParser == nullptr)
         return;
@@ -487,8 +492,7 @@ void Worker::TemplateImport(Transcript& transcript, IQV_XMLSAXParser* parser, IQ
     // The import's records live in the host's pool: a base handler takes its
     // place before the pool goes.
     IQV_XMLSAXHandler* base = nullptr;
-    Expect(transcript, S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_BASE, &base),
-           "CreateHandler base");
+    Expect(transcript, S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_BASE, &base), "CreateHandler base");
 }
 
 void Worker::FailedParse(Transcript& transcript, IQV_XMLSAXParser* parser) const
@@ -496,7 +500,8 @@ void Worker::FailedParse(Transcript& transcript, IQV_XMLSAXParser* parser) const
     IQV_XMLSAXHandler* import = nullptr;
     Expect(transcript, S_OK, parser->CreateHandler(nullptr, 0, QVXML_SAXHANDLER_DEFAULTIMPORT, &import),
            "CreateHandler default import");
-    Expect(transcript, E_FAIL, parser->ParseString(MakeHostString(QV_TEXT("<data><") + m_tag + QV_TEXT("></data>")).Get()),
+    Expect(transcript, E_FAIL,
+           parser->ParseString(MakeHostString(QV_TEXT("<data><") + m_tag + QV_TEXT("></data>")).Get()),
            "ParseString of a broken text");
     ComPtr<IQV_XMLSAXError> error;
     Expect(transcript, S_OK, parser->GetError(error.Receive()), "GetError");
@@ -527,15 +532,15 @@ constexpr const WCHAR* kOtherEuroTable = QV_TEXT("ISO-8859-15");
 
 void Worker::EncodedWrites(Transcript& transcript) const
 {
-    const HostStringPtr text = MakeHostString(QV_TEXT("Total & <sum> for ") + m_tag + QV_TEXT(": 5 \u20AC\r\n\u00E9t\u00E9\n"));
-    constexpr std::array<const WCHAR*, 5> kEncodings = {nullptr, QV_TEXT("UTF-8"), QV_TEXT("utf-16be"),
-                                                        kOtherEuroTable, QV_TEXT("windows-1252")};
+    const HostStringPtr text =
+        MakeHostString(QV_TEXT("Total & <sum> for ") + m_tag + QV_TEXT(": 5 \u20AC\r\n\u00E9t\u00E9\n"));
+    constexpr std::array<const WCHAR*, 5> kEncodings = {nullptr, QV_TEXT("UTF-8"), QV_TEXT("utf-16be"), kOtherEuroTable,
+                                                        QV_TEXT("windows-1252")};
     for (const WCHAR* encoding : kEncodings) {
         const std::string name = encoding != nullptr ? Utf8(encoding) : std::string("the default");
         const HostStringPtr encodingString = encoding != nullptr ? MakeHostString(encoding) : HostStringPtr();
         Expect(transcript, S_OK,
-               m_module.QV_StringToFileEncoded(text.Get(), PathString(File("encoded.txt")).Get(),
-                                               encodingString.Get()),
+               m_module.QV_StringToFileEncoded(text.Get(), PathString(File("encoded.txt")).Get(), encodingString.Get()),
                "QV_StringToFileEncoded in " + name);
         transcript.steps.push_back({"text written in " + name, FileBytes(File("encoded.txt"))});
     }
@@ -558,9 +563,9 @@ void Worker::TraceLog(Transcript& transcript) const
     ULONG mode = QVXML_TRACE_ON;
     Expect(transcript, S_OK, trace->GetTraceMode(&mode), "GetTraceMode");
     trace.Reset();
-    transcript.steps.push_back({"trace log after its banner (" + std::to_string(banner) + " bytes, mode " +
-                                    std::to_string(mode) + ")",
-                                FileBytesFrom(File("own.log"), banner)});
+    transcript.steps.push_back(
+        {"trace log after its banner (" + std::to_string(banner) + " bytes, mode " + std::to_string(mode) + ")",
+         FileBytesFrom(File("own.log"), banner)});
 }
 
 void Worker::EncodingQueries(Transcript& transcript) const

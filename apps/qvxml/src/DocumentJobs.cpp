@@ -138,8 +138,8 @@ int BuildAndPrint(const LoadedModule& module)
     HRESULT hr = module.QV_CreateXMLDOMDocument(document.Receive());
     if (FAILED(hr))
         return Failed("QV_CreateXMLDOMDocument", hr);
-    hr = document->CreateDocument(nullptr, HostString(QV_TEXT("greeting")).Get(), HostString(QV_TEXT("greeting")).Get(), nullptr,
-                                  nullptr);
+    hr = document->CreateDocument(nullptr, HostString(QV_TEXT("greeting")).Get(), HostString(QV_TEXT("greeting")).Get(),
+                                  nullptr, nullptr);
     if (FAILED(hr))
         return Failed("CreateDocument", hr);
     ComPtr<IQV_XMLDOMElement> root;

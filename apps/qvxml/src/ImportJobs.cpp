@@ -162,7 +162,8 @@ int RunImport(const LoadedModule& module, const Invocation& invocation)
 {
     const auto columns = ColumnCount(invocation.operands[0]);
     if (!columns)
-        return Fail(kExitUsage, "import: COLUMNS must be a number from 0 to 32767, not '" + invocation.operands[0] + "'");
+        return Fail(kExitUsage,
+                    "import: COLUMNS must be a number from 0 to 32767, not '" + invocation.operands[0] + "'");
     const std::string& file = invocation.operands[1];
 
     // The log is written beside its place and put there when the import is done.

@@ -165,9 +165,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& argum
         if (id == '?')
             return UsageError("unknown option: " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : seen));
         if (id == ':')
-            return UsageError("option " + (optopt != 0 && optopt < 256 ? std::string("-") + static_cast<char>(optopt)
-                                                                          : OptionName(optopt) + "") +
-                              " needs a value");
+            return UsageError(
+                "option " +
+                (optopt != 0 && optopt < 256 ? std::string("-") + static_cast<char>(optopt) : OptionName(optopt) + "") +
+                " needs a value");
         if (!given.insert(id).second && id != 'q' && id != 'h' && id != 'V')
             return UsageError("option " + OptionName(id) + " given twice");
         switch (id) {

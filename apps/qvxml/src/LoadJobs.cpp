@@ -27,8 +27,7 @@ class ProblemPrinter final : public qvhost::HostObject<IQV_XMLDOMErrorListener, 
 public:
     ProblemPrinter(std::string shown, std::string moduleName)
         : HostObject(qvhost::Lifetime::OwnedByTest), m_shown(std::move(shown)), m_moduleName(std::move(moduleName))
-    {
-    }
+    {}
 
     HRESULT Warning(IQV_XMLSAXError* error) override { return Tell("warning", error); }
     HRESULT Error(IQV_XMLSAXError* error) override
@@ -79,8 +78,8 @@ private:
         std::string file = systemId != nullptr && *systemId != 0 ? Utf16ToUtf8(systemId) : m_shown;
         if (file == m_moduleName || file.ends_with("/" + m_moduleName))
             file = m_shown;
-        const std::string text = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + kind +
-                                 ": " + (message != nullptr ? Utf16ToUtf8(message) : "(no message)") + "\n";
+        const std::string text = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + kind + ": " +
+                                 (message != nullptr ? Utf16ToUtf8(message) : "(no message)") + "\n";
         if (m_keep)
             m_kept.push_back(text);
         else
@@ -178,8 +177,8 @@ LoadedDocument Load(const LoadedModule& module, const Invocation& invocation)
     const auto loadOnce = [&] {
         IQV_XMLDOMDocument* const document = result.document.Get();
         document->SetDOMOptions(options);
-        document->SetParseErrorListener(&printer, QVXML_SEVERITY_WARNING | QVXML_SEVERITY_ERROR |
-                                                      QVXML_SEVERITY_FATALERROR);
+        document->SetParseErrorListener(&printer,
+                                        QVXML_SEVERITY_WARNING | QVXML_SEVERITY_ERROR | QVXML_SEVERITY_FATALERROR);
         HRESULT loaded = S_OK;
         {
             const Progress progress(!invocation.quiet, "loading", input.Shown(), input.ModuleName(),
@@ -221,10 +220,7 @@ LoadedDocument Load(const LoadedModule& module, const Invocation& invocation)
 
 }  // namespace
 
-int RunLoadJob(const LoadedModule& module, const Invocation& invocation)
-{
-    return Load(module, invocation).status;
-}
+int RunLoadJob(const LoadedModule& module, const Invocation& invocation) { return Load(module, invocation).status; }
 
 int RunSaveJob(const LoadedModule& module, const Invocation& invocation)
 {

@@ -32,7 +32,7 @@ bool LoadedModule::Load(const std::string& path, std::string& error)
         return false;
     }
     m_path = path;
-#define QVXML_RESOLVE_EXPORT(name, result, parameters) && Resolve(m_handle, #name, name, error)
+#define QVXML_RESOLVE_EXPORT(name, result, parameters) &&Resolve(m_handle, #name, name, error)
     const bool resolved = true QVXML_EXPORT_LIST(QVXML_RESOLVE_EXPORT);
 #undef QVXML_RESOLVE_EXPORT
     if (!resolved)

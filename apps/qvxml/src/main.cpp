@@ -122,7 +122,7 @@ int PrintVersion(const std::string& modulePath)
         return Fail(kExitFileFailure, error);
     const std::string version = module.Version();
     PrintOut("module %s: %s\n", module.FileName().c_str(),
-                version.empty() ? "no version information this system can read" : version.c_str());
+             version.empty() ? "no version information this system can read" : version.c_str());
     return kExitOk;
 }
 

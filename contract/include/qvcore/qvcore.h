@@ -43,15 +43,15 @@ inline constexpr int QVCORE_DATETIME_CHARS = 20;
 
 // Pools: every block and copy belongs to one pool. Blocks come zero-filled;
 // destroying a pool frees the blocks still in it.
-QVCORE_API QVCORE_POOL QVCORE_PoolCreate(std::uint32_t flags);                                   // ordinal 3
-QVCORE_API void QVCORE_PoolDestroy(QVCORE_POOL pool);                                            // ordinal 4
-QVCORE_API void* QVCORE_PoolAlloc(QVCORE_POOL pool, std::uint32_t bytes, std::uint32_t flags);   // ordinal 5
+QVCORE_API QVCORE_POOL QVCORE_PoolCreate(std::uint32_t flags);                                  // ordinal 3
+QVCORE_API void QVCORE_PoolDestroy(QVCORE_POOL pool);                                           // ordinal 4
+QVCORE_API void* QVCORE_PoolAlloc(QVCORE_POOL pool, std::uint32_t bytes, std::uint32_t flags);  // ordinal 5
 // A null block is ignored.
-QVCORE_API void QVCORE_PoolFree(QVCORE_POOL pool, void* block);                                  // ordinal 6
+QVCORE_API void QVCORE_PoolFree(QVCORE_POOL pool, void* block);  // ordinal 6
 // Keeps the contents (a grown part is zero-filled); a null block allocates. On
 // failure gives null and the old block stays as it was.
 QVCORE_API void* QVCORE_PoolRealloc(QVCORE_POOL pool, void* block, std::uint32_t bytes,
-                                    std::uint32_t flags);                                        // ordinal 9
+                                    std::uint32_t flags);  // ordinal 9
 // NUL-terminated copies of a wide text (a null text gives null).
 QVCORE_API WCHAR* QVCORE_PoolDupString(QVCORE_POOL pool, const WCHAR* text, std::uint32_t flags);  // ordinal 37
 QVCORE_API WCHAR* QVCORE_PoolDupText(QVCORE_POOL pool, const WCHAR* text, std::uint32_t flags);    // ordinal 74
@@ -60,15 +60,15 @@ QVCORE_API WCHAR* QVCORE_PoolDupValue(QVCORE_POOL pool, const WCHAR* text, std::
 // *capacity (in characters) as needed; leaves a NUL after the text. A null
 // text appends nothing (but a buffer is still made). When the buffer cannot
 // grow, nothing changes.
-QVCORE_API void QVCORE_PoolAppendText(QVCORE_POOL pool, std::uint32_t flags, WCHAR** buffer,
-                                      std::uint32_t* capacity, std::uint32_t* length,
-                                      const WCHAR* text);                                        // ordinal 76
+QVCORE_API void QVCORE_PoolAppendText(QVCORE_POOL pool, std::uint32_t flags, WCHAR** buffer, std::uint32_t* capacity,
+                                      std::uint32_t* length,
+                                      const WCHAR* text);  // ordinal 76
 
 // Files: style OF_READWRITE (2) opens, OF_CREATE | OF_READWRITE (0x1002)
 // creates or empties. A handle for the HFILE calls, or HFILE_ERROR. A relative
 // path (such as a bare file name) is taken from the current folder; status may
 // be null. The path reaches the platform's OpenFile in the ANSI code page.
-QVCORE_API HFILE QVCORE_OpenFile(const WCHAR* path, OFSTRUCT* status, std::uint32_t style);     // ordinal 112
+QVCORE_API HFILE QVCORE_OpenFile(const WCHAR* path, OFSTRUCT* status, std::uint32_t style);  // ordinal 112
 
 // Lists of opaque elements with one cursor. The cursor stands on an element
 // or on no element (after ListCreate, after stepping past either end, after
@@ -76,37 +76,37 @@ QVCORE_API HFILE QVCORE_OpenFile(const WCHAR* path, OFSTRUCT* status, std::uint3
 // and Previous the last; stepping past an end gives null and leaves the cursor
 // on no element. Append does not move the cursor. The list keeps its nodes
 // itself: the pool argument of ListCreate is not used for them.
-QVCORE_API QVCORE_LIST QVCORE_ListCreate(QVCORE_POOL pool, std::uint32_t flags);                // ordinal 215
-QVCORE_API void QVCORE_ListDestroy(QVCORE_LIST list);                                            // ordinal 205
-QVCORE_API void QVCORE_ListAppend(QVCORE_LIST list, void* element);                              // ordinal 214
-QVCORE_API void* QVCORE_ListFirst(QVCORE_LIST list);                                             // ordinal 218
-QVCORE_API void* QVCORE_ListNext(QVCORE_LIST list);                                              // ordinal 207
-QVCORE_API void* QVCORE_ListPrevious(QVCORE_LIST list);                                          // ordinal 208
-QVCORE_API void* QVCORE_ListCurrent(QVCORE_LIST list);                                           // ordinal 220
+QVCORE_API QVCORE_LIST QVCORE_ListCreate(QVCORE_POOL pool, std::uint32_t flags);  // ordinal 215
+QVCORE_API void QVCORE_ListDestroy(QVCORE_LIST list);                             // ordinal 205
+QVCORE_API void QVCORE_ListAppend(QVCORE_LIST list, void* element);               // ordinal 214
+QVCORE_API void* QVCORE_ListFirst(QVCORE_LIST list);                              // ordinal 218
+QVCORE_API void* QVCORE_ListNext(QVCORE_LIST list);                               // ordinal 207
+QVCORE_API void* QVCORE_ListPrevious(QVCORE_LIST list);                           // ordinal 208
+QVCORE_API void* QVCORE_ListCurrent(QVCORE_LIST list);                            // ordinal 220
 // Removes the element under the cursor, which moves to the element that
 // followed (no element when it was the last); with no element under the
 // cursor, nothing happens.
-QVCORE_API void QVCORE_ListRemoveCurrent(QVCORE_LIST list);                                      // ordinal 212
+QVCORE_API void QVCORE_ListRemoveCurrent(QVCORE_LIST list);  // ordinal 212
 // A position names one element of the list (by a serial number, never reused)
 // or, when null, no element. Setting the position of an element that was
 // removed since puts the cursor on no element.
-QVCORE_API QVCORE_LISTPOS QVCORE_ListGetPosition(QVCORE_LIST list);                              // ordinal 222
-QVCORE_API void QVCORE_ListSetPosition(QVCORE_LIST list, QVCORE_LISTPOS position);               // ordinal 223
+QVCORE_API QVCORE_LISTPOS QVCORE_ListGetPosition(QVCORE_LIST list);                 // ordinal 222
+QVCORE_API void QVCORE_ListSetPosition(QVCORE_LIST list, QVCORE_LISTPOS position);  // ordinal 223
 
 // Fills both buffers (QVCORE_DATETIME_CHARS wide characters each) with the
 // local date as "YYYY-MM-DD" and time as "HH:MM:SS"; a null buffer is skipped.
-QVCORE_API void QVCORE_GetDateTimeText(WCHAR* date, WCHAR* time);                                // ordinal 256
+QVCORE_API void QVCORE_GetDateTimeText(WCHAR* date, WCHAR* time);  // ordinal 256
 
 // A new host string with one reference holding a copy of text (a null text
 // gives an empty string); negative on failure (*result null).
-QVCORE_API HRESULT QVCORE_CreateString(const WCHAR* text, IQV_HostString** result);              // ordinal 472
+QVCORE_API HRESULT QVCORE_CreateString(const WCHAR* text, IQV_HostString** result);  // ordinal 472
 
 // A host text by number; never null (an unknown id gives an empty text).
-QVCORE_API const WCHAR* QVCORE_GetResourceText(std::uint32_t id);                                 // ordinal 767
+QVCORE_API const WCHAR* QVCORE_GetResourceText(std::uint32_t id);  // ordinal 767
 
 // (null, text, 0) gives the UTF-8 byte count n without the terminator;
 // (n + 1 bytes, text, n) writes the bytes and a NUL and returns n. A smaller
 // size writes only the characters that fit whole in it (and the NUL) and gives
 // their byte count. Surrogate pairs become 4 bytes, lone surrogates U+FFFD
 // (3 bytes). A null text counts as empty; a negative size gives 0.
-QVCORE_API std::int32_t QVCORE_WideToUTF8(char* target, const WCHAR* text, std::int32_t size);   // ordinal 940
+QVCORE_API std::int32_t QVCORE_WideToUTF8(char* target, const WCHAR* text, std::int32_t size);  // ordinal 940

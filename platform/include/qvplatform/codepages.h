@@ -36,8 +36,7 @@ inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
 // usedDefaultChar; an unpaired surrogate becomes U+FFFD there, which the
 // conversion back shows.
 QVPLATFORM_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int cchWideChar,
-                                       LPSTR multiByteText, int cbMultiByte, LPCSTR defaultChar,
-                                       BOOL* usedDefaultChar);
+                                       LPSTR multiByteText, int cbMultiByte, LPCSTR defaultChar, BOOL* usedDefaultChar);
 // Bytes the code page cannot read become its substitute character (U+FFFD in
 // UTF-8), or, with MB_ERR_INVALID_CHARS, fail the call. Other flags are
 // ignored; for UTF-8, as on Windows, any other flag fails the call.

@@ -10,21 +10,21 @@
 
 #include "qvplatform/platform.h"
 
-#define QV_PLATFORM_DLL_ENTRY(entryPoint, moduleResources)                              \
-    namespace {                                                                          \
-    struct PlatformDllEntryCaller {                                                      \
-        HMODULE module;                                                                  \
+#define QV_PLATFORM_DLL_ENTRY(entryPoint, moduleResources)                                \
+    namespace {                                                                           \
+    struct PlatformDllEntryCaller {                                                       \
+        HMODULE module;                                                                   \
         PlatformDllEntryCaller() : module(PlatformAttachModule(this, &(moduleResources))) \
-        {                                                                                \
-            entryPoint(module, DLL_PROCESS_ATTACH, nullptr);                             \
-        }                                                                                \
-        ~PlatformDllEntryCaller()                                                        \
-        {                                                                                \
-            entryPoint(module, DLL_PROCESS_DETACH, nullptr);                             \
-            PlatformDetachModule(module);                                                \
-        }                                                                                \
-        PlatformDllEntryCaller(const PlatformDllEntryCaller&) = delete;                  \
-        PlatformDllEntryCaller& operator=(const PlatformDllEntryCaller&) = delete;       \
-    };                                                                                   \
-    PlatformDllEntryCaller g_platformDllEntryCaller;                                     \
+        {                                                                                 \
+            entryPoint(module, DLL_PROCESS_ATTACH, nullptr);                              \
+        }                                                                                 \
+        ~PlatformDllEntryCaller()                                                         \
+        {                                                                                 \
+            entryPoint(module, DLL_PROCESS_DETACH, nullptr);                              \
+            PlatformDetachModule(module);                                                 \
+        }                                                                                 \
+        PlatformDllEntryCaller(const PlatformDllEntryCaller&) = delete;                   \
+        PlatformDllEntryCaller& operator=(const PlatformDllEntryCaller&) = delete;        \
+    };                                                                                    \
+    PlatformDllEntryCaller g_platformDllEntryCaller;                                      \
     }

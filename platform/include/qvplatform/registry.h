@@ -37,11 +37,12 @@ inline constexpr DWORD REG_SZ = 1;
 // it reads as empty, and the next change moves it aside to "<file>.damaged"
 // and stores a new one.
 QVPLATFORM_API LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                                       REGSAM desired, void* securityAttributes, HKEY* result,
-                                       DWORD* disposition);
+                                       REGSAM desired, void* securityAttributes, HKEY* result, DWORD* disposition);
 QVPLATFORM_API LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, HKEY* result);
-QVPLATFORM_API LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cbData);
-QVPLATFORM_API LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* cbData);
+QVPLATFORM_API LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                                      DWORD cbData);
+QVPLATFORM_API LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                                        DWORD* cbData);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise).
 QVPLATFORM_API LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 QVPLATFORM_API LSTATUS RegCloseKey(HKEY key);

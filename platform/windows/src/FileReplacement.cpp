@@ -74,9 +74,8 @@ BOOL CommitFileReplacement(FILE_REPLACEMENT* replacement)
     if (replacement == nullptr || replacement->replacement[0] == L'\0')
         return FALSE;
     const bool replaced =
-        (replacement->targetExists &&
-         ReplaceFileW(replacement->target, replacement->replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                      nullptr, nullptr)) ||
+        (replacement->targetExists && ReplaceFileW(replacement->target, replacement->replacement, nullptr,
+                                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
         MoveFileExW(replacement->replacement, replacement->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!replaced) {
         AbandonFileReplacement(replacement);

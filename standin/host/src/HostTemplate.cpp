@@ -7,8 +7,7 @@ namespace qvhost {
 
 HostTemplate::HostTemplate()
     : m_pool(QVCORE_PoolCreate(0)), m_list(m_pool ? QVCORE_ListCreate(m_pool.Get(), 0) : nullptr)
-{
-}
+{}
 
 HostTemplate::~HostTemplate()
 {

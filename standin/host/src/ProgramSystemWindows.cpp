@@ -54,8 +54,8 @@ bool CreateNumbered(const std::string& prefix, std::string& created, std::string
         char digits[8];
         std::snprintf(digits, sizeof digits, "%04X", (start + attempt) & 0xFFFF);
         const std::string name = prefix + digits;
-        const HANDLE file = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
             created = name;
@@ -105,8 +105,8 @@ bool InspectFile(const std::string& path, FileFacts& facts, std::string& error)
         error = LastSystemError();
         return false;
     }
-    facts.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::Folder
-                                                                        : FileFacts::Kind::Regular;
+    facts.kind =
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::Folder : FileFacts::Kind::Regular;
     facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     facts.writable = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
     facts.mode = data.dwFileAttributes;
@@ -165,9 +165,9 @@ std::string LastSystemError()
 {
     const DWORD failure = GetLastError();
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, failure,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, failure, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message = length != 0 ? Utf8(text) : "system error " + std::to_string(failure);
     if (text != nullptr)
         LocalFree(text);

@@ -54,8 +54,7 @@ QVCORE_API void QVCORE_GetDateTimeText(WCHAR* date, WCHAR* time)
     // Room for any int; the copies below are cut to the callers' buffers.
     char dateText[48] = {};
     char timeText[48] = {};
-    std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday);
+    std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     std::snprintf(timeText, sizeof timeText, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     CopyBounded(date, Widen(dateText));
     CopyBounded(time, Widen(timeText));

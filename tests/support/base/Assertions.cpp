@@ -72,8 +72,8 @@ std::string DescribeGuid(REFGUID guid)
         static_cast<IUnknown*>(result)->Release();
     if (hr == S_OK && result != nullptr)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << objectText << " does not support " << iidText << " "
-                                         << DescribeGuid(iid) << ": QueryInterface gave " << DescribeHResult(hr)
+    return ::testing::AssertionFailure() << objectText << " does not support " << iidText << " " << DescribeGuid(iid)
+                                         << ": QueryInterface gave " << DescribeHResult(hr)
                                          << (result == nullptr ? " and a null pointer" : "");
 }
 
@@ -91,8 +91,8 @@ std::string DescribeGuid(REFGUID guid)
         static_cast<IUnknown*>(result)->Release();
     if (hr == E_NOINTERFACE && result == nullptr)
         return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << objectText << " answers " << iidText << " "
-                                                 << DescribeGuid(iid) << " with " << DescribeHResult(hr);
+    auto failure = ::testing::AssertionFailure() << objectText << " answers " << iidText << " " << DescribeGuid(iid)
+                                                 << " with " << DescribeHResult(hr);
     if (leftAlone)
         failure << " and leaves the out pointer unchanged";
     else if (result != nullptr)

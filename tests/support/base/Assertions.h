@@ -33,11 +33,8 @@ T* RawPointer(T* pointer)
     return pointer;
 }
 template <class Owner>
-    requires requires(const Owner& owner) { owner.Get(); }
-auto* RawPointer(const Owner& owner)
-{
-    return owner.Get();
-}
+requires requires(const Owner& owner) { owner.Get(); }
+auto* RawPointer(const Owner& owner) { return owner.Get(); }
 
 // The current count: a host object's own record, otherwise AddRef then Release
 // (the count that Release answers), as Wine's tests read it.
@@ -58,13 +55,13 @@ template <class Object>
 {
     auto* const pointer = RawPointer(object);
     if (pointer == nullptr)
-        return ::testing::AssertionFailure() << objectText << " is null; expected a reference count of "
-                                             << expectedText;
+        return ::testing::AssertionFailure()
+               << objectText << " is null; expected a reference count of " << expectedText;
     const ULONG actual = CurrentRefCount(pointer);
     if (actual == expected)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "reference count of " << objectText << " is " << actual
-                                         << ", expected " << expectedText << " (" << expected << ")";
+    return ::testing::AssertionFailure() << "reference count of " << objectText << " is " << actual << ", expected "
+                                         << expectedText << " (" << expected << ")";
 }
 
 ::testing::AssertionResult AssertSupportsUnknown(const char* objectText, const char* iidText, IUnknown* object,
@@ -73,8 +70,7 @@ template <class Object>
                                                     REFIID iid);
 
 template <class Object>
-::testing::AssertionResult AssertSupports(const char* objectText, const char* iidText, const Object& object,
-                                          REFIID iid)
+::testing::AssertionResult AssertSupports(const char* objectText, const char* iidText, const Object& object, REFIID iid)
 {
     return AssertSupportsUnknown(objectText, iidText, RawPointer(object), iid);
 }
@@ -126,7 +122,7 @@ bool AnsiCodePageIs(UINT codePage);
 }  // namespace qvx::test
 
 // Skips a test written for another ANSI code page than the system's (Windows).
-#define QVX_SKIP_UNLESS_ANSI_CODE_PAGE(codePage)                                                   \
-    if (::qvx::test::AnsiCodePageIs(codePage)) {                                                   \
-    } else                                                                                         \
+#define QVX_SKIP_UNLESS_ANSI_CODE_PAGE(codePage) \
+    if (::qvx::test::AnsiCodePageIs(codePage)) { \
+    } else                                       \
         GTEST_SKIP() << "on Windows the system decides this: the ANSI code page is not " << (codePage)

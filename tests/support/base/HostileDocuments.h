@@ -30,9 +30,12 @@ inline WideString BillionLaughs()
 {
     WideString declarations = QV_TEXT("<!ENTITY lol0 'lol'>");
     for (int level = 1; level < 10; ++level)
-        declarations += QV_TEXT("<!ENTITY lol") + WideString(1, static_cast<WCHAR>(QV_TEXT('0') + level)) + QV_TEXT(" '") +
+        declarations +=
+            QV_TEXT("<!ENTITY lol") + WideString(1, static_cast<WCHAR>(QV_TEXT('0') + level)) + QV_TEXT(" '") +
+            // clang-format off
                         Repeated(QV_TEXT("&lol") + WideString(1, static_cast<WCHAR>(QV_TEXT('0') + level - 1)) + QV_TEXT(";"), 10) +
                         QV_TEXT("'>");
+    // clang-format on
     return WithEntities(declarations, QV_TEXT("<r><a>&lol9;</a></r>"));
 }
 
@@ -40,16 +43,20 @@ inline WideString BillionLaughs()
 // characters from 160 KB.
 inline WideString QuadraticBlowUp()
 {
+    // clang-format off
     return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'>"),
                         QV_TEXT("<r><a>") + Repeated(QV_TEXT("&e;"), 20'000) + QV_TEXT("</a></r>"));
+    // clang-format on
 }
 
 // References in one attribute value, which Xerces expands without telling
 // the parser.
 inline WideString AttributeBlowUp()
 {
+    // clang-format off
     return WithEntities(QV_TEXT("<!ENTITY e '") + WideString(100'000, QV_TEXT('a')) + QV_TEXT("'>"),
                         QV_TEXT("<r x='") + Repeated(QV_TEXT("&e;"), 2'000) + QV_TEXT("'/>"));
+    // clang-format on
 }
 
 }  // namespace qvx::test

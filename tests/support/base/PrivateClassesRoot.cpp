@@ -25,8 +25,8 @@ PrivateClassesRoot::PrivateClassesRoot()
     m_keyPath = std::wstring(kTestsKey) + L"\\classes-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                 std::to_wstring(s_next++);
     HKEY key = nullptr;
-    const LSTATUS created = RegCreateKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, nullptr,
-                                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const LSTATUS created = RegCreateKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                            KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (created != ERROR_SUCCESS) {
         ADD_FAILURE() << "cannot make the private classes root (status " << created << ")";
         m_keyPath.clear();

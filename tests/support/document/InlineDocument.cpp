@@ -38,8 +38,7 @@ private:
     void Add(const char* kind, const SAXParseException& problem)
     {
         m_lines += "\n  line " + std::to_string(problem.getLineNumber()) + ", column " +
-                   std::to_string(problem.getColumnNumber()) + ": " + kind + ": " +
-                   MessageText(problem.getMessage());
+                   std::to_string(problem.getColumnNumber()) + ": " + kind + ": " + MessageText(problem.getMessage());
     }
 
     std::string m_lines;
@@ -71,15 +70,16 @@ private:
     } catch (const XMLException& exception) {
         thrown = "\n  exception: " + MessageText(exception.getMessage());
     } catch (const DOMException& exception) {
-        thrown = "\n  DOM exception " + std::to_string(static_cast<int>(exception.code)) + ": " + MessageText(exception.getMessage());
+        thrown = "\n  DOM exception " + std::to_string(static_cast<int>(exception.code)) + ": " +
+                 MessageText(exception.getMessage());
     } catch (const OutOfMemoryException&) {
         thrown = "\n  out of memory";
     }
     parser->setErrorHandler(nullptr);
 
     if (!problems.Lines().empty() || !thrown.empty() || parser->getDocument() == nullptr)
-        return ::testing::AssertionFailure() << "Xerces did not parse the inline document:" << problems.Lines()
-                                             << thrown << "\n  text: " << text;
+        return ::testing::AssertionFailure()
+               << "Xerces did not parse the inline document:" << problems.Lines() << thrown << "\n  text: " << text;
     m_parser = std::move(parser);
     return ::testing::AssertionSuccess();
 }

@@ -63,29 +63,29 @@ std::string Utf8(WideStringView text)
 
 std::string Utf8(const WCHAR* text) { return text != nullptr ? Utf8(WideStringView(text)) : "(null)"; }
 
-::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText,
-                                          WideStringView expected, WideStringView actual)
+::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText, WideStringView expected,
+                                          WideStringView actual)
 {
     if (expected == actual)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actualText << "\n      is: \"" << Utf8(actual) << "\" ("
-                                         << actual.size() << " units)\n  expected: \"" << Utf8(expected)
-                                         << "\" (" << expected.size() << " units, " << expectedText << ")";
+    return ::testing::AssertionFailure() << actualText << "\n      is: \"" << Utf8(actual) << "\" (" << actual.size()
+                                         << " units)\n  expected: \"" << Utf8(expected) << "\" (" << expected.size()
+                                         << " units, " << expectedText << ")";
 }
 
-::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          WideStringView expected, IQV_HostString* string)
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText, WideStringView expected,
+                                          IQV_HostString* string)
 {
     if (string == nullptr)
-        return ::testing::AssertionFailure() << stringText << " is a null host string; expected \""
-                                             << Utf8(expected) << "\"";
+        return ::testing::AssertionFailure()
+               << stringText << " is a null host string; expected \"" << Utf8(expected) << "\"";
     const WCHAR* text = nullptr;
     string->GetText(&text);
     return AssertU16Equal(expectedText, stringText, expected, text != nullptr ? text : QV_TEXT(""));
 }
 
-::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          WideStringView expected, const HostStringPtr& string)
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText, WideStringView expected,
+                                          const HostStringPtr& string)
 {
     return AssertHostText(expectedText, stringText, expected, string.Get());
 }

@@ -31,12 +31,12 @@ WideString TextOf(const HostStringPtr& string);
 std::string Utf8(WideStringView text);
 std::string Utf8(const WCHAR* text);
 
-::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText,
-                                          WideStringView expected, WideStringView actual);
-::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          WideStringView expected, IQV_HostString* string);
-::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText,
-                                          WideStringView expected, const HostStringPtr& string);
+::testing::AssertionResult AssertU16Equal(const char* expectedText, const char* actualText, WideStringView expected,
+                                          WideStringView actual);
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText, WideStringView expected,
+                                          IQV_HostString* string);
+::testing::AssertionResult AssertHostText(const char* expectedText, const char* stringText, WideStringView expected,
+                                          const HostStringPtr& string);
 
 // A host string that answers GetText with null, which no QVCORE string does;
 // it lives on the stack and ignores its reference count.

@@ -57,8 +57,11 @@ void SetLiveObjectProbe(LiveObjectProbe probe) { g_liveObjectProbe = probe; }
 
 LeakSnapshot LeakGate::Snapshot()
 {
-    LeakSnapshot snapshot{QVCORE_TestLiveBlocks(), QVCORE_TestLivePools(), QVCORE_TestLiveLists(),
-                          QVCORE_TestLiveHostStrings(), qvhost::HostObjectDiagnostics::LiveReleasedObjects(),
+    LeakSnapshot snapshot{QVCORE_TestLiveBlocks(),
+                          QVCORE_TestLivePools(),
+                          QVCORE_TestLiveLists(),
+                          QVCORE_TestLiveHostStrings(),
+                          qvhost::HostObjectDiagnostics::LiveReleasedObjects(),
                           std::nullopt};
     if (g_liveObjectProbe != nullptr)
         snapshot.moduleLiveObjects = g_liveObjectProbe();

@@ -28,9 +28,9 @@ ModuleLibrary::~ModuleLibrary()
     if (m_handle == nullptr)
         return ::testing::AssertionFailure() << "cannot load " << m_path << ": " << qvhost::LibraryError();
     std::string missing;
-#define QVX_RESOLVE_EXPORT(name)                                                          \
+#define QVX_RESOLVE_EXPORT(name)                                                           \
     m_exports.name = reinterpret_cast<PFN_##name>(qvhost::LibrarySymbol(m_handle, #name)); \
-    if (m_exports.name == nullptr)                                                       \
+    if (m_exports.name == nullptr)                                                         \
         missing += missing.empty() ? #name : ", " #name;
     QVX_MODULE_EXPORTS(QVX_RESOLVE_EXPORT)
 #undef QVX_RESOLVE_EXPORT
@@ -54,15 +54,13 @@ ModuleLibrary::~ModuleLibrary()
         return ::testing::AssertionFailure() << "closing " << m_path << " failed: " << qvhost::LibraryError();
     if (IsResident(m_path))
         return ::testing::AssertionFailure()
-               << m_path << " stayed loaded after it was closed (a unique symbol, a thread-local with a "
-                            "destructor or another open handle keeps it)";
+               << m_path
+               << " stayed loaded after it was closed (a unique symbol, a thread-local with a "
+                  "destructor or another open handle keeps it)";
     return ::testing::AssertionSuccess();
 }
 
-WideString ModuleLibrary::FileName() const
-{
-    return qvhost::LibraryFileName(m_handle, m_path);
-}
+WideString ModuleLibrary::FileName() const { return qvhost::LibraryFileName(m_handle, m_path); }
 
 void* ModuleLibrary::Symbol(const char* name) const
 {

@@ -3,7 +3,4 @@
 #include "core/ModuleAllocator.h"
 #include "qvplatform/faults.h"
 
-bool qvx::AllocationMayProceed()
-{
-    return PlatformOperationMayProceed(PlatformFault::Allocation);
-}
+bool qvx::AllocationMayProceed() { return PlatformOperationMayProceed(PlatformFault::Allocation); }

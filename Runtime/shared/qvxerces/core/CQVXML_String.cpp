@@ -32,20 +32,11 @@ std::uint64_t CountCodeUnits(const XMLCh* text) noexcept
 
 }  // namespace
 
-CQVXML_String::CQVXML_String(const CQVXML_String& other) noexcept
-{
-    Share(other.m_buffer);
-}
+CQVXML_String::CQVXML_String(const CQVXML_String& other) noexcept { Share(other.m_buffer); }
 
-CQVXML_String::CQVXML_String(const XMLCh* text)
-{
-    *this = text;
-}
+CQVXML_String::CQVXML_String(const XMLCh* text) { *this = text; }
 
-CQVXML_String::~CQVXML_String()
-{
-    Release();
-}
+CQVXML_String::~CQVXML_String() { Release(); }
 
 CQVXML_String& CQVXML_String::operator=(const CQVXML_String& other) noexcept
 {
@@ -129,25 +120,13 @@ bool CQVXML_String::Equals(const XMLCh* text) const noexcept
     }
 }
 
-bool CQVXML_String::IsEmpty() const noexcept
-{
-    return m_buffer == nullptr || m_buffer->length == 0;
-}
+bool CQVXML_String::IsEmpty() const noexcept { return m_buffer == nullptr || m_buffer->length == 0; }
 
-bool CQVXML_String::IsEmpty(const XMLCh* text) noexcept
-{
-    return text == nullptr || text[0] == 0;
-}
+bool CQVXML_String::IsEmpty(const XMLCh* text) noexcept { return text == nullptr || text[0] == 0; }
 
-std::uint64_t CQVXML_String::Length() const noexcept
-{
-    return m_buffer ? m_buffer->length : 0;
-}
+std::uint64_t CQVXML_String::Length() const noexcept { return m_buffer ? m_buffer->length : 0; }
 
-const XMLCh* CQVXML_String::Pointer() const noexcept
-{
-    return m_buffer ? m_buffer->Text() : nullptr;
-}
+const XMLCh* CQVXML_String::Pointer() const noexcept { return m_buffer ? m_buffer->Text() : nullptr; }
 
 void CQVXML_String::Release() noexcept
 {

@@ -72,7 +72,10 @@ AnsiText WideToAnsi(const WCHAR* text)
 
 namespace {
 
-bool IsAsciiLetter(WCHAR c) noexcept { return (c >= QV_TEXT('a') && c <= QV_TEXT('z')) || (c >= QV_TEXT('A') && c <= QV_TEXT('Z')); }
+bool IsAsciiLetter(WCHAR c) noexcept
+{
+    return (c >= QV_TEXT('a') && c <= QV_TEXT('z')) || (c >= QV_TEXT('A') && c <= QV_TEXT('Z'));
+}
 
 bool HoldsReservedCharacter(const WCHAR* name) noexcept
 {

@@ -206,11 +206,14 @@ auto& CountOf(Object& object) noexcept
         return object;
 }
 
+// clang-format 14 lays out a requires expression as a function body.
+// clang-format off
 template <class Object>
 concept Counted = requires(Object& object) {
     CountOf(object).AddRef();
     CountOf(object).Release();
 };
+// clang-format on
 
 }  // namespace qvx::detail
 

@@ -2,7 +2,4 @@
 // every allocation is left to the heap.
 #include "core/ModuleAllocator.h"
 
-bool qvx::AllocationMayProceed()
-{
-    return true;
-}
+bool qvx::AllocationMayProceed() { return true; }

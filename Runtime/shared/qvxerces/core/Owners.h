@@ -50,10 +50,7 @@ class PoolBlock {
 public:
     PoolBlock() noexcept = default;
     PoolBlock(QVCORE_POOL pool, T* adopted) noexcept : m_pool(pool), m_block(adopted) {}
-    PoolBlock(PoolBlock&& other) noexcept
-        : m_pool(other.m_pool), m_block(std::exchange(other.m_block, nullptr))
-    {
-    }
+    PoolBlock(PoolBlock&& other) noexcept : m_pool(other.m_pool), m_block(std::exchange(other.m_block, nullptr)) {}
     PoolBlock& operator=(PoolBlock&& other) noexcept
     {
         Reset();

@@ -121,10 +121,7 @@ void ParserSecurity::EntityEnded(const XMLEntityDecl& entity) noexcept
         --m_externalEntities;
 }
 
-bool ParserSecurity::TextDelivered(XMLSize_t length) noexcept
-{
-    return m_externalEntities == 0 || Charge(length);
-}
+bool ParserSecurity::TextDelivered(XMLSize_t length) noexcept { return m_externalEntities == 0 || Charge(length); }
 
 bool ParserSecurity::AttributesDelivered(const RefVectorOf<XMLAttr>& attributes, XMLSize_t count) noexcept
 {

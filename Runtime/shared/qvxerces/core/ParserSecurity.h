@@ -105,8 +105,8 @@ public:
     void EntityEnded(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entity) noexcept;
     // Text delivered in content: charged while an external entity is open.
     [[nodiscard]] bool TextDelivered(XMLSize_t length) noexcept;
-    [[nodiscard]] bool AttributesDelivered(const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes,
-                                           XMLSize_t count) noexcept;
+    [[nodiscard]] bool AttributesDelivered(
+        const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes, XMLSize_t count) noexcept;
     // Markup of the DTD delivered while the scanner reads the reader of
     // readerNumber (XMLReader::getReaderNum).
     [[nodiscard]] bool DeclarationsDelivered(XMLSize_t readerNumber) noexcept;

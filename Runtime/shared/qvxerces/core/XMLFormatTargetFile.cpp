@@ -20,9 +20,9 @@ namespace {
 // any code unit as it is.
 // Not constexpr: on Windows the names are data imported from Xerces' DLL.
 const XMLCh* const kUtf16EncodingNames[] = {
-    XMLUni::fgUTF16EncodingString,  XMLUni::fgUTF16EncodingString2, XMLUni::fgUTF16EncodingString3,
-    XMLUni::fgUTF16EncodingString4, XMLUni::fgUTF16EncodingString5, XMLUni::fgUTF16EncodingString6,
-    XMLUni::fgUTF16EncodingString7, XMLUni::fgUTF16BEncodingString, XMLUni::fgUTF16BEncodingString2,
+    XMLUni::fgUTF16EncodingString,  XMLUni::fgUTF16EncodingString2,  XMLUni::fgUTF16EncodingString3,
+    XMLUni::fgUTF16EncodingString4, XMLUni::fgUTF16EncodingString5,  XMLUni::fgUTF16EncodingString6,
+    XMLUni::fgUTF16EncodingString7, XMLUni::fgUTF16BEncodingString,  XMLUni::fgUTF16BEncodingString2,
     XMLUni::fgUTF16LEncodingString, XMLUni::fgUTF16LEncodingString2,
 };
 
@@ -103,10 +103,7 @@ void* XMLFormatTargetFile::operator new(std::size_t size)
     }
 }
 
-void XMLFormatTargetFile::operator delete(void* block) noexcept
-{
-    XMemory::operator delete(block);
-}
+void XMLFormatTargetFile::operator delete(void* block) noexcept { XMemory::operator delete(block); }
 
 void XMLFormatTargetFile::writeChars(const XMLByte* const toWrite, const XMLSize_t count, XMLFormatter* const)
 {
@@ -164,6 +161,7 @@ bool EncodingKnownWithoutDeclaration(const XMLFormatter& formatter)
     if (!ByteOrderMarkOf(formatter).empty())
         return true;
     const XMLCh* const encoding = formatter.getEncodingName();
-    return encoding != nullptr && std::any_of(std::begin(kReadWithoutDeclaration), std::end(kReadWithoutDeclaration),
-                                              [encoding](const char* name) { return SameEncodingName(encoding, name); });
+    return encoding != nullptr &&
+           std::any_of(std::begin(kReadWithoutDeclaration), std::end(kReadWithoutDeclaration),
+                       [encoding](const char* name) { return SameEncodingName(encoding, name); });
 }

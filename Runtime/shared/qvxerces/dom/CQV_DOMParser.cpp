@@ -17,9 +17,9 @@ constexpr WCHAR kReferenceDepthMessage[] =
 
 }  // namespace
 
-CQV_DOMParser::CQV_DOMParser(ParserSecurity& security) : CQV_SecuredParser(security, nullptr, security.Memory(), nullptr)
-{
-}
+CQV_DOMParser::CQV_DOMParser(ParserSecurity& security)
+    : CQV_SecuredParser(security, nullptr, security.Memory(), nullptr)
+{}
 
 const XMLScanner& CQV_DOMParser::Scanner() const { return *getScanner(); }
 

@@ -9,8 +9,8 @@
 #include "qvxerces/IQV_XMLDOMAttr.h"
 
 class CQV_XMLDOMAttr final
-    : public NodeWrapperClass<CQV_XMLDOMAttr, CQV_XMLDOMNode, IQV_XMLDOMAttr,
-                              XERCES_CPP_NAMESPACE::DOMAttr, XERCES_CPP_NAMESPACE::DOMNode::ATTRIBUTE_NODE> {
+    : public NodeWrapperClass<CQV_XMLDOMAttr, CQV_XMLDOMNode, IQV_XMLDOMAttr, XERCES_CPP_NAMESPACE::DOMAttr,
+                              XERCES_CPP_NAMESPACE::DOMNode::ATTRIBUTE_NODE> {
 public:
     using DOMAttr = XERCES_CPP_NAMESPACE::DOMAttr;
     static constexpr InterfaceMapEntry kInterfaces[] = {

@@ -13,7 +13,8 @@
 
 class CQV_XMLDOMCDATASection final
     : public NodeWrapperClass<CQV_XMLDOMCDATASection, CQV_XMLDOMText, IQV_XMLDOMCDATASection,
-                              XERCES_CPP_NAMESPACE::DOMCDATASection, XERCES_CPP_NAMESPACE::DOMNode::CDATA_SECTION_NODE> {
+                              XERCES_CPP_NAMESPACE::DOMCDATASection,
+                              XERCES_CPP_NAMESPACE::DOMNode::CDATA_SECTION_NODE> {
 public:
     using DOMCDATASection = XERCES_CPP_NAMESPACE::DOMCDATASection;
     static constexpr InterfaceMapEntry kInterfaces[] = {

@@ -34,7 +34,10 @@ const WCHAR* TextOfHostString(IQV_HostString* text) noexcept
 
 // A system id with a scheme ("http://...", "file://..."): Xerces resolves
 // it itself. Anything else names a file, which the module opens.
-bool IsURL(const WCHAR* systemId) noexcept { return WideStringView(systemId).find(QV_TEXT("://")) != WideStringView::npos; }
+bool IsURL(const WCHAR* systemId) noexcept
+{
+    return WideStringView(systemId).find(QV_TEXT("://")) != WideStringView::npos;
+}
 
 }  // namespace
 
@@ -43,7 +46,7 @@ void CQV_XMLDOMDocument::ConfigureParser()
     ULONG options = 0;
     GetDOMOptions(&options);
     m_parser.setValidationScheme((options & QVXML_OPT_VALIDATE) ? XercesDOMParser::Val_Always
-                                                                 : XercesDOMParser::Val_Never);
+                                                                : XercesDOMParser::Val_Never);
     m_parser.setDoNamespaces((options & QVXML_OPT_NAMESPACES) != 0);
     m_parser.setCreateEntityReferenceNodes((options & QVXML_OPT_EXPANDENTITYREFS) == 0);
     m_parser.setExitOnFirstFatalError((options & QVXML_OPT_EXITONFATAL) != 0);
@@ -107,27 +110,32 @@ HRESULT CQV_XMLDOMDocument::LoadDocument(IQV_HostString* systemId)
     const WCHAR* const text = TextOfHostString(systemId);
     if (!text || m_pDocument)
         return S_FALSE;
-    if (const HRESULT refused = RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"),
-                                           E_UNEXPECTED, [&] { RefuseDuringLoad(); return S_OK; });
+    if (const HRESULT refused =
+            RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), E_UNEXPECTED,
+                       [&] {
+                           RefuseDuringLoad();
+                           return S_OK;
+                       });
         FAILED(refused))
         return refused;
     // The module opens a local file itself, by the host's name or a file
     // URL's path, regular files only; Xerces reports a file it cannot read as
     // it always does, and reaches every other URL itself.
     XercesOwner<CQV_FileInputSource> input;
-    const HRESULT made = RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), E_UNEXPECTED, [&] {
-        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager;
-        if (!IsURL(text)) {
-            input.reset(CQV_FileInputSource::ForName(text, manager));
-        } else {
-            XMLURL url(manager);
-            if (XMLURL::parse(text, url) && !url.isRelative())
-                input.reset(CQV_FileInputSource::ForURL(url, manager));
-        }
-        if (input)
-            input->KeepFile();
-        return S_OK;
-    });
+    const HRESULT made =
+        RunGuarded(kLoadPolicy, this, QV_TEXT("CQV_XMLDOMDocument::LoadDocument()"), E_UNEXPECTED, [&] {
+            MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager;
+            if (!IsURL(text)) {
+                input.reset(CQV_FileInputSource::ForName(text, manager));
+            } else {
+                XMLURL url(manager);
+                if (XMLURL::parse(text, url) && !url.isRelative())
+                    input.reset(CQV_FileInputSource::ForURL(url, manager));
+            }
+            if (input)
+                input->KeepFile();
+            return S_OK;
+        });
     if (FAILED(made))
         return made;
     if (!input)
@@ -148,8 +156,8 @@ HRESULT CQV_XMLDOMDocument::LoadDocumentFromMemory(IQV_HostString* xmlText)
     return Load(QV_TEXT("CQV_XMLDOMDocument::LoadDocumentFromMemory()"), std::uint64_t{length} * sizeof(WCHAR), [&] {
         // The host's characters in place: neither copied nor adopted.
         XercesOwner<MemBufInputSource> input(new (XMLPlatformUtils::fgMemoryManager) MemBufInputSource(
-            reinterpret_cast<const XMLByte*>(text), XMLSize_t{length} * sizeof(WCHAR), static_cast<const XMLCh*>(nullptr),
-            false, XMLPlatformUtils::fgMemoryManager));
+            reinterpret_cast<const XMLByte*>(text), XMLSize_t{length} * sizeof(WCHAR),
+            static_cast<const XMLCh*>(nullptr), false, XMLPlatformUtils::fgMemoryManager));
         input->setEncoding(XMLUni::fgUTF16LEncodingString);
         m_parser.parse(*input);
     });

@@ -118,10 +118,9 @@ HRESULT CQV_XMLDOMDocument::ImportNode(IQV_XMLDOMNode* node, ULONG deep, IQV_XML
             RefuseDeepCopy(*source, tree);
         else if (source->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
             RefuseDeepReference(*tree, source->getNodeName());
-        DOMNode* const copy =
-            source->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE
-                ? RebuiltDocumentType(*tree, *static_cast<DOMDocumentType*>(source), deep != 0)
-                : tree->importNode(source, deep != 0);
+        DOMNode* const copy = source->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE
+                                  ? RebuiltDocumentType(*tree, *static_cast<DOMDocumentType*>(source), deep != 0)
+                                  : tree->importNode(source, deep != 0);
         ReturnNode(copy, imported);
         return S_OK;
     });

@@ -251,8 +251,7 @@ HRESULT CQV_XMLDOMDocument::SetXMLDecl(IQV_HostString* version, IQV_HostString* 
     });
 }
 
-HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString** version, IQV_HostString** encoding,
-                                       IQV_HostString** standalone)
+HRESULT CQV_XMLDOMDocument::GetXMLDecl(IQV_HostString** version, IQV_HostString** encoding, IQV_HostString** standalone)
 {
     for (IQV_HostString** out : {version, encoding, standalone})
         if (out)

@@ -9,8 +9,8 @@
 #include "qvxerces/IQV_XMLDOMElement.h"
 
 class CQV_XMLDOMElement final
-    : public NodeWrapperClass<CQV_XMLDOMElement, CQV_XMLDOMNode, IQV_XMLDOMElement,
-                              XERCES_CPP_NAMESPACE::DOMElement, XERCES_CPP_NAMESPACE::DOMNode::ELEMENT_NODE> {
+    : public NodeWrapperClass<CQV_XMLDOMElement, CQV_XMLDOMNode, IQV_XMLDOMElement, XERCES_CPP_NAMESPACE::DOMElement,
+                              XERCES_CPP_NAMESPACE::DOMNode::ELEMENT_NODE> {
 public:
     using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
     static constexpr InterfaceMapEntry kInterfaces[] = {

@@ -14,15 +14,9 @@ CQV_XMLDOMErrorHandler::CQV_XMLDOMErrorHandler() noexcept
         GuardExport(S_OK, [&] { return factory->CreateCollection(m_collection.Receive()); });
 }
 
-void CQV_XMLDOMErrorHandler::warning(const SAXParseException& exception)
-{
-    Report(QVXML_SEVERITY_WARNING, exception);
-}
+void CQV_XMLDOMErrorHandler::warning(const SAXParseException& exception) { Report(QVXML_SEVERITY_WARNING, exception); }
 
-void CQV_XMLDOMErrorHandler::error(const SAXParseException& exception)
-{
-    Report(QVXML_SEVERITY_ERROR, exception);
-}
+void CQV_XMLDOMErrorHandler::error(const SAXParseException& exception) { Report(QVXML_SEVERITY_ERROR, exception); }
 
 void CQV_XMLDOMErrorHandler::fatalError(const SAXParseException& exception)
 {

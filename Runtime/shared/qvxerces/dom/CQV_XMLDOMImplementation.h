@@ -13,9 +13,8 @@
 #include "core/SlotDeclaration.h"
 #include "qvxerces/IQV_XMLDOMImplementation.h"
 
-class CQV_XMLDOMImplementation final
-    : public CQV_ComObject<CQV_XMLDOMImplementation, IQV_XMLDOMImplementation, CQV_Object,
-                           CountedReferences<1, LiveObject::Counted>> {
+class CQV_XMLDOMImplementation final : public CQV_ComObject<CQV_XMLDOMImplementation, IQV_XMLDOMImplementation,
+                                                            CQV_Object, CountedReferences<1, LiveObject::Counted>> {
 public:
     using DOMImplementation = XERCES_CPP_NAMESPACE::DOMImplementation;
 
@@ -29,9 +28,7 @@ public:
     // pass.
     static HRESULT Create(DOMImplementation* implementation, CQV_XMLDOMImplementation** out);
 
-    explicit CQV_XMLDOMImplementation(DOMImplementation* implementation) noexcept : m_pImplementation(implementation)
-    {
-    }
+    explicit CQV_XMLDOMImplementation(DOMImplementation* implementation) noexcept : m_pImplementation(implementation) {}
 
     QVXML_DOMIMPLEMENTATION_SLOTS(QV_DECLARE_SLOT)
 

@@ -8,8 +8,8 @@
 inline constexpr WCHAR kListGetLastErrorCode[] = QV_TEXT("CQV_XMLDOMList::GetLastErrorCode()");
 inline constexpr WCHAR kListGetLastErrorString[] = QV_TEXT("CQV_XMLDOMList::GetLastErrorString()");
 
-class CQV_XMLDOMList : public CQV_XMLDOMCollection<XERCES_CPP_NAMESPACE::DOMNodeList, kListGetLastErrorCode,
-                                                   kListGetLastErrorString> {
+class CQV_XMLDOMList
+    : public CQV_XMLDOMCollection<XERCES_CPP_NAMESPACE::DOMNodeList, kListGetLastErrorCode, kListGetLastErrorString> {
 public:
     using DOMNodeList = XERCES_CPP_NAMESPACE::DOMNodeList;
 

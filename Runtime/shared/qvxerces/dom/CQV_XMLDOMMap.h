@@ -8,8 +8,8 @@
 inline constexpr WCHAR kMapGetLastErrorCode[] = QV_TEXT("CQV_XMLDOMMap::GetLastErrorCode()");
 inline constexpr WCHAR kMapGetLastErrorString[] = QV_TEXT("CQV_XMLDOMMap::GetLastErrorString()");
 
-class CQV_XMLDOMMap : public CQV_XMLDOMCollection<XERCES_CPP_NAMESPACE::DOMNamedNodeMap, kMapGetLastErrorCode,
-                                                  kMapGetLastErrorString> {
+class CQV_XMLDOMMap
+    : public CQV_XMLDOMCollection<XERCES_CPP_NAMESPACE::DOMNamedNodeMap, kMapGetLastErrorCode, kMapGetLastErrorString> {
 public:
     using DOMNamedNodeMap = XERCES_CPP_NAMESPACE::DOMNamedNodeMap;
 

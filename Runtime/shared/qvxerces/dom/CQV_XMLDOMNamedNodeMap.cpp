@@ -148,4 +148,7 @@ HRESULT CQV_XMLDOMNamedNodeMap::RemoveNamedItemNS(IQV_HostString* namespaceURI, 
 
 ULONG CQV_XMLDOMNamedNodeMap::GetLastErrorCode() { return CollectionLastErrorCode(); }
 
-ULONG CQV_XMLDOMNamedNodeMap::GetLastErrorString(IQV_HostString** message) { return CollectionLastErrorString(message); }
+ULONG CQV_XMLDOMNamedNodeMap::GetLastErrorString(IQV_HostString** message)
+{
+    return CollectionLastErrorString(message);
+}

@@ -37,11 +37,12 @@
 // {7B919869-42D1-4A86-8E46-DD314776AF13}: answered only by the module's own
 // node wrappers, with their node interface; how a node argument is told
 // apart from a foreign object. No host ever sees it.
-inline constexpr IID IID_QV_NodeWrapper = {0x7B919869, 0x42D1, 0x4A86, {0x8E, 0x46, 0xDD, 0x31, 0x47, 0x76, 0xAF, 0x13}};
+inline constexpr IID IID_QV_NodeWrapper = {
+    0x7B919869, 0x42D1, 0x4A86, {0x8E, 0x46, 0xDD, 0x31, 0x47, 0x76, 0xAF, 0x13}};
 
 // The rows that every wrapper class's table ends with: the node interface and
 // the private identifier, both the base's own node interface.
-#define QV_NODE_WRAPPER_ENTRIES(Class)                        \
+#define QV_NODE_WRAPPER_ENTRIES(Class)                         \
     QV_INTERFACE_ENTRY(Class, IQV_XMLDOMNode, CQV_XMLDOMNode), \
         QV_INTERFACE_ENTRY_FOR(IID_QV_NodeWrapper, Class, IQV_XMLDOMNode, CQV_XMLDOMNode)
 

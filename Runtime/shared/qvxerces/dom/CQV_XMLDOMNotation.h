@@ -10,8 +10,8 @@
 #include "qvxerces/IQV_XMLDOMNotation.h"
 
 class CQV_XMLDOMNotation final
-    : public NodeWrapperClass<CQV_XMLDOMNotation, CQV_XMLDOMNode, IQV_XMLDOMNotation,
-                              XERCES_CPP_NAMESPACE::DOMNotation, XERCES_CPP_NAMESPACE::DOMNode::NOTATION_NODE> {
+    : public NodeWrapperClass<CQV_XMLDOMNotation, CQV_XMLDOMNode, IQV_XMLDOMNotation, XERCES_CPP_NAMESPACE::DOMNotation,
+                              XERCES_CPP_NAMESPACE::DOMNode::NOTATION_NODE> {
 public:
     using DOMNotation = XERCES_CPP_NAMESPACE::DOMNotation;
     static constexpr InterfaceMapEntry kInterfaces[] = {

@@ -17,8 +17,9 @@
 #define QV_FORWARD_TEXT_SLOT(slot, result, name, parameters, arguments) \
     QV_FORWARD_SLOT_TO(QvTextSlotImplementation, result, name, parameters, arguments)
 
-class CQV_XMLDOMText : public NodeWrapperClass<CQV_XMLDOMText, CQV_XMLDOMCharacterData, IQV_XMLDOMText,
-                                                XERCES_CPP_NAMESPACE::DOMText, XERCES_CPP_NAMESPACE::DOMNode::TEXT_NODE> {
+class CQV_XMLDOMText
+    : public NodeWrapperClass<CQV_XMLDOMText, CQV_XMLDOMCharacterData, IQV_XMLDOMText, XERCES_CPP_NAMESPACE::DOMText,
+                              XERCES_CPP_NAMESPACE::DOMNode::TEXT_NODE> {
 public:
     using DOMText = XERCES_CPP_NAMESPACE::DOMText;
     static constexpr InterfaceMapEntry kInterfaces[] = {

@@ -43,7 +43,10 @@ void RefuseUnwritableCharacters(const XMLCh* text, XMLVersion version)
     RefuseUnwritableCharacters(text, XMLString::stringLen(text), version);
 }
 
-bool Contains(const XMLCh* text, const XMLCh* part) noexcept { return text && XMLString::patternMatch(text, part) >= 0; }
+bool Contains(const XMLCh* text, const XMLCh* part) noexcept
+{
+    return text && XMLString::patternMatch(text, part) >= 0;
+}
 
 // A comment reads back as written only without "--" and a final "-".
 void RefuseUnwritableComment(const XMLCh* comment, XMLVersion version)
@@ -95,17 +98,14 @@ const XMLCh* QuoteFor(const CQVXML_String& id)
 const DOMDocument* DocumentOf(const DOMNode& node) noexcept
 {
     return node.getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<const DOMDocument*>(&node)
-                                                         : node.getOwnerDocument();
+                                                        : node.getOwnerDocument();
 }
 
 bool HasOption(ULONG options, ULONG bit) noexcept { return (options & bit) != 0; }
 
 bool IsText(const DOMNode* node) noexcept { return node && node->getNodeType() == DOMNode::TEXT_NODE; }
 
-bool IsEmptyText(const DOMNode* node) noexcept
-{
-    return IsText(node) && CQVXML_String::IsEmpty(node->getNodeValue());
-}
+bool IsEmptyText(const DOMNode* node) noexcept { return IsText(node) && CQVXML_String::IsEmpty(node->getNodeValue()); }
 
 // The two names that keep the empty-element form whatever the options say,
 // compared code unit by code unit.
@@ -128,10 +128,11 @@ struct Frame {
 class TreeWriter {
 public:
     TreeWriter(Layout layout, CQV_XMLDOMNode* start)
-        : m_layout(layout), m_document(static_cast<CQV_XMLDOMDocument*>(start->GetXMLDOMDocument())),
-          m_formatter(*m_document->GetFormatter()), m_version(VersionOf(DocumentOf(*start->GetDOMNode())))
-    {
-    }
+        : m_layout(layout),
+          m_document(static_cast<CQV_XMLDOMDocument*>(start->GetXMLDOMDocument())),
+          m_formatter(*m_document->GetFormatter()),
+          m_version(VersionOf(DocumentOf(*start->GetDOMNode())))
+    {}
 
     void Write(CQV_XMLDOMNode* start, int level)
     {
@@ -156,7 +157,8 @@ private:
             }
             stack.back().nextChild = child->getNextSibling();
             const Frame& parent = stack.back();
-            const int childLevel = parent.node->getNodeType() == DOMNode::ELEMENT_NODE ? parent.level + 1 : parent.level;
+            const int childLevel =
+                parent.node->getNodeType() == DOMNode::ELEMENT_NODE ? parent.level + 1 : parent.level;
             if (!Open(stack, child, childLevel))
                 AfterChild(stack.back(), child);
         }
@@ -271,7 +273,7 @@ private:
             return;
         const XMLFormatter::EscapeFlags escapes =
             m_layout == Layout::Indented && HasOption(m_options, QVXML_OPT_NOESCAPES) ? XMLFormatter::NoEscapes
-                                                                                       : XMLFormatter::AttrEscapes;
+                                                                                      : XMLFormatter::AttrEscapes;
         for (XMLSize_t index = 0; index < attributes->getLength(); ++index) {
             const DOMNode* const attribute = attributes->item(index);
             m_formatter << QV_TEXT(" ") << KeptText{attribute->getNodeName()} << QV_TEXT("=") << QV_TEXT("\"");
@@ -484,5 +486,6 @@ void WriteXMLDecl(DOMNode* node, XMLFormatter* formatter)
     *formatter << QV_TEXT("<?xml version=\"") << version;
     if (!encoding.IsEmpty())
         *formatter << QV_TEXT("\" encoding=\"") << encoding;
-    *formatter << QV_TEXT("\" standalone=\"") << (document->getXmlStandalone() ? QV_TEXT("yes") : QV_TEXT("no")) << QV_TEXT("\"?>\n");
+    *formatter << QV_TEXT("\" standalone=\"") << (document->getXmlStandalone() ? QV_TEXT("yes") : QV_TEXT("no"))
+               << QV_TEXT("\"?>\n");
 }

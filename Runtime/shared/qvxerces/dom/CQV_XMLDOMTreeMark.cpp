@@ -60,8 +60,7 @@ thread_local CQV_XMLDOMTreeMark* t_knownMark = nullptr;
 
 }  // namespace
 
-CQV_XMLDOMTreeMark::KnownTree::KnownTree(const Member& member) noexcept
-    : m_mark(member.m_mark), m_outer(t_knownMark)
+CQV_XMLDOMTreeMark::KnownTree::KnownTree(const Member& member) noexcept : m_mark(member.m_mark), m_outer(t_knownMark)
 {
     if (m_mark)
         m_mark->AddReference();
@@ -77,9 +76,8 @@ CQV_XMLDOMTreeMark::KnownTree::~KnownTree()
 
 CQV_XMLDOMTreeMark* CQV_XMLDOMTreeMark::Of(DOMNode* node)
 {
-    DOMDocument* const document = node->getNodeType() == DOMNode::DOCUMENT_NODE
-                                      ? static_cast<DOMDocument*>(node)
-                                      : node->getOwnerDocument();
+    DOMDocument* const document =
+        node->getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<DOMDocument*>(node) : node->getOwnerDocument();
     if (!document)
         return nullptr;
     // A cleared mark has no document, so it never answers for a new tree.

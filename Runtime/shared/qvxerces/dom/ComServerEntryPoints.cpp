@@ -35,12 +35,11 @@ struct ClassIdText {
 bool WriteDefaultValue(const WideString& path, const WCHAR* value)
 {
     RegistryKeyOwner key;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.Receive(),
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.Receive(), nullptr) !=
+        ERROR_SUCCESS)
         return false;
     const auto bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(WCHAR));
-    return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) ==
-           ERROR_SUCCESS;
+    return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -56,10 +55,7 @@ QVXML_API HRESULT DllGetClassObject(REFCLSID classId, REFIID interfaceId, void**
     });
 }
 
-QVXML_API HRESULT DllCanUnloadNow()
-{
-    return LiveObjectCount() == 0 ? S_OK : S_FALSE;
-}
+QVXML_API HRESULT DllCanUnloadNow() { return LiveObjectCount() == 0 ? S_OK : S_FALSE; }
 
 QVXML_API HRESULT DllRegisterServer()
 {
@@ -85,8 +81,9 @@ QVXML_API HRESULT DllUnregisterServer()
         const WideString classKey = WideString(kClassKeys) + classId.text;
         // Subkeys before their keys. A key already gone, or one that other
         // software gave subkeys of its own, is no failure of ours.
-        for (const WideString& path : {WideString(kProgId) + QV_TEXT("\\CLSID"), WideString(kProgId),
-                                           classKey + QV_TEXT("\\InprocServer32"), classKey + QV_TEXT("\\ProgId"), classKey})
+        for (const WideString& path :
+             {WideString(kProgId) + QV_TEXT("\\CLSID"), WideString(kProgId), classKey + QV_TEXT("\\InprocServer32"),
+              classKey + QV_TEXT("\\ProgId"), classKey})
             RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str());
         return S_OK;
     });

@@ -36,8 +36,7 @@ void CutDeepSubtrees(XERCES_CPP_NAMESPACE::DOMDocument& tree);
 // A document type's copy also copies each of its entities' replacement trees,
 // which are refused alike; a copy into another tree (an import, into) makes
 // every entity reference anew from into's entity, which is checked too.
-void RefuseDeepCopy(const XERCES_CPP_NAMESPACE::DOMNode& node,
-                    const XERCES_CPP_NAMESPACE::DOMDocument* into = nullptr);
+void RefuseDeepCopy(const XERCES_CPP_NAMESPACE::DOMNode& node, const XERCES_CPP_NAMESPACE::DOMDocument* into = nullptr);
 void RefuseDeepEntities(const XERCES_CPP_NAMESPACE::DOMDocumentType& documentType);
 // Before Xerces makes a reference to the entity of that name in tree, which
 // copies the entity's replacement tree: refused alike when it is too deep.

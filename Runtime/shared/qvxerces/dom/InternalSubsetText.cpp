@@ -34,8 +34,8 @@ void AppendAttributeValue(XMLBuffer& text, const XMLCh* value, XMLVersion versio
 {
     text.append(QV_TEXT('"'));
     for (const XMLCh* unit = value; unit && *unit; ++unit) {
-        if (*unit == QV_TEXT('&') || *unit == QV_TEXT('<') || *unit == QV_TEXT('"') || *unit == QV_TEXT('\t') || *unit == QV_TEXT('\n') ||
-            NeedsReference(*unit, version))
+        if (*unit == QV_TEXT('&') || *unit == QV_TEXT('<') || *unit == QV_TEXT('"') || *unit == QV_TEXT('\t') ||
+            *unit == QV_TEXT('\n') || NeedsReference(*unit, version))
             AppendReference(text, *unit);
         else
             text.append(*unit);
@@ -82,16 +82,26 @@ void AppendExternalId(XMLBuffer& text, const XMLCh* publicId, const XMLCh* syste
 const XMLCh* TypeName(XMLAttDef::AttTypes type) noexcept
 {
     switch (type) {
-    case XMLAttDef::CData: return XMLUni::fgCDATAString;
-    case XMLAttDef::ID: return XMLUni::fgIDString;
-    case XMLAttDef::IDRef: return XMLUni::fgIDRefString;
-    case XMLAttDef::IDRefs: return XMLUni::fgIDRefsString;
-    case XMLAttDef::Entity: return XMLUni::fgEntityString;
-    case XMLAttDef::Entities: return XMLUni::fgEntitiesString;
-    case XMLAttDef::NmToken: return XMLUni::fgNmTokenString;
-    case XMLAttDef::NmTokens: return XMLUni::fgNmTokensString;
-    case XMLAttDef::Notation: return XMLUni::fgNotationString;
-    default: return nullptr;
+    case XMLAttDef::CData:
+        return XMLUni::fgCDATAString;
+    case XMLAttDef::ID:
+        return XMLUni::fgIDString;
+    case XMLAttDef::IDRef:
+        return XMLUni::fgIDRefString;
+    case XMLAttDef::IDRefs:
+        return XMLUni::fgIDRefsString;
+    case XMLAttDef::Entity:
+        return XMLUni::fgEntityString;
+    case XMLAttDef::Entities:
+        return XMLUni::fgEntitiesString;
+    case XMLAttDef::NmToken:
+        return XMLUni::fgNmTokenString;
+    case XMLAttDef::NmTokens:
+        return XMLUni::fgNmTokensString;
+    case XMLAttDef::Notation:
+        return XMLUni::fgNotationString;
+    default:
+        return nullptr;
     }
 }
 
@@ -166,10 +176,17 @@ void AppendAttributeDefinition(XMLBuffer& text, const DTDAttDef& definition, XML
         AppendEnumeration(text, definition.getEnumeration());
     }
     switch (definition.getDefaultType()) {
-    case XMLAttDef::Required: text.append(QV_TEXT(" #REQUIRED")); break;
-    case XMLAttDef::Implied: text.append(QV_TEXT(" #IMPLIED")); break;
-    case XMLAttDef::Fixed: text.append(QV_TEXT(" #FIXED")); break;
-    default: break;
+    case XMLAttDef::Required:
+        text.append(QV_TEXT(" #REQUIRED"));
+        break;
+    case XMLAttDef::Implied:
+        text.append(QV_TEXT(" #IMPLIED"));
+        break;
+    case XMLAttDef::Fixed:
+        text.append(QV_TEXT(" #FIXED"));
+        break;
+    default:
+        break;
     }
     if (const XMLCh* const value = definition.getValue()) {
         text.append(QV_TEXT(' '));

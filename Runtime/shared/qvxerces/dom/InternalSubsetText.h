@@ -24,8 +24,7 @@ void AppendNotation(XMLBuffer& text, const XERCES_CPP_NAMESPACE::XMLNotationDecl
 void AppendElement(XMLBuffer& text, const XERCES_CPP_NAMESPACE::DTDElementDecl& element);
 // "<!ATTLIST name", then each definition after a blank, then ">".
 void AppendAttributeListStart(XMLBuffer& text, const XERCES_CPP_NAMESPACE::DTDElementDecl& element);
-void AppendAttributeDefinition(XMLBuffer& text, const XERCES_CPP_NAMESPACE::DTDAttDef& definition,
-                               XMLVersion version);
+void AppendAttributeDefinition(XMLBuffer& text, const XERCES_CPP_NAMESPACE::DTDAttDef& definition, XMLVersion version);
 void AppendAttributeListEnd(XMLBuffer& text);
 void AppendComment(XMLBuffer& text, const XMLCh* comment);
 void AppendProcessingInstruction(XMLBuffer& text, const XMLCh* target, const XMLCh* data);

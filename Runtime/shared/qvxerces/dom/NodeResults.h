@@ -26,25 +26,55 @@ struct IQV_XMLDOMText;
 template <class Interface>
 constexpr const IID& InterfaceIdOf();
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMAttr>() { return IID_IQV_XMLDOMAttr; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMAttr>()
+{
+    return IID_IQV_XMLDOMAttr;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMElement>() { return IID_IQV_XMLDOMElement; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMElement>()
+{
+    return IID_IQV_XMLDOMElement;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocument>() { return IID_IQV_XMLDOMDocument; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocument>()
+{
+    return IID_IQV_XMLDOMDocument;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocumentType>() { return IID_IQV_XMLDOMDocumentType; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocumentType>()
+{
+    return IID_IQV_XMLDOMDocumentType;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocumentFragment>() { return IID_IQV_XMLDOMDocumentFragment; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMDocumentFragment>()
+{
+    return IID_IQV_XMLDOMDocumentFragment;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMText>() { return IID_IQV_XMLDOMText; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMText>()
+{
+    return IID_IQV_XMLDOMText;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMComment>() { return IID_IQV_XMLDOMComment; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMComment>()
+{
+    return IID_IQV_XMLDOMComment;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMCDATASection>() { return IID_IQV_XMLDOMCDATASection; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMCDATASection>()
+{
+    return IID_IQV_XMLDOMCDATASection;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMProcessingInstruction>() { return IID_IQV_XMLDOMProcessingInstruction; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMProcessingInstruction>()
+{
+    return IID_IQV_XMLDOMProcessingInstruction;
+}
 template <>
-constexpr const IID& InterfaceIdOf<IQV_XMLDOMEntityReference>() { return IID_IQV_XMLDOMEntityReference; }
+constexpr const IID& InterfaceIdOf<IQV_XMLDOMEntityReference>()
+{
+    return IID_IQV_XMLDOMEntityReference;
+}
 
 // The requested interface of wrapper, with one more reference.
 template <class Interface>

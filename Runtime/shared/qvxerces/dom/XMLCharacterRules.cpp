@@ -10,7 +10,7 @@ XERCES_CPP_NAMESPACE_USE
 XMLVersion VersionOf(const DOMDocument* document) noexcept
 {
     return document && XMLString::equals(document->getXmlVersion(), XMLUni::fgVersion1_1) ? XMLVersion::V1_1
-                                                                                           : XMLVersion::V1_0;
+                                                                                          : XMLVersion::V1_0;
 }
 
 bool IsForbiddenCharacter(XMLCh unit, XMLVersion version) noexcept

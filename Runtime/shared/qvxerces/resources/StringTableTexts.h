@@ -4,6 +4,7 @@
 // Plain C preprocessor text, so that the resource compiler reads it too.
 #pragma once
 
+// clang-format off
 #define QVXML_STRING_TABLE(X) \
     /* DOM exception codes; 16 and 17 have no text. */                                         \
     X(0, "NO EXCEPTION OCCURRED")                                                              \
@@ -40,3 +41,4 @@
     X(3001, " ")                                                                               \
     X(3002, "EXCEPTION OCCURRED IN FUNCTION: ")                                                \
     X(3003, "EXTRA INFORMATION: ")
+// clang-format on

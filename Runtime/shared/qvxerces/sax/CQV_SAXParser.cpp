@@ -6,7 +6,8 @@
 
 XERCES_CPP_NAMESPACE_USE
 
-CQV_SAXParser::CQV_SAXParser(ParserSecurity& security) : CQV_SecuredParser(security, nullptr, security.Memory(), nullptr)
+CQV_SAXParser::CQV_SAXParser(ParserSecurity& security)
+    : CQV_SecuredParser(security, nullptr, security.Memory(), nullptr)
 {
     setDTDHandler(&m_declarations);
 }

@@ -11,8 +11,7 @@ XERCES_CPP_NAMESPACE_USE
 
 CQV_XMLSAXHandler::CQV_XMLSAXHandler(QVCORE_POOL pool, std::uint32_t flags, PoolOwner ownPool) noexcept
     : m_ownPool(std::move(ownPool)), m_pool(pool), m_flags(flags)
-{
-}
+{}
 
 CQV_XMLSAXHandler::~CQV_XMLSAXHandler() { ClearRecords(); }
 
@@ -191,7 +190,8 @@ void CQV_XMLSAXHandler::AppendToValue(const XMLCh* text, std::size_t length, boo
 {
     if (!m_current)
         return;
-    const std::size_t lineFeeds = lineEnds ? static_cast<std::size_t>(std::count(text, text + length, QV_TEXT('\n'))) : 0;
+    const std::size_t lineFeeds =
+        lineEnds ? static_cast<std::size_t>(std::count(text, text + length, QV_TEXT('\n'))) : 0;
     GrowValue(*m_current, length + lineFeeds);
     XMLCh* out = m_current->pszValue + m_valueLength;
     if (lineFeeds == 0) {

@@ -22,9 +22,8 @@
 #include "qvxerces/IQV_XMLSAXHandler.h"
 
 // A live object of the module, as every object the host can hold is.
-class CQV_XMLSAXHandler
-    : public CQV_ComObject<CQV_XMLSAXHandler, XERCES_CPP_NAMESPACE::HandlerBase, IQV_XMLSAXHandler,
-                           CountedReferences<1, LiveObject::Counted>> {
+class CQV_XMLSAXHandler : public CQV_ComObject<CQV_XMLSAXHandler, XERCES_CPP_NAMESPACE::HandlerBase, IQV_XMLSAXHandler,
+                                               CountedReferences<1, LiveObject::Counted>> {
 public:
     using AttributeList = XERCES_CPP_NAMESPACE::AttributeList;
     using Locator = XERCES_CPP_NAMESPACE::Locator;

@@ -229,7 +229,8 @@ HRESULT CQV_XMLSAXParser::ParseFile(IQV_HostString* fileName)
     if (!name)
         return E_FAIL;
     return ParseInputSource([&] {
-        auto source = XercesOwner<CQV_FileInputSource>(CQV_FileInputSource::ForName(name, XMLPlatformUtils::fgMemoryManager));
+        auto source =
+            XercesOwner<CQV_FileInputSource>(CQV_FileInputSource::ForName(name, XMLPlatformUtils::fgMemoryManager));
         source->KeepFile();
         const std::uint64_t bytes = source->Size();
         return Input{XercesOwner<InputSource>(source.release()), bytes};
@@ -392,7 +393,8 @@ HRESULT CQV_XMLSAXParser::RecoverFromOutOfMemory(bool parseStarted) noexcept
 {
     HRESULT result = E_OUTOFMEMORY;
     if (parseStarted && m_security.MemoryBoundReached())
-        result = GuardExport(E_OUTOFMEMORY, [&] { return RecordFailure(m_security.MemoryProblem(m_parser->Position())); });
+        result =
+            GuardExport(E_OUTOFMEMORY, [&] { return RecordFailure(m_security.MemoryProblem(m_parser->Position())); });
     // Xerces leaves a parser that ran out of memory marked as busy; the next
     // parse makes a new one.
     m_parser.reset();

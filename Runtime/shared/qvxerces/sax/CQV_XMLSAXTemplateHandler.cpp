@@ -6,8 +6,7 @@
 
 CQV_XMLSAXTemplateHandler::CQV_XMLSAXTemplateHandler(QVCORE_POOL pool, std::uint32_t flags, PoolOwner ownPool) noexcept
     : CQV_XMLSAXHandler(pool, flags, std::move(ownPool))
-{
-}
+{}
 
 CQV_XMLSAXTemplateHandler::~CQV_XMLSAXTemplateHandler()
 {

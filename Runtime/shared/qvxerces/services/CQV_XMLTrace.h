@@ -11,8 +11,7 @@
 
 // A live object of the module: the module cannot be unloaded while a log
 // lives, since its Release is the module's code.
-class CQV_XMLTrace final
-    : public CQV_ComObject<CQV_XMLTrace, IQV_XMLTrace, CountedReferences<0, LiveObject::Counted>> {
+class CQV_XMLTrace final : public CQV_ComObject<CQV_XMLTrace, IQV_XMLTrace, CountedReferences<0, LiveObject::Counted>> {
 public:
     static constexpr InterfaceMapEntry kInterfaces[] = {
         QV_INTERFACE_ENTRY(CQV_XMLTrace, IUnknown, IQV_XMLTrace),

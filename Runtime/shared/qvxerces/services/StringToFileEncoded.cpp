@@ -22,12 +22,13 @@ const WCHAR* TextOf(IQV_HostString* text)
 // Throws whatever the formatter raises (WriteEncodedFile).
 HRESULT WriteEncoded(IQV_HostString* text, IQV_HostString* fileName, IQV_HostString* encoding)
 {
-    return WriteEncodedFile(TextOf(fileName), TextOf(encoding), FileWrite::WholeOrNothing, [&](std::ostream& stream, XMLFormatter& formatter) {
-        CQVXML_String content;
-        ReadHostString(text, &content);
-        WriteByteOrderMark(stream, formatter);
-        formatter << content;
-    });
+    return WriteEncodedFile(TextOf(fileName), TextOf(encoding), FileWrite::WholeOrNothing,
+                            [&](std::ostream& stream, XMLFormatter& formatter) {
+                                CQVXML_String content;
+                                ReadHostString(text, &content);
+                                WriteByteOrderMark(stream, formatter);
+                                formatter << content;
+                            });
 }
 
 }  // namespace

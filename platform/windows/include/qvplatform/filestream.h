@@ -13,8 +13,7 @@ inline void OpenAnsiFileStream(std::ofstream& stream, const char* ansiName, std:
 
 // Opens the stream on the new file of a replacement (qvplatform/platform.h),
 // by its wide name.
-inline void OpenReplacementStream(std::ofstream& stream, const FILE_REPLACEMENT& replacement,
-                                  std::ios::openmode mode)
+inline void OpenReplacementStream(std::ofstream& stream, const FILE_REPLACEMENT& replacement, std::ios::openmode mode)
 {
     stream.open(replacement.replacement, mode);
 }

@@ -38,8 +38,8 @@ inline std::optional<std::string> WellFormedWideToUtf8(WideStringView text)
     if (size <= 0)
         return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), length, bytes.data(), size, nullptr,
-                            nullptr) != size)
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), length, bytes.data(), size, nullptr, nullptr) !=
+        size)
         return std::nullopt;
     return bytes;
 }

@@ -10,6 +10,7 @@ struct IQV_XMLDOMElement;
 // The attribute slots in table order, after the node slots:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS. A new slot goes at the end with the next number.
+// clang-format off
 #define QVXML_DOMATTR_SLOTS(X)                                                  \
     X(32, HRESULT, GetName, (IQV_HostString** name), (name))                    \
     X(33, HRESULT, GetSpecified, (ULONG* specified), (specified))               \
@@ -20,6 +21,7 @@ struct IQV_XMLDOMElement;
     X(37, HRESULT, RequireTextNodeCreation, (ULONG* required), (required))      \
     /* Appends an empty text child. */                                          \
     X(38, HRESULT, DoTextNodeCreation, (), ())
+// clang-format on
 
 struct IQV_XMLDOMAttr : IQV_XMLDOMNode {
     QVXML_DOMATTR_SLOTS(QVXML_DECLARE_PURE_SLOT)

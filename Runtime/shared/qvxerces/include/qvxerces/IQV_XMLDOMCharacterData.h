@@ -8,6 +8,7 @@
 // The character-data slots in table order, after the node slots:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS. A new slot goes at the end with the next number.
+// clang-format off
 #define QVXML_DOMCHARACTERDATA_SLOTS(X)                                                                      \
     X(32, HRESULT, SetData, (IQV_HostString* data), (data))                                                  \
     X(33, HRESULT, GetData, (IQV_HostString** data), (data))                                                 \
@@ -17,6 +18,7 @@
     X(37, HRESULT, InsertData, (ULONG offset, IQV_HostString* data), (offset, data))                         \
     X(38, HRESULT, DeleteData, (ULONG offset, ULONG count), (offset, count))                                 \
     X(39, HRESULT, ReplaceData, (ULONG offset, ULONG count, IQV_HostString* data), (offset, count, data))
+// clang-format on
 
 struct IQV_XMLDOMCharacterData : IQV_XMLDOMNode {
     QVXML_DOMCHARACTERDATA_SLOTS(QVXML_DECLARE_PURE_SLOT)

@@ -20,6 +20,7 @@ struct IQV_XMLDOMText;
 // The document slots in table order, after the node slots:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS. A new slot goes at the end with the next number.
+// clang-format off
 #define QVXML_DOMDOCUMENT_SLOTS(X)                                                                                \
     /* A new tree with its document element and document type; the namespace URI and the ids may be null. */ \
     X(32, HRESULT, CreateDocument,                                                                                \
@@ -81,6 +82,7 @@ struct IQV_XMLDOMText;
     X(61, HRESULT, GetXMLDecl,                                                                                    \
       (IQV_HostString** version, IQV_HostString** encoding, IQV_HostString** standalone),                         \
       (version, encoding, standalone))
+// clang-format on
 
 struct IQV_XMLDOMDocument : IQV_XMLDOMNode {
     QVXML_DOMDOCUMENT_SLOTS(QVXML_DECLARE_PURE_SLOT)

@@ -9,6 +9,7 @@
 // The document type slots in table order, after the node slots:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS. A new slot goes at the end with the next number.
+// clang-format off
 #define QVXML_DOMDOCUMENTTYPE_SLOTS(X)                                              \
     X(32, HRESULT, GetName, (IQV_HostString** name), (name))                        \
     X(33, HRESULT, GetEntities, (IQV_XMLDOMNamedNodeMap** entities), (entities))    \
@@ -19,6 +20,7 @@
     /* The custom-data text lives in the wrapper only, never in the node. */        \
     X(38, HRESULT, SetCustomData, (IQV_HostString* data), (data))                   \
     X(39, HRESULT, GetCustomData, (IQV_HostString** data), (data))
+// clang-format on
 
 struct IQV_XMLDOMDocumentType : IQV_XMLDOMNode {
     QVXML_DOMDOCUMENTTYPE_SLOTS(QVXML_DECLARE_PURE_SLOT)

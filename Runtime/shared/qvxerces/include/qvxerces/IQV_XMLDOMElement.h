@@ -10,6 +10,7 @@ struct IQV_XMLDOMAttr;
 // The element slots in table order, after the node slots:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS. A new slot goes at the end with the next number.
+// clang-format off
 #define QVXML_DOMELEMENT_SLOTS(X)                                                                                   \
     X(32, HRESULT, GetTagName, (IQV_HostString** tagName), (tagName))                                               \
     X(33, HRESULT, GetAttribute, (IQV_HostString* name, IQV_HostString** value), (name, value))                     \
@@ -35,6 +36,7 @@ struct IQV_XMLDOMAttr;
     X(45, HRESULT, GetElementsByTagNameNS,                                                                          \
       (IQV_HostString* namespaceURI, IQV_HostString* localName, IQV_XMLDOMNodeList** elements),                     \
       (namespaceURI, localName, elements))
+// clang-format on
 
 struct IQV_XMLDOMElement : IQV_XMLDOMNode {
     QVXML_DOMELEMENT_SLOTS(QVXML_DECLARE_PURE_SLOT)

@@ -10,6 +10,7 @@ struct IQV_XMLDOMDocumentType;
 // The implementation's slots in table order, after IUnknown's three:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS.
+// clang-format off
 #define QVXML_DOMIMPLEMENTATION_SLOTS(X)                                                                    \
     X(3, HRESULT, HasFeature, (IQV_HostString* feature, IQV_HostString* version, ULONG* hasFeature),        \
       (feature, version, hasFeature))                                                                       \
@@ -25,6 +26,7 @@ struct IQV_XMLDOMDocumentType;
     /* The last error's code itself, not an HRESULT. */                                                     \
     X(6, ULONG, GetLastErrorCode, (), ())                                                                   \
     X(7, ULONG, GetLastErrorString, (IQV_HostString** message), (message))
+// clang-format on
 
 struct IQV_XMLDOMImplementation : IUnknown {
     QVXML_DOMIMPLEMENTATION_SLOTS(QVXML_DECLARE_PURE_SLOT)

@@ -8,6 +8,7 @@
 // The map's slots in table order, after IUnknown's three:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS.
+// clang-format off
 #define QVXML_DOMNAMEDNODEMAP_SLOTS(X)                                                                      \
     X(3, HRESULT, SetNamedItem, (IQV_XMLDOMNode* node, IQV_XMLDOMNode** replaced), (node, replaced))        \
     X(4, HRESULT, Item, (ULONG index, IQV_XMLDOMNode** node), (index, node))                                \
@@ -22,6 +23,7 @@
       (namespaceURI, localName, removed))                                                                   \
     X(11, ULONG, GetLastErrorCode, (), ())                                                                  \
     X(12, ULONG, GetLastErrorString, (IQV_HostString** message), (message))
+// clang-format on
 
 struct IQV_XMLDOMNamedNodeMap : IUnknown {
     QVXML_DOMNAMEDNODEMAP_SLOTS(QVXML_DECLARE_PURE_SLOT)

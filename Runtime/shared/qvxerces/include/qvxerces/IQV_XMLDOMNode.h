@@ -19,6 +19,7 @@ struct IQV_XMLDOMDocument;
 // layout tests are expanded from it, so the slot number is checked against
 // the table a compiler lays out. A new slot goes at the end with the next
 // number; its argument list names the parameters in order.
+// clang-format off
 #define QVXML_DOMNODE_SLOTS(X)                                                                               \
     X(3, HRESULT, GetNodeName, (IQV_HostString** name), (name))                                              \
     X(4, HRESULT, GetNodeValue, (IQV_HostString** value), (value))                                           \
@@ -57,6 +58,7 @@ struct IQV_XMLDOMDocument;
     /* A value that the host keeps in the wrapper. */                                                        \
     X(30, HRESULT, GetUserData, (ULONG64* value), (value))                                                   \
     X(31, HRESULT, SetUserData, (ULONG64 value), (value))
+// clang-format on
 
 // One pure slot of an interface, for the slot lists.
 #define QVXML_DECLARE_PURE_SLOT(slot, result, name, parameters, arguments) virtual result name parameters = 0;

@@ -18,6 +18,7 @@
 // The handler's slots in table order, after IUnknown's three:
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS.
+// clang-format off
 #define QVXML_SAXHANDLER_SLOTS(X)                                                   \
     /* Records per row; a negative count answers E_FAIL and changes nothing. */     \
     X(3, HRESULT, SetColumnCount, (std::int16_t count), (count))                    \
@@ -31,6 +32,7 @@
     X(7, HRESULT, GetRow, (QVXML_SAXRECORD** record), (record))                     \
     /* Moves the cursor one record on; record may be null. */                       \
     X(8, HRESULT, GetNextRecord, (QVXML_SAXRECORD** record), (record))
+// clang-format on
 
 struct IQV_XMLSAXHandler : IUnknown {
     QVXML_SAXHANDLER_SLOTS(QVXML_DECLARE_PURE_SLOT)

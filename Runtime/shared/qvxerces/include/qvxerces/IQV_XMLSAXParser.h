@@ -33,6 +33,7 @@ enum : ULONG {
 // X(slot, result type, name, parameter list, argument list), as
 // QVXML_DOMNODE_SLOTS. The switches of slots 3 to 6 reach Xerces at the start
 // of the next parse.
+// clang-format off
 #define QVXML_SAXPARSER_SLOTS(X)                                                                              \
     X(3, HRESULT, SetValidationScheme, (ULONG scheme), (scheme))                                              \
     X(4, HRESULT, SetDoNamespaces, (ULONG flag), (flag))                                                      \
@@ -48,6 +49,7 @@ enum : ULONG {
     X(10, HRESULT, GetError, (IQV_XMLSAXError** error), (error))                                              \
     /* A value the host keeps in the object; nothing reads it. */                                            \
     X(11, HRESULT, SetUserData, (ULONG64 value), (value))
+// clang-format on
 
 struct IQV_XMLSAXParser : IUnknown {
     QVXML_SAXPARSER_SLOTS(QVXML_DECLARE_PURE_SLOT)

@@ -23,6 +23,7 @@ struct IQV_XMLDOMNode;
 struct IQV_XMLDOMProcessingInstruction;
 struct IQV_XMLDOMText;
 
+// clang-format off
 #define QVXML_EXPORT_LIST(X)                                                          \
     /* Object-factory hook */                                                         \
     X(QV_SetObjectFactory, HRESULT, (IQV_ObjectFactory* factory))                     \
@@ -69,3 +70,4 @@ struct IQV_XMLDOMText;
     X(QV_CreateXMLTrace, HRESULT, (IQV_XMLTrace** trace))                             \
     /* SAX data import (qvxerces/IQV_XMLSAXParser.h) */                               \
     X(QV_CreateXMLSAXParser, HRESULT, (struct IQV_XMLSAXParser** parser))
+// clang-format on
