@@ -18,6 +18,9 @@
 #include "TemporaryFolder.h"
 #include "qvx_test.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
+#include "qvxerces/IQV_XMLDOMDocumentType.h"
+#include "qvxerces/IQV_XMLDOMElement.h"
+#include "qvxerces/IQV_XMLDOMImplementation.h"
 
 namespace {
 
@@ -110,6 +113,59 @@ TEST_F(EveryAllocationCleanupTest, RegistrationFailsAndKeepsTheStoreWhole)
     AtEveryAllocation([] {}, [&] { return module->DllRegisterServer(); }, check);
     AtEveryAllocation([&] { EXPECT_HR(S_OK, module->DllRegisterServer()); },
                       [&] { return module->DllUnregisterServer(); }, check);
+}
+
+// A document type that the implementation made, given to a tree while memory
+// runs out, then taken out of it again: the tree's release frees it all the
+// same, and never under its wrapper (the sanitizer build sees a type lost or
+// freed too early).
+TEST_F(EveryAllocationCleanupTest, AStandaloneDocumentTypeGivenToATreeGoesWithIt)
+{
+    const HostStringPtr text = MakeHostString(QV_TEXT("<r/>"));
+    const HostStringPtr name = MakeHostString(QV_TEXT("t"));
+    const HostStringPtr empty = MakeHostString(QV_TEXT(""));
+    ComPtr<IQV_XMLDOMDocument> document;
+    ComPtr<IQV_XMLDOMImplementation> implementation;
+    ComPtr<IQV_XMLDOMDocumentType> type;
+    ComPtr<IQV_XMLDOMNode> documentNode;
+    ComPtr<IQV_XMLDOMNode> typeNode;
+    ComPtr<IQV_XMLDOMNode> root;
+    ComPtr<IQV_XMLDOMDocument> made;
+    const auto prepare = [&] {
+        ASSERT_HR(S_OK, module->QV_CreateXMLDOMDocument(document.Receive()));
+        ASSERT_HR(S_OK, document->LoadDocumentFromMemory(text.Get()));
+        ASSERT_HR(S_OK, document->GetImplementation(implementation.Receive()));
+        ASSERT_HR(S_OK, implementation->CreateDocumentType(name.Get(), empty.Get(), empty.Get(), type.Receive()));
+        ASSERT_HR(S_OK, document->QueryInterface(IID_IQV_XMLDOMNode, reinterpret_cast<void**>(documentNode.Receive())));
+        ASSERT_HR(S_OK, type->QueryInterface(IID_IQV_XMLDOMNode, reinterpret_cast<void**>(typeNode.Receive())));
+        ASSERT_HR(S_OK, documentNode->GetFirstChild(root.Receive()));
+    };
+    // With all the memory it asks for: the type out of whatever tree took it,
+    // then every reference let go.
+    const auto check = [&](HRESULT result) {
+        EXPECT_TRUE(result == S_OK || result == E_UNEXPECTED || result == E_OUTOFMEMORY) << std::hex << result;
+        // A type that a failed call's tree took in part went with that tree:
+        // its wrapper is told (2006).
+        ComPtr<IQV_XMLDOMNode> parent;
+        const HRESULT reached = typeNode->GetParentNode(parent.Receive());
+        EXPECT_TRUE(reached == S_OK || (reached == E_UNEXPECTED && typeNode->GetLastErrorCode() == 2006u))
+            << std::hex << reached;
+        if (parent) {
+            EXPECT_HR(S_OK, parent->RemoveChild(typeNode.Get(), nullptr));
+        }
+        made.Reset();
+        root.Reset();
+        typeNode.Reset();
+        documentNode.Reset();
+        type.Reset();
+        implementation.Reset();
+        document.Reset();
+    };
+    AtEveryAllocation(
+        prepare, [&] { return documentNode->InsertBefore(typeNode.Get(), root.Get(), nullptr); }, check);
+    AtEveryAllocation(
+        prepare, [&] { return implementation->CreateDocument(nullptr, name.Get(), type.Get(), made.Receive()); },
+        check);
 }
 
 }  // namespace

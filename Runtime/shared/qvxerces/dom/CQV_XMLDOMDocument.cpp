@@ -109,6 +109,10 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
         ApplyErrorChecking();
         try {
             Reattach();
+            // Its type is the implementation's, made on the heap: the tree
+            // keeps it (below) in room made now.
+            if (tree->getDoctype())
+                CQV_XMLDOMTreeMark::MakeRoomForHeapDocumentType(*tree);
         } catch (...) {
             // A tree the object cannot link itself to (memory ran out) is not
             // kept: the object is left with none, as after a failed load.
@@ -116,7 +120,6 @@ HRESULT CQV_XMLDOMDocument::CreateDocument(IQV_HostString* namespaceURI, IQV_Hos
             throw;
         }
         tree.release();
-        // Its type is the implementation's, made on the heap.
         if (DOMDocumentType* const type = m_pDocument->getDoctype())
             CQV_XMLDOMTreeMark::KeepHeapDocumentType(*type);
         return S_OK;

@@ -1,8 +1,9 @@
 #include "dom/CQV_XMLDOMImplementation.h"
 
+#include <xercesc/dom/DOMElement.hpp>
+
 #include "dom/CQV_XMLDOMDocument.h"
 #include "dom/CQV_XMLDOMDocumentType.h"
-#include "dom/CQV_XMLDOMTreeMark.h"
 #include "dom/MethodFrame.h"
 #include "dom/NewTrees.h"
 #include "qvxerces/IQV_XMLDOMDocument.h"
@@ -66,25 +67,22 @@ HRESULT CQV_XMLDOMImplementation::CreateDocument(IQV_HostString* namespaceURI, I
         CQV_XMLDOMNode* const typeWrapper = documentType ? CQV_XMLDOMNode::FromArgument(documentType) : nullptr;
         DOMNode* const typeNode = typeWrapper ? typeWrapper->GetDOMNode() : nullptr;
 
-        XercesNodeOwner<DOMDocument> tree = NewTree(*m_pImplementation, uri, name, typeNode);
+        XercesNodeOwner<DOMDocument> tree = NewTree(*m_pImplementation, uri, name, nullptr);
         // The document object owns the tree once it holds it.
         CQV_XMLDOMDocument* made = nullptr;
         CQV_XMLDOMDocument::Create(tree.get(), &made);
         if (!made)
             return S_OK;
-        tree.release();
-        *document = made;
-        if (typeNode && typeNode->getOwnerDocument())
-            CQV_XMLDOMTreeMark::KeepHeapDocumentType(*static_cast<DOMDocumentType*>(typeNode));
-
-        // The type belongs to the new tree now: its wrapper links to its node
-        // and joins that tree.
-        if (typeWrapper) {
-            ComPtr<IQV_XMLDOMDocument> owner;
-            typeWrapper->GetOwnerDocument(owner.Receive());
-            if (owner)
-                typeWrapper->Reattach();
+        DOMDocument* const built = tree.release();
+        ComPtr<CQV_XMLDOMDocument> owner(made);
+        // The host's type goes into the tree only once a document object
+        // holds it: a tree released for want of one would free the type
+        // under its wrapper.
+        if (typeNode) {
+            CQV_XMLDOMNode::InsertNewChild(*built, *typeWrapper, *typeNode,
+                                           [&] { return built->insertBefore(typeNode, built->getDocumentElement()); });
         }
+        *document = owner.Detach();
         return S_OK;
     });
 }

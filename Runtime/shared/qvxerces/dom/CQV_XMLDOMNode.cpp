@@ -78,14 +78,6 @@ void RefuseForeignReference(const DOMNode& parent, const DOMNode& newChild, cons
     throw DOMException(DOMException::NOT_FOUND_ERR, 0, XMLPlatformUtils::fgMemoryManager);
 }
 
-// After an insertion of a document type that was in no tree: the tree that
-// took it keeps it.
-void KeepIfAdopted(DOMNode& documentType) noexcept
-{
-    if (documentType.getOwnerDocument())
-        CQV_XMLDOMTreeMark::KeepHeapDocumentType(static_cast<DOMDocumentType&>(documentType));
-}
-
 }  // namespace
 
 CQV_XMLDOMNode::~CQV_XMLDOMNode() { CQV_XMLDOMNode::Detach(); }
@@ -127,6 +119,21 @@ void CQV_XMLDOMNode::JoinTreeIfAdopted()
     // inserted into one, it now has its owner document.
     if (!InTree())
         Reattach();
+}
+
+void CQV_XMLDOMNode::FollowAdoption(CQV_XMLDOMNode& child, DOMNode& documentType)
+{
+    child.JoinTreeIfAdopted();
+    if (child.InTree())
+        CQV_XMLDOMTreeMark::KeepHeapDocumentType(static_cast<DOMDocumentType&>(documentType));
+}
+
+void CQV_XMLDOMNode::FollowAdoption(CQV_XMLDOMNode& child, DOMNode& documentType, const std::nothrow_t&) noexcept
+{
+    try {
+        FollowAdoption(child, documentType);
+    } catch (...) {
+    }
 }
 
 void CQV_XMLDOMNode::handle(DOMOperationType operation, const XMLCh*, void*, const DOMNode*, DOMNode*)
@@ -282,11 +289,8 @@ HRESULT CQV_XMLDOMNode::InsertBefore(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* r
         DOMNode* const newNode = NewChildNode(*child, node);
         DOMNode* const reference = referenceChild ? NodeOfArgument(referenceChild) : nullptr;
         RefuseForeignReference(*node, *newNode, reference);
-        const bool standaloneType = IsStandaloneDocumentType(*newNode);
-        DOMNode* const result = node->insertBefore(newNode, reference);
-        child->JoinTreeIfAdopted();
-        if (standaloneType)
-            KeepIfAdopted(*newNode);
+        DOMNode* const result =
+            InsertNewChild(*node, *child, *newNode, [&] { return node->insertBefore(newNode, reference); });
         if (inserted)
             ReturnNode(result, inserted);
         return S_OK;
@@ -305,12 +309,9 @@ HRESULT CQV_XMLDOMNode::ReplaceChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode* o
         DOMNode* const newNode = NewChildNode(*child, node);
         DOMNode* const oldNode = NodeOfArgument(oldChild);
         RefuseForeignReference(*node, *newNode, oldNode);
-        const bool standaloneType = IsStandaloneDocumentType(*newNode);
-        DOMNode* const result =
-            ReplacesItself(*node, newNode, oldNode) ? oldNode : node->replaceChild(newNode, oldNode);
-        child->JoinTreeIfAdopted();
-        if (standaloneType)
-            KeepIfAdopted(*newNode);
+        DOMNode* const result = InsertNewChild(*node, *child, *newNode, [&] {
+            return ReplacesItself(*node, newNode, oldNode) ? oldNode : node->replaceChild(newNode, oldNode);
+        });
         if (replaced)
             ReturnNode(result, replaced);
         return S_OK;
@@ -340,11 +341,7 @@ HRESULT CQV_XMLDOMNode::AppendChild(IQV_XMLDOMNode* newChild, IQV_XMLDOMNode** a
         DOMNode* const node = Available(Node());
         CQV_XMLDOMNode* const child = FromArgument(newChild);
         DOMNode* const newNode = NewChildNode(*child, node);
-        const bool standaloneType = IsStandaloneDocumentType(*newNode);
-        DOMNode* const result = node->appendChild(newNode);
-        child->JoinTreeIfAdopted();
-        if (standaloneType)
-            KeepIfAdopted(*newNode);
+        DOMNode* const result = InsertNewChild(*node, *child, *newNode, [&] { return node->appendChild(newNode); });
         if (appended)
             ReturnNode(result, appended);
         return S_OK;

@@ -25,12 +25,15 @@
 // detaches when the tree goes even when Xerces does not tell its node.
 #pragma once
 
+#include <new>
+
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMUserDataHandler.hpp>
 
 #include "core/CQV_ReferenceCountedObject.h"
 #include "dom/CQV_XMLDOMTreeMark.h"
 #include "dom/NodeLinks.h"
+#include "dom/NewTrees.h"
 #include "dom/NodeSlotForwarding.h"
 #include "qvxerces/IQV_XMLDOMNode.h"
 
@@ -80,6 +83,43 @@ public:
     // received a document (a document type made outside any) is attached to
     // it again, so that it joins that tree's mark.
     void JoinTreeIfAdopted();
+
+    // Xerces' insertion of child's node, newNode, into parent by insert
+    // (which answers the inserted node), and what goes with it: a document
+    // type made outside any document that the insertion gives one, whole or
+    // (when memory runs out inside Xerces) in part, joins that tree's mark,
+    // and the tree keeps it (CQV_XMLDOMTreeMark) in room made before
+    // anything changed.
+    template <class Insert>
+    static XERCES_CPP_NAMESPACE::DOMNode* InsertNewChild(XERCES_CPP_NAMESPACE::DOMNode& parent, CQV_XMLDOMNode& child,
+                                                         XERCES_CPP_NAMESPACE::DOMNode& newNode, Insert&& insert)
+    {
+        const bool standaloneType = IsStandaloneDocumentType(newNode);
+        if (standaloneType)
+            CQV_XMLDOMTreeMark::MakeRoomForHeapDocumentType(parent);
+        XERCES_CPP_NAMESPACE::DOMNode* result = nullptr;
+        try {
+            result = insert();
+        } catch (...) {
+            if (standaloneType)
+                FollowAdoption(child, newNode, std::nothrow);
+            throw;
+        }
+        if (standaloneType)
+            FollowAdoption(child, newNode);
+        else
+            child.JoinTreeIfAdopted();
+        return result;
+    }
+
+    // After an insertion of a document type made outside any document:
+    // its wrapper joins the tree that gave it a document, and the tree keeps
+    // it. Kept only once the wrapper is in the tree, which then tells the
+    // wrapper before it releases the type. The nothrow form stops where
+    // memory runs out.
+    static void FollowAdoption(CQV_XMLDOMNode& child, XERCES_CPP_NAMESPACE::DOMNode& documentType);
+    static void FollowAdoption(CQV_XMLDOMNode& child, XERCES_CPP_NAMESPACE::DOMNode& documentType,
+                               const std::nothrow_t&) noexcept;
 
     // The wrapper's membership of its tree's mark, for a walk that makes
     // wrappers in that tree (CQV_XMLDOMTreeMark::KnownTree).

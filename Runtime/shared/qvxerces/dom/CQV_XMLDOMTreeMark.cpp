@@ -140,21 +140,33 @@ void CQV_XMLDOMTreeMark::ClearTree(DOMDocument& tree) noexcept
     UserDataTable::Drop(tree);
 }
 
+void CQV_XMLDOMTreeMark::MakeRoomForHeapDocumentType(DOMNode& node)
+{
+    if (CQV_XMLDOMTreeMark* const mark = Of(&node)) {
+        qvx::CheckAllocation();
+        mark->m_heapDocumentTypes.reserve(mark->m_heapDocumentTypes.size() + 1);
+    }
+}
+
 void CQV_XMLDOMTreeMark::KeepHeapDocumentType(DOMDocumentType& documentType) noexcept
 {
+    CQV_XMLDOMTreeMark* mark = nullptr;
     try {
-        CQV_XMLDOMTreeMark* const mark = documentType.getOwnerDocument() ? Of(&documentType) : nullptr;
-        if (!mark || std::find(mark->m_heapDocumentTypes.begin(), mark->m_heapDocumentTypes.end(), &documentType) !=
-                         mark->m_heapDocumentTypes.end())
-            return;
-        qvx::CheckAllocation();
-        mark->m_heapDocumentTypes.push_back(&documentType);
-        try {
-            documentType.setUserData(kHeapDocumentTypeKey, &documentType, mark);
-        } catch (...) {
-            mark->m_heapDocumentTypes.pop_back();
-        }
+        mark = documentType.getOwnerDocument() ? Of(&documentType) : nullptr;
     } catch (...) {
+    }
+    if (!mark || std::find(mark->m_heapDocumentTypes.begin(), mark->m_heapDocumentTypes.end(), &documentType) !=
+                     mark->m_heapDocumentTypes.end())
+        return;
+    // Within the room made beforehand: no allocation.
+    if (mark->m_heapDocumentTypes.size() == mark->m_heapDocumentTypes.capacity())
+        return;
+    mark->m_heapDocumentTypes.push_back(&documentType);
+    try {
+        documentType.setUserData(kHeapDocumentTypeKey, &documentType, mark);
+    } catch (...) {
+        // Kept all the same: nothing but its tree releases a type once it has
+        // a document, and the mark goes before the tree does.
     }
 }
 

@@ -97,9 +97,12 @@ public:
     // Xerces frees it with its tree only while it is the tree's child: one
     // removed and kept would outlive the tree. Once such a type has its
     // tree's document, the tree's mark keeps it (once) and, when the tree
-    // goes, releases it if it is out of the tree then; it also watches it, so
-    // that a type Xerces deletes before (released by other hands) is
-    // forgotten. When memory runs out the type stays as Xerces leaves it.
+    // goes, releases it if it is out of the tree then; it also watches it
+    // where memory allows, so that a type Xerces deletes before (released by
+    // other hands) is forgotten. MakeRoomForHeapDocumentType, called before the type goes
+    // into the tree of node, makes room to keep it (throws when memory runs
+    // out, before anything changed), so that keeping it needs no memory.
+    static void MakeRoomForHeapDocumentType(XERCES_CPP_NAMESPACE::DOMNode& node);
     static void KeepHeapDocumentType(XERCES_CPP_NAMESPACE::DOMDocumentType& documentType) noexcept;
 
     // NODE_DELETED of the document node clears the mark, that of a kept
