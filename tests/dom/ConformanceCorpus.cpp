@@ -30,7 +30,17 @@ std::string Narrow(const XMLCh* text)
 
 }  // namespace
 
-fs::path CorpusFolder() { return fs::path(QVX_CORPUS_DIR); }
+fs::path CorpusFolder()
+{
+#ifndef _WIN32
+    // A folder named when the tests run takes the place of the build's, as
+    // tools/qvx.sh takes QVX_CORPUS_DIR. (Under Wine the build's folder is a
+    // drive path; a Linux name from the environment would not be.)
+    if (const char* const named = std::getenv("QVX_CORPUS_DIR"); named && *named)
+        return fs::path(named);
+#endif
+    return fs::path(QVX_CORPUS_DIR);
+}
 
 bool CorpusDeclined()
 {

@@ -18,7 +18,8 @@
 
 namespace qvx::test::corpus {
 
-// The corpus: the folder of its catalog that the build names (QVX_CORPUS_DIR).
+// The corpus: the folder of its catalog that the build names (QVX_CORPUS_DIR),
+// or on Linux the one that QVX_CORPUS_DIR names in the environment.
 std::filesystem::path CorpusFolder();
 // True when the user asked for a run without the corpus (tools/qvx.sh test
 // --no-corpus sets QVX_NO_CORPUS=1): its tests are then skipped.
