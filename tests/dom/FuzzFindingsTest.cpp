@@ -284,6 +284,19 @@ TEST_F(FuzzFindingsTest, AStandaloneDocumentTypeGoesWithTheTreeItWasGiven)
     ComPtr<IQV_XMLDOMDocument> owner;
     EXPECT_HR(S_OK, typeNode->GetOwnerDocument(owner.Receive()));
     EXPECT_FALSE(owner);
+    // Refused before Xerces gives it anything (the document has a type
+    // already): the type stays out of every tree, whole.
+    const auto typed = Loaded(QV_TEXT("<!DOCTYPE r><r/>"));
+    ASSERT_TRUE(typed);
+    const auto typedNode = As<IQV_XMLDOMNode>(typed.Get(), IID_IQV_XMLDOMNode);
+    const auto typedRoot = ChildAt(typedNode.Get(), 1);
+    EXPECT_HR(E_UNEXPECTED, typedNode->InsertBefore(typeNode.Get(), typedRoot.Get(), nullptr));
+    EXPECT_EQ(static_cast<ULONG>(DOMException::HIERARCHY_REQUEST_ERR), typedNode->GetLastErrorCode());
+    EXPECT_HR(E_UNEXPECTED, typedNode->ReplaceChild(typeNode.Get(), typedRoot.Get(), nullptr));
+    EXPECT_EQ(static_cast<ULONG>(DOMException::HIERARCHY_REQUEST_ERR), typedNode->GetLastErrorCode());
+    EXPECT_HR(S_OK, typeNode->GetOwnerDocument(owner.Receive()));
+    EXPECT_FALSE(owner);
+
     const auto other = As<IQV_XMLDOMNode>(second.Get(), IID_IQV_XMLDOMNode);
     EXPECT_HR(S_OK, other->InsertBefore(typeNode.Get(), ChildAt(other.Get(), 0).Get(), nullptr));
     EXPECT_U16_EQ(QV_TEXT("<!DOCTYPE t>\n<s/>\n"), Saved(second.Get()));

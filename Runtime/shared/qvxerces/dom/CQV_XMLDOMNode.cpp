@@ -123,6 +123,9 @@ void CQV_XMLDOMNode::JoinTreeIfAdopted()
 
 void CQV_XMLDOMNode::FollowAdoption(CQV_XMLDOMNode& child, DOMNode& documentType)
 {
+    // A type that Xerces refused before it gave it a document is as it was.
+    if (!documentType.getOwnerDocument())
+        return;
     child.JoinTreeIfAdopted();
     if (child.InTree())
         CQV_XMLDOMTreeMark::KeepHeapDocumentType(static_cast<DOMDocumentType&>(documentType));
